@@ -1,0 +1,47 @@
+# The two set-up commands of the README, and a few more for development.
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
+CLAP_DIR   := $(HOME)/.clap
+
+.PHONY: all build run test sanitize asan tsan bench clean deps-build deps-test
+
+all: build
+
+deps-build:
+	@tools/install-deps.sh build
+
+deps-test:
+	@tools/install-deps.sh test
+
+build: deps-build
+	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p $(CLAP_DIR)
+	@cp $(BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
+	@echo "Installed $(CLAP_DIR)/Korva.clap"
+
+test: deps-test build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+asan: deps-test
+	@$(CMAKE_GEN) -DKORVA_ASAN=ON -S . -B build-asan >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE native-only
+
+tsan: deps-test
+	@$(CMAKE_GEN) -DKORVA_TSAN=ON -S . -B build-tsan >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+		ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -LE native-only
+
+sanitize: asan tsan
+
+bench: build
+	@$(BUILD)/bench/korva_bench
+
+clean:
+	rm -rf build build-asan build-tsan
