@@ -63,7 +63,7 @@ public:
     virtual ~Shape() = default;
     virtual std::unique_ptr<Shape> Clone() const = 0;
     // Precomputes data from the parameter's range; called once the parameter holds it.
-    virtual void Init(const IParam& param) {}
+    virtual void Init(const IParam& /*param*/) {}
     virtual EDisplayType GetDisplayType() const = 0;
     virtual double NormalizedToValue(double x, const IParam& param) const = 0;
     virtual double ValueToNormalized(double v, const IParam& param) const = 0;

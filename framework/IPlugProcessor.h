@@ -29,11 +29,11 @@ public:
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames) = 0;
   // Passes the message on to SendMidiMsg.
   virtual void ProcessMidiMsg(const IMidiMsg& msg);
-  virtual void ProcessSysEx(const ISysEx& msg) {}
+  virtual void ProcessSysEx(const ISysEx& /*msg*/) {}
   virtual void OnReset() {}
-  virtual void OnActivate(bool active) {}
+  virtual void OnActivate(bool /*active*/) {}
   virtual bool SendMidiMsg(const IMidiMsg& msg) = 0;
-  virtual bool SendSysEx(const ISysEx& msg) { return false; }
+  virtual bool SendSysEx(const ISysEx& /*msg*/) { return false; }
   // "Output", "Output %i", "Input", "Main"/"Aux", "Input %i" by direction and number of buses.
   virtual void GetBusName(ERoute direction, int busIdx, int nBuses, std::string& name) const;
 
