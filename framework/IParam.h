@@ -48,6 +48,7 @@ public:
   {
     kDisplayLinear = 0,
     kDisplayLog = 1,
+    kDisplayExp = 2,
     kDisplaySquared = 3,
     kDisplaySquareRoot = 4,
     kDisplayCubed = 5,
