@@ -39,3 +39,17 @@ void EnvelopeStage::ApplyLengthRule(double sampleRate)
   mLength = EnvelopeStageLength(mTimeMs, sampleRate, IsFalling());
   mInvLength = 1.0f / static_cast<float>(mLength);
 }
+
+void EnvelopeStage::ClampLength(double sampleRate)
+{
+  const EnvelopeLengthLimits limits = EnvelopeStageLimits(sampleRate, IsFalling());
+  mLength = std::clamp(mLength, limits.mMin, limits.mMax);
+  mInvLength = 1.0f / static_cast<float>(mLength);
+  if (EnvelopeStageLength(mTimeMs, sampleRate, IsFalling()) != mLength)
+    mTimeMs = EnvelopeStageTimeMs(mLength, sampleRate);
+}
+
+double EnvelopeStage::DurationMs(double sampleRate) const
+{
+  return EnvelopeStageTimeMs(mLength, sampleRate);
+}

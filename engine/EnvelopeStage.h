@@ -24,6 +24,11 @@ struct EnvelopeStage
   void SetTime(double timeMs, double sampleRate);
   // Sets the length in samples (clamped to the limits) and keeps the matching time.
   void SetLength(int lengthSamples, double sampleRate);
-  // Rebuilds the length from the kept time, e.g. after the rate or the direction changed.
+  // Rebuilds the length from the kept time, e.g. after the rate changed.
   void ApplyLengthRule(double sampleRate);
+  // Clamps the present length to the limits of the stage's direction (after a level change); the kept
+  // time follows when it no longer gives this length.
+  void ClampLength(double sampleRate);
+  // The stage's duration in ms as it plays: length x 1000 / rate.
+  double DurationMs(double sampleRate) const;
 };

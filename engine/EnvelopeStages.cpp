@@ -94,3 +94,48 @@ void EnvelopeStages::AppendStage(float start, float end, int lengthSamples)
   stage.SetLevels(start, end);
   stage.SetLength(lengthSamples, mSampleRate);
 }
+
+bool EnvelopeStages::InsertPoint(int stage, float level, float timeMs)
+{
+  if (!HasStage(stage) || mStageCount >= kMaxStages) return false;
+  EnvelopeStage& split = mStages[stage];
+  const float oldEnd = split.mEnd;
+  const double oldMs = split.DurationMs(mSampleRate);
+  split.SetLevels(split.mStart, level);
+  split.SetTime(timeMs, mSampleRate);
+  for (int i = mStageCount; i > stage + 1; --i)
+    mStages[i] = mStages[i - 1];
+  ++mStageCount;
+  EnvelopeStage& added = mStages[stage + 1];
+  added = EnvelopeStage{};
+  added.SetLevels(split.mEnd, oldEnd);
+  added.SetTime(oldMs - timeMs, mSampleRate);
+  if (stage < mSustainIndex) ++mSustainIndex;
+  return true;
+}
+
+bool EnvelopeStages::RemovePoint(int point)
+{
+  if (mStageCount < 4 || point < 1 || point >= mStageCount) return false;
+  EnvelopeStage& kept = mStages[point - 1];
+  const double totalMs = kept.DurationMs(mSampleRate) + mStages[point].DurationMs(mSampleRate);
+  kept.SetLevels(kept.mStart, mStages[point].mEnd);
+  kept.SetTime(totalMs, mSampleRate);
+  for (int i = point; i + 1 < mStageCount; ++i)
+    mStages[i] = mStages[i + 1];
+  --mStageCount;
+  if (mSustainIndex >= point) --mSustainIndex;
+  return true;
+}
+
+bool EnvelopeStages::SetPointLevel(int stage, float level)
+{
+  if (stage < 0 || stage >= mStageCount - 1) return false;
+  EnvelopeStage& before = mStages[stage];
+  EnvelopeStage& after = mStages[stage + 1];
+  before.SetLevels(before.mStart, level);
+  after.SetLevels(before.mEnd, after.mEnd);
+  before.ClampLength(mSampleRate);
+  after.ClampLength(mSampleRate);
+  return true;
+}

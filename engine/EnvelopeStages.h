@@ -36,6 +36,14 @@ public:
   // Sets the rate (Hz) the lengths count in and rebuilds every length from its kept time.
   void SetSampleRate(float sampleRate);
 
+  // Editing as the envelope editor does it; each is a no-op (false) for an index out of its range.
+  // Splits stage i (0..n-1) at timeMs from its start, the new point at level; never past kMaxStages.
+  bool InsertPoint(int stage, float level, float timeMs);
+  // Merges the stages around point i (1..n-1) into one; only while there are at least 4 stages.
+  bool RemovePoint(int point);
+  // Moves the end of stage i (0..n-2) and the start of stage i + 1 to level.
+  bool SetPointLevel(int stage, float level);
+
   int StageCount() const { return mStageCount; }
   bool HasStage(int index) const { return index >= 0 && index < mStageCount; }
   // Index must name a stage (HasStage).

@@ -66,6 +66,20 @@ bool PatchModel::SetEnvelope(int32_t which, const EnvelopeDesc& desc)
   return true;
 }
 
+void PatchModel::CopyEnvelope(int32_t source, std::span<const int32_t> targets)
+{
+  const EnvelopeStages* from = Envelope(source);
+  if (!from) return;
+  for (int32_t which : targets)
+  {
+    EnvelopeStages* to = Envelope(which);
+    if (!to || to == from) continue;
+    const float rate = to->mSampleRate;
+    *to = *from;
+    to->SetSampleRate(rate);
+  }
+}
+
 EnvelopeStages* PatchModel::Envelope(int32_t which)
 {
   if (which >= 0 && which < kNumOperators) return &mOperators[which].mEnvelope;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 // The one patch of an instance as the engine, the voices, the preview and the storage read it.
 // It has no lock: changes from the main thread reach the audio thread between blocks.
@@ -28,6 +29,9 @@ struct PatchModel
   // Replaces envelope `which` with one built from the description at mSampleRate. Returns false and
   // changes nothing for `which` outside 0..5 or a description that gives no envelope.
   bool SetEnvelope(int32_t which, const EnvelopeDesc& desc);
+  // Copies envelope `source`'s stages, flags and sustain index onto each target (0..5; others are
+  // skipped); each target keeps its sample rate, its lengths following it from the copied times.
+  void CopyEnvelope(int32_t source, std::span<const int32_t> targets);
   // Envelope `which` (0..5), or null for any other index.
   EnvelopeStages* Envelope(int32_t which);
   // A new engine rate (Hz): mSampleRate, every mTableStep, and the six envelopes' lengths rebuilt

@@ -138,3 +138,55 @@ TEST(EnvelopeStages, BadDescriptionsGiveNoEnvelopeOrSafeValues)
   EXPECT_EQ(env->Stage(1).mLength, 200);
   EXPECT_TRUE(std::isfinite(env->ToDesc().mStages[1].mTimeMs));
 }
+
+TEST(EnvelopeStages, EditorInsertAndRemoveKeepDurationsAndSustainIndex)
+{
+  EnvelopeStages env; // 100 / 13230 / 200 samples at 44100 Hz, sustain index 2
+  const double stage1Ms = env.Stage(1).DurationMs(44100.0);
+  ASSERT_TRUE(env.InsertPoint(1, 0.5f, 100.0f));
+  ASSERT_EQ(env.StageCount(), 4);
+  EXPECT_EQ(env.mSustainIndex, 3);
+  EXPECT_EQ(env.Stage(1).mEnd, 0.5f);
+  EXPECT_EQ(env.Stage(1).mLength, 4410);
+  EXPECT_EQ(env.Stage(2).mStart, 0.5f);
+  EXPECT_EQ(env.Stage(2).mEnd, 1.0f);
+  EXPECT_NEAR(env.Stage(1).DurationMs(44100.0) + env.Stage(2).DurationMs(44100.0), stage1Ms,
+              1000.0 / 44100.0);
+
+  EXPECT_FALSE(env.RemovePoint(4)); // the last point stays
+  EXPECT_FALSE(env.RemovePoint(0));
+  ASSERT_TRUE(env.RemovePoint(2));
+  EXPECT_EQ(env.StageCount(), 3);
+  EXPECT_EQ(env.mSustainIndex, 2);
+  EXPECT_EQ(env.Stage(1).mEnd, 1.0f);
+  EXPECT_NEAR(env.Stage(1).mLength, 13230, 1);
+  EXPECT_FALSE(env.RemovePoint(1)); // three stages are the fewest the editor leaves
+
+  // A stage past the sustain point does not move the index; no seventeenth stage.
+  EXPECT_TRUE(env.InsertPoint(2, 0.2f, 1.0f));
+  EXPECT_EQ(env.mSustainIndex, 2);
+  EXPECT_EQ(env.Stage(3).mLength, 200); // falling minimum
+  while (env.StageCount() < EnvelopeStages::kMaxStages)
+    ASSERT_TRUE(env.InsertPoint(0, 0.5f, 0.1f));
+  EXPECT_FALSE(env.InsertPoint(0, 0.5f, 0.1f));
+  EXPECT_FALSE(env.InsertPoint(-1, 0.5f, 0.1f));
+  EXPECT_EQ(env.StageCount(), EnvelopeStages::kMaxStages);
+}
+
+TEST(EnvelopeStages, PointLevelReclampsBothStagesForTheirNewDirection)
+{
+  EnvelopeStages env;
+  env.Stage(1).SetTime(0.0, 44100.0); // level stage at its 20-sample minimum
+  ASSERT_EQ(env.Stage(1).mLength, 20);
+  ASSERT_TRUE(env.SetPointLevel(1, 0.25f)); // stage 1 now falls: at least 200 samples
+  EXPECT_EQ(env.Stage(1).mEnd, 0.25f);
+  EXPECT_EQ(env.Stage(2).mStart, 0.25f);
+  EXPECT_EQ(env.Stage(1).mLength, 200);
+  EXPECT_EQ(env.Stage(2).mSpan, 0.25f);
+  EXPECT_TRUE(env.SetPointLevel(0, 3.0f)); // clamped to 1
+  EXPECT_EQ(env.Stage(0).mEnd, 1.0f);
+  EXPECT_FALSE(env.SetPointLevel(2, 0.5f)); // the last point's level stays
+  EXPECT_EQ(env.Stage(2).mEnd, 0.0f);
+  // The kept time matches what plays, so a save and a new rate follow the clamped length.
+  EXPECT_EQ(EnvelopeStageLength(env.ToDesc().mStages[1].mTimeMs, 44100.0, true), 200);
+}

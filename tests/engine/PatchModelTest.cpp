@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace
@@ -148,4 +149,31 @@ TEST(PatchModel, SampleRateChangeRebuildsLengthsFromTheSameTimes)
   EXPECT_EQ(env.Stage(2).mLength, 200);
   patch.SetSampleRate(0.0f);
   EXPECT_EQ(patch.mSampleRate, 44100.0f);
+}
+
+TEST(PatchModel, CopyEnvelopeCopiesStagesAndFlagsButKeepsTargetRates)
+{
+  PatchModel patch;
+  EnvelopeDesc desc;
+  desc.mLoop = true;
+  desc.mSustain = true;
+  desc.mSustainIndex = 1;
+  desc.mStages = {{0.0, 0.8, 50.0}, {0.8, 0.1, 300.0}, {0.1, 0.0, 20.0}, {0.0, 0.0, 10.0}};
+  ASSERT_TRUE(patch.SetEnvelope(1, desc));
+  patch.mModEnvelopes[1].SetSampleRate(96000.0f);
+  const std::array<int32_t, 5> targets = {0, 2, 5, 9, -1};
+  patch.CopyEnvelope(1, targets);
+  for (int which : {0, 2, 5})
+  {
+    const EnvelopeStages& env = *patch.Envelope(which);
+    ASSERT_EQ(env.StageCount(), 4) << which;
+    EXPECT_TRUE(env.mLoop);
+    EXPECT_EQ(env.mSustainIndex, 1);
+    EXPECT_EQ(env.Stage(1).mEnd, 0.1f);
+    EXPECT_EQ(env.Stage(1).mLength, static_cast<int>(300.0 * env.mSampleRate / 1000.0));
+  }
+  EXPECT_EQ(patch.mModEnvelopes[1].mSampleRate, 96000.0f);
+  EXPECT_EQ(patch.mOperators[kOpD].mEnvelope.StageCount(), 3);
+  patch.CopyEnvelope(7, targets); // no such source: nothing changes
+  EXPECT_EQ(patch.mOperators[kOpA].mEnvelope.StageCount(), 4);
 }
