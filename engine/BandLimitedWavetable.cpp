@@ -39,6 +39,8 @@ const float* BandLimitedWavetable::Octave(int octave) const
 
 void BandLimitedWavetable::AddGuard(std::vector<float>& table)
 {
-  table.resize(kTableSize);
-  table.push_back(table[0]);
+  table.resize(kTableSize + 1);
+  table[kTableSize] = table[0];
+  // Exactly the table and its guard: an address checker then catches any read past the guard.
+  table.shrink_to_fit();
 }

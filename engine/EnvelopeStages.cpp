@@ -5,7 +5,12 @@
 namespace
 {
 constexpr float kReferenceRate = 44100.0f;
+
+bool UsableRate(float sampleRate)
+{
+  return std::isfinite(sampleRate) && sampleRate > 0.0f;
 }
+} // namespace
 
 EnvelopeStages::EnvelopeStages()
 {
@@ -55,6 +60,7 @@ std::optional<EnvelopeStages> EnvelopeStages::BuildFromDesc(const EnvelopeDesc& 
   envelope.mSustain = desc.mSustain;
   envelope.mLoop = desc.mLoop;
   envelope.mSustainIndex = desc.mSustainIndex;
+  if (!UsableRate(sampleRate)) sampleRate = kReferenceRate;
   envelope.mSampleRate = sampleRate;
   envelope.mRateFactor = sampleRate / kReferenceRate;
   for (const EnvelopeStageDesc& source : desc.mStages)
@@ -81,6 +87,7 @@ EnvelopeDesc EnvelopeStages::ToDesc() const
 
 void EnvelopeStages::SetSampleRate(float sampleRate)
 {
+  if (!UsableRate(sampleRate)) return;
   mSampleRate = sampleRate;
   mRateFactor = sampleRate / kReferenceRate;
   for (int i = 0; i < mStageCount; ++i)

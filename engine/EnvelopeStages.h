@@ -29,11 +29,13 @@ public:
 
   // An envelope from a description at sample rate sr (Hz). No envelope for a description without
   // stages or with more than kMaxStages. Levels are clamped to 0..1, times go through the length rule.
+  // A rate that is not finite and above 0 counts as 44100 Hz.
   static std::optional<EnvelopeStages> BuildFromDesc(const EnvelopeDesc& desc, float sampleRate);
   // The description with the kept times, so a save after a load gives back the same milliseconds.
   EnvelopeDesc ToDesc() const;
 
-  // Sets the rate (Hz) the lengths count in and rebuilds every length from its kept time.
+  // Sets the rate (Hz) the lengths count in and rebuilds every length from its kept time; a rate that
+  // is not finite and above 0 changes nothing.
   void SetSampleRate(float sampleRate);
 
   // Editing as the envelope editor does it; each is a no-op (false) for an index out of its range.

@@ -137,6 +137,13 @@ TEST(EnvelopeStages, BadDescriptionsGiveNoEnvelopeOrSafeValues)
   EXPECT_EQ(env->Stage(1).mEnd, 0.0f);
   EXPECT_EQ(env->Stage(1).mLength, 200);
   EXPECT_TRUE(std::isfinite(env->ToDesc().mStages[1].mTimeMs));
+
+  env = EnvelopeStages::BuildFromDesc(odd, std::numeric_limits<float>::quiet_NaN());
+  ASSERT_TRUE(env);
+  EXPECT_EQ(env->mSampleRate, 44100.0f);
+  env->SetSampleRate(0.0f);
+  EXPECT_EQ(env->mSampleRate, 44100.0f);
+  EXPECT_EQ(env->Stage(1).mLength, 200);
 }
 
 TEST(EnvelopeStages, EditorInsertAndRemoveKeepDurationsAndSustainIndex)
