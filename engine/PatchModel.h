@@ -20,8 +20,8 @@ struct PatchModel
 
   PatchModel();
 
-  // The initial patch's model part: operators reset (A at level 1), algorithm 1, filter, LFOs and
-  // modulation envelopes to their defaults. Rates, signs, drift, delay sync, reverb, transpose and the
+  // The initial patch as far as the model holds it: operators reset (A at level 1), algorithm 1, filter, LFOs
+  // and modulation envelopes to their defaults. Rates, signs, drift, delay sync, reverb, transpose and the
   // voices' scratch values stay.
   void Reset();
   // Stores the algorithm (0..15, clamped) and rebuilds mModGains and every mMix from the mSign values.
