@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using iplug::IParam;
 
@@ -161,7 +162,7 @@ void DeclarePlayingAndOutput(const ParamDeclarer& params)
   params[kParamPitchBendRange].InitInt("Pitchbend Range", 2, 0, 12, "semitones", 0, "");
   params[kParamGlideTime].InitMilliseconds("Note Glide Time", 0.0, 0.0, 500.0, 0, "");
   params[kParamGain].InitGain("Gain", 0.0, -70.0, 24.0, 0.5, 0, "");
-  // Switching MPE reconfigures the MIDI zones, which hosts must not do as automation.
+  // MPE sets up the MIDI zones; it is the one parameter hosts are told not to automate.
   InitOffOn(params[kParamMpe], "MPE", false, IParam::kFlagCannotAutomate, "MPE");
   params[kParamPitchDrift].InitInt("Pitch Drift", 0, 0, 100, "", 0, "");
   InitOffOn(params[kParamMonophonic], "Monophonic Mode", false, 0, "Output");

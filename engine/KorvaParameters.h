@@ -119,6 +119,10 @@ inline constexpr int kParamsPerOperator = kParamOpBWaveform - kParamOpAWaveform;
 inline constexpr int kNumModSlots = 8;
 inline constexpr int kParamsPerModSlot = kParamMod2Source - kParamMod1Source;
 
+static_assert(kParamsPerOperator == 8 && kParamAlgorithm == 32 && kParamLfo1Waveform == 39 &&
+              kParamMod1Source == 51 && kParamMod8Amount == 74 && kParamChorusStage1 == 75 &&
+              kParamDelaySync == 83 && kParamTranspose == 100 && kNumParams == 101);
+
 // Gives the parameter object of an index 0..kNumParams - 1; it must never return null.
 using ParamAccess = std::function<iplug::IParam*(int index)>;
 
