@@ -2,7 +2,6 @@
    build of the library itself, not only of its tests. Figures: x86-64 Linux, CLAP 1.2. */
 #include "platform/clap/clap.h"
 
-
 #if defined(__x86_64__) && defined(__linux__)
 _Static_assert(sizeof(struct clap_version) == 12 && _Alignof(struct clap_version) == 4,
                "clap_version layout");
