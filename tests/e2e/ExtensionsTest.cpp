@@ -39,6 +39,27 @@ TEST_F(Extensions, RefusesParameterIdsBeyondTheCount)
   }
 }
 
+// Texts must fit the host's buffer with their NUL; a buffer one byte short is refused, never overrun.
+TEST_F(Extensions, ValueTextsFitTheHostBuffer)
+{
+  for (uint32_t index = 0; index < mInstance->ParamCount(); ++index)
+  {
+    const auto info = mInstance->ParamInfo(index);
+    ASSERT_TRUE(info);
+    for (double value : {info->min_value, info->default_value, info->max_value})
+    {
+      const auto text = mInstance->ValueToText(index, value);
+      ASSERT_TRUE(text) << "parameter " << index << " value " << value;
+      ASSERT_FALSE(text->empty()) << "parameter " << index << " value " << value;
+      ASSERT_LT(text->size(), 256u) << "no NUL written for parameter " << index;
+      const uint32_t exact = static_cast<uint32_t>(text->size());
+      EXPECT_EQ(mInstance->ValueToText(index, value, exact + 1), text) << "parameter " << index;
+      EXPECT_FALSE(mInstance->ValueToText(index, value, exact)) << "parameter " << index << ": " << *text;
+      EXPECT_FALSE(mInstance->ValueToText(index, value, 0)) << "parameter " << index;
+    }
+  }
+}
+
 TEST_F(Extensions, OneStereoMainOutputAndNoInput)
 {
   const auto* ports = mInstance->Extensions().audioPorts;

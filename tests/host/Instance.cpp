@@ -1,5 +1,6 @@
 #include "tests/host/Instance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -261,10 +262,13 @@ std::optional<std::string> Instance::ValueToText(clap_id id, double value, uint3
 {
   const auto* params = mExtensions.params;
   if (params == nullptr) return std::nullopt;
-  // Filled with a non-NUL byte, so a text written without its NUL shows as a text of `capacity` bytes.
-  std::vector<char> buffer(capacity + 1, 'X');
-  if (!params->value_to_text(mPlugin, id, value, buffer.data(), capacity)) return std::nullopt;
-  return std::string(buffer.data(), strnlen(buffer.data(), capacity + 1));
+  // Exactly `capacity` bytes, filled with a non-NUL byte: a write past the end shows under AddressSanitizer,
+  // a text written without its NUL comes back `capacity` bytes long.
+  const size_t allocated = std::max<size_t>(capacity, 1);
+  std::unique_ptr<char[]> buffer(new char[allocated]);
+  std::memset(buffer.get(), 'X', allocated);
+  if (!params->value_to_text(mPlugin, id, value, buffer.get(), capacity)) return std::nullopt;
+  return std::string(buffer.get(), strnlen(buffer.get(), capacity));
 }
 
 std::optional<double> Instance::TextToValue(clap_id id, const std::string& text) const
