@@ -30,13 +30,13 @@ asan: deps-test
 	@$(CMAKE_GEN) -DKORVA_ASAN=ON -S . -B build-asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE native-only
+		ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^QtractorScan\.'
 
 tsan: deps-test
 	@$(CMAKE_GEN) -DKORVA_TSAN=ON -S . -B build-tsan >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
 	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -LE native-only
+		ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -E '^QtractorScan\.'
 
 sanitize: asan tsan
 

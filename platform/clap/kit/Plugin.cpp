@@ -16,14 +16,14 @@ struct ClearOnExit
   ~ClearOnExit() { flag = false; }
 };
 
-bool isValidProcess(const clap_process* process, uint32_t maxFrames) noexcept
+// Frames above the activated maximum and missing event lists are the plug-in's to handle (it
+// processes in pieces and treats a missing list as empty); only an unusable record is refused.
+bool isValidProcess(const clap_process* process) noexcept
 {
-  if (!process || process->frames_count > maxFrames) return false;
+  if (!process) return false;
   if (process->audio_inputs_count > 0 && !process->audio_inputs) return false;
   if (process->audio_outputs_count > 0 && !process->audio_outputs) return false;
-  const clap_input_events* in = process->in_events;
-  const clap_output_events* out = process->out_events;
-  return in && in->size && in->get && out && out->try_push;
+  return true;
 }
 
 bool isValidWindow(const clap_window* window) noexcept
@@ -213,10 +213,10 @@ struct PluginTrampolines
                     p.reportMisuse(Misuse::ProcessInactive, "process called while not active");
                     return clap_process_status(CLAP_PROCESS_ERROR);
                   }
-                  if (!isValidProcess(process, p.maxFrames_))
+                  if (!isValidProcess(process))
                   {
                     p.reportMisuse(Misuse::BadProcessArguments,
-                                   "process with missing buffers or events, or too many frames");
+                                   "process with missing port buffers");
                     return clap_process_status(CLAP_PROCESS_ERROR);
                   }
                   if (!p.processing_)

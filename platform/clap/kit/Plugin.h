@@ -149,7 +149,7 @@ private:
   std::atomic<bool> processing_{false};
   std::atomic<bool> beingDestroyed_{false};
   std::atomic<uint32_t> reportedMisuse_{0};
-  std::atomic<uint32_t> maxFrames_{0}; // from activate; longer blocks are refused
+  std::atomic<uint32_t> maxFrames_{0}; // from activate
 
   std::mutex jobsMutex_;
   std::vector<std::function<void()>> jobs_;

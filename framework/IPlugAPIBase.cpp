@@ -1,0 +1,89 @@
+#include "framework/IPlugAPIBase.h"
+
+namespace iplug
+{
+
+IPlugAPIBase::IPlugAPIBase(const Config& config, EAPI plugAPI) : IPluginBase(config.nParams, config.nPresets)
+{
+  SetConfigNames(config);
+  SetEditorSize(config.plugWidth, config.plugHeight);
+  SetSizeConstraints(config.plugMinWidth, config.plugMaxWidth, config.plugMinHeight, config.plugMaxHeight);
+  mHasUI = config.plugHasUI;
+  mHostResize = config.plugHostResize;
+}
+
+IPlugAPIBase::~IPlugAPIBase()
+{
+  StopTimer();
+}
+
+void IPlugAPIBase::CreateTimer()
+{
+  mTimer = Timer::Create([this](Timer& t) { OnTimer(t); }, kIdleTimerMs);
+}
+
+void IPlugAPIBase::StopTimer()
+{
+  if (mTimer) mTimer->Stop();
+}
+
+void IPlugAPIBase::SendParameterValueFromAPI(int paramIdx, double value, bool normalized)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param) return;
+  if (normalized) value = param->FromNormalized(value);
+  mParamChangeFromProcessor.Push(ParamTuple{paramIdx, value});
+}
+
+void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param) return;
+  param->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, normalizedValue);
+  OnParamChange(paramIdx, kUI, -1);
+}
+
+void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param) return;
+  SetParameterValue(paramIdx, normalizedValue);
+  param->SetNormalized(normalizedValue);
+  OnParamChangeUI(paramIdx, kUI);
+}
+
+void IPlugAPIBase::DirtyParametersFromUI()
+{
+  for (int i = 0; i < NParams(); ++i)
+    InformHostOfParamChange(i, GetParam(i)->GetNormalized());
+}
+
+bool IPlugAPIBase::EditorResizeFromUI(int viewWidth, int viewHeight, bool needsPlatformResize)
+{
+  return needsPlatformResize ? EditorResize(viewWidth, viewHeight) : true;
+}
+
+void IPlugAPIBase::DeferSysexMsg(const ISysEx& msg)
+{
+  mSysExDataFromEditor.Push(SysExData(msg.mOffset, msg.mSize, msg.mData));
+}
+
+void IPlugAPIBase::OnTimer(Timer& timer)
+{
+  ParamTuple p;
+  while (mParamChangeFromProcessor.Pop(p))
+    SendParameterValueFromDelegate(p.idx, p.value, false);
+
+  IMidiMsg msg;
+  while (mMidiMsgsFromProcessor.Pop(msg))
+    SendMidiMsgFromDelegate(msg);
+
+  SysExData data;
+  while (mSysExDataFromProcessor.Pop(data))
+    SendSysexMsgFromDelegate(ISysEx(data.mOffset, data.mData, data.mSize));
+
+  OnIdle();
+}
+
+} // namespace iplug

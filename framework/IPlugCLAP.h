@@ -1,0 +1,118 @@
+#pragma once
+#include <vector>
+
+#include "framework/ClapTickDriver.h"
+#include "framework/IMidiQueue.h"
+#include "framework/IPlugAPIBase.h"
+#include "framework/IPlugProcessor.h"
+#include "framework/InstanceInfo.h"
+#include "platform/clap/clap.h"
+#include "platform/clap/kit/Plugin.h"
+
+namespace iplug
+{
+
+// Turns the CLAP host's calls into the framework's terms: lifecycle, block processing, the events in
+// both directions and the extensions offered to the host.
+class IPlugCLAP : public IPlugAPIBase, public IPlugProcessor, public clap::helpers::Plugin
+{
+public:
+  // Largest block handed to the product at once; longer host blocks are processed in pieces.
+  static constexpr uint32_t kMaxBlockFrames = 16384;
+  // A state stream longer than this is refused rather than read into memory.
+  static constexpr size_t kMaxStateBytes = 64u << 20;
+
+  IPlugCLAP(const Config& config, const InstanceInfo& info);
+  ~IPlugCLAP() override;
+
+  void ProcessInputEvents(const clap_input_events* inEvents);
+  void ProcessOutputParams(const clap_output_events* outEvents);
+  void ProcessOutputEvents(const clap_output_events* outEvents, int nFrames);
+
+  // Towards the host (editor gestures: main thread).
+  void BeginInformHostOfParamChange(int paramIdx) override;
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  void EndInformHostOfParamChange(int paramIdx) override;
+  bool EditorResize(int viewWidth, int viewHeight) override;
+
+  // Towards the host's MIDI output (the thread that processes).
+  bool SendMidiMsg(const IMidiMsg& msg) override;
+  bool SendSysEx(const ISysEx& msg) override;
+
+  int GetChosenIOConfigIdx() const { return mConfigIdx; }
+
+protected:
+  // Lifecycle
+  bool init() noexcept override;
+  bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept override;
+  void deactivate() noexcept override;
+  bool startProcessing() noexcept override { return true; }
+  void stopProcessing() noexcept override {}
+  void reset() noexcept override { OnReset(); }
+  clap_process_status process(const clap_process* process) noexcept override;
+  void onMainThread() noexcept override;
+  void destroying() noexcept override;
+
+  // Parameters
+  bool implementsParams() const noexcept override { return true; }
+  uint32_t paramsCount() const noexcept override;
+  bool paramsInfo(uint32_t paramIndex, clap_param_info* info) const noexcept override;
+  bool paramsValue(clap_id paramId, double* value) noexcept override;
+  bool paramsValueToText(clap_id paramId, double value, char* display, uint32_t size) noexcept override;
+  bool paramsTextToValue(clap_id paramId, const char* display, double* value) noexcept override;
+  void paramsFlush(const clap_input_events* in, const clap_output_events* out) noexcept override;
+
+  // State
+  bool implementsState() const noexcept override { return true; }
+  bool stateSave(const clap_ostream* stream) noexcept override;
+  bool stateLoad(const clap_istream* stream) noexcept override;
+
+  // Latency, tail, render
+  bool implementsLatency() const noexcept override { return true; }
+  uint32_t latencyGet() const noexcept override;
+  bool implementsTail() const noexcept override { return true; }
+  uint32_t tailGet() const noexcept override;
+  bool implementsRender() const noexcept override { return true; }
+  bool renderHasHardRealtimeRequirement() noexcept override { return false; }
+  bool renderSetMode(clap_plugin_render_mode mode) noexcept override;
+
+  // Ports
+  bool implementsAudioPorts() const noexcept override;
+  uint32_t audioPortsCount(bool isInput) const noexcept override;
+  bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info) const noexcept override;
+  bool implementsAudioPortsConfig() const noexcept override { return NIOConfigs() > 0; }
+  uint32_t audioPortsConfigCount() const noexcept override;
+  bool audioPortsGetConfig(uint32_t index, clap_audio_ports_config* config) const noexcept override;
+  bool audioPortsSetConfig(clap_id configId) noexcept override;
+  bool implementsNotePorts() const noexcept override { return DoesMIDIIn() || DoesMIDIOut(); }
+  uint32_t notePortsCount(bool isInput) const noexcept override;
+  bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info) const noexcept override;
+
+  // The idle tick
+  bool implementsTimerSupport() const noexcept override { return true; }
+  void onTimer(clap_id timerId) noexcept override;
+
+private:
+  void ChooseIOConfig();
+  void SetTimeInfoFromTransport(const clap_event_transport* transport);
+  void ProcessEditorQueues();
+  void ProcessHostEvent(const clap_event_header* header);
+  void ProcessParamValueEvent(const clap_event_param_value& event);
+  void HandleMidiFromHost(const IMidiMsg& msg);
+  void ProcessAudio(const clap_process* process);
+  void AttachChannels(ERoute direction, const clap_audio_buffer* buffers, uint32_t nBuffers, bool use64,
+                      uint32_t frameOffset, int nFrames);
+  void FlushParamsIfNeeded();
+  void RunTick();
+  const IOConfig* ChosenIOConfig() const;
+
+  IPlugQueue<ParamToHost> mParamValuesToHost{kParamQueueSize};
+  IMidiQueueBase<SysExData> mSysExToHost{512, 512};
+  IMidiQueue mMidiToHost{512, 512};
+  std::vector<float*> mChannelPtrs32;
+  std::vector<double*> mChannelPtrs64;
+  int mConfigIdx = 0;
+  ClapTickDriver mTickDriver;
+};
+
+} // namespace iplug
