@@ -1,5 +1,7 @@
 #include "tests/e2e/KorvaFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -88,6 +90,15 @@ void KorvaTest::SetUp()
   mHost = std::make_unique<testhost::Host>(HostOptions());
   mInstance = CreateInstance(*mModule, *mHost);
   ASSERT_TRUE(mInstance);
+}
+
+void KorvaTest::TearDown()
+{
+  mInstance.reset();
+  if (mHost)
+  {
+    EXPECT_THAT(mHost->Violations(), ::testing::IsEmpty());
+  }
 }
 
 } // namespace e2e

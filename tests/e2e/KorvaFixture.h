@@ -29,11 +29,14 @@ std::unique_ptr<testhost::Instance> CreateInstance(const testhost::Module& modul
 // Every sample of every channel is exactly 0.0.
 ::testing::AssertionResult IsExactSilence(const testhost::ProcessResult& result, size_t channels);
 
-// One module, host and instance per test. Tests with other host options override HostOptions().
+// One module, host and instance per test. Tests with other host options override HostOptions(). At the end
+// the instance is destroyed and the host must have seen no call CLAP forbids (wrong thread, inside
+// create_plugin, after destroy).
 class KorvaTest : public ::testing::Test
 {
 protected:
   void SetUp() override;
+  void TearDown() override;
   virtual testhost::HostOptions HostOptions() const { return {}; }
 
   std::unique_ptr<testhost::Module> mModule;
