@@ -60,6 +60,30 @@ TEST_F(Extensions, ValueTextsFitTheHostBuffer)
   }
 }
 
+// A host shows value_to_text and lets the user type it back: the text read back must show the same text.
+// Texts that are neither a display text nor a number are refused.
+TEST_F(Extensions, ValueTextsReadBackAndGarbageIsRefused)
+{
+  for (uint32_t index = 0; index < mInstance->ParamCount(); ++index)
+  {
+    const auto info = mInstance->ParamInfo(index);
+    ASSERT_TRUE(info);
+    const double middle = (info->min_value + info->max_value) / 2;
+    for (double value : {info->min_value, info->default_value, middle, info->max_value})
+    {
+      const auto text = mInstance->ValueToText(index, value);
+      ASSERT_TRUE(text);
+      const auto readBack = mInstance->TextToValue(index, *text);
+      ASSERT_TRUE(readBack) << "parameter " << index << " refused its own text \"" << *text << '"';
+      EXPECT_EQ(mInstance->ValueToText(index, *readBack), text)
+          << "parameter " << index << " value " << value;
+    }
+    for (const char* garbage : {"", "garbage", "--"})
+      EXPECT_FALSE(mInstance->TextToValue(index, garbage))
+          << "parameter " << index << " took \"" << garbage << '"';
+  }
+}
+
 TEST_F(Extensions, OneStereoMainOutputAndNoInput)
 {
   const auto* ports = mInstance->Extensions().audioPorts;
