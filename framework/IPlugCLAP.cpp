@@ -189,7 +189,12 @@ void IPlugCLAP::SetTimeInfoFromTransport(const clap_event_transport* transport)
   if (!transport) return;
   ITimeInfo& ti = GetTimeInfo();
   const uint32_t flags = transport->flags;
-  ti.mTempo = (flags & CLAP_TRANSPORT_HAS_TEMPO) ? transport->tempo : 120.0;
+  const double tempo = (flags & CLAP_TRANSPORT_HAS_TEMPO) ? transport->tempo : 120.0;
+  if (std::isfinite(tempo) && tempo > 0.0)
+  {
+    ti.mTempo = tempo;
+    mHostTempo.store(tempo, std::memory_order_relaxed);
+  }
   ti.mSamplePos = (flags & CLAP_TRANSPORT_HAS_SECONDS_TIMELINE)
                       ? static_cast<double>(transport->song_pos_seconds) / kFixedPointFactor * GetSampleRate()
                       : -1.0;

@@ -175,3 +175,47 @@ TEST_F(ClapWrapper, ValueTextsFollowTheParameters)
   EXPECT_EQ(info.max_value, 3.0);
   EXPECT_TRUE(info.flags & CLAP_PARAM_IS_STEPPED);
 }
+
+TEST_F(ClapWrapper, HostTempoReachesTheMainThreadOnlyWhenItIsUsable)
+{
+  ASSERT_TRUE(mPlugin->activate(mPlugin, 48000.0, 1, 64));
+  std::vector<float> left(64), right(64);
+  float* channels[2] = {left.data(), right.data()};
+  clap_audio_buffer output{};
+  output.data32 = channels;
+  output.channel_count = 2;
+
+  struct Case
+  {
+    uint32_t flags;
+    double tempo;
+    double expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : {Case{CLAP_TRANSPORT_HAS_TEMPO, 90.0, 90.0}, Case{CLAP_TRANSPORT_HAS_TEMPO, nan, 90.0},
+                        Case{CLAP_TRANSPORT_HAS_TEMPO, -5.0, 90.0}, Case{0, 90.0, 120.0}})
+  {
+    clap_event_transport transport{};
+    transport.header.size = sizeof(transport);
+    transport.header.type = CLAP_EVENT_TRANSPORT;
+    transport.flags = c.flags;
+    transport.tempo = c.tempo;
+    testhost::InputEvents in;
+    testhost::OutputEvents out;
+    clap_process process{};
+    process.frames_count = 64;
+    process.transport = &transport;
+    process.audio_outputs = &output;
+    process.audio_outputs_count = 1;
+    process.in_events = in.List();
+    process.out_events = out.List();
+    testhost::Host::AudioScope audio(mHost);
+    mPlugin->process(mPlugin, &process);
+    EXPECT_EQ(mPlug->GetHostTempo(), c.expected) << c.tempo;
+  }
+  {
+    testhost::Host::AudioScope audio(mHost);
+    mPlugin->stop_processing(mPlugin);
+  }
+  mPlugin->deactivate(mPlugin);
+}
