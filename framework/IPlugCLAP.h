@@ -42,6 +42,9 @@ public:
 
   int GetChosenIOConfigIdx() const { return mConfigIdx; }
 
+  // True on the thread that is inside this instance's process call (or a flush made instead of one).
+  bool IsOnAudioThread() const;
+
   // The host's tempo as the last transport gave it, for the main thread (120 until one arrives).
   double GetHostTempo() const { return mHostTempo.load(std::memory_order_relaxed); }
 

@@ -36,9 +36,12 @@ public:
 
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
+    processedOnAudioThread = IsOnAudioThread();
     for (int c = 0; c < NOutChannels(); ++c)
       std::fill_n(outputs[c], nFrames, 0.0);
   }
+
+  bool processedOnAudioThread = false;
 };
 
 struct Gesture
@@ -213,6 +216,8 @@ TEST_F(ClapWrapper, HostTempoReachesTheMainThreadOnlyWhenItIsUsable)
     mPlugin->process(mPlugin, &process);
     EXPECT_EQ(mPlug->GetHostTempo(), c.expected) << c.tempo;
   }
+  EXPECT_TRUE(mPlug->processedOnAudioThread);
+  EXPECT_FALSE(mPlug->IsOnAudioThread());
   {
     testhost::Host::AudioScope audio(mHost);
     mPlugin->stop_processing(mPlugin);
