@@ -197,6 +197,7 @@ void IPlugCLAP::RunTick()
 clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
 {
   if (!process) return CLAP_PROCESS_ERROR;
+  AudioThreadScope audioThread(this);
   SetTimeInfoFromTransport(process->transport);
   ProcessInputEvents(process->in_events);
   ProcessEditorQueues();
