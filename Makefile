@@ -22,6 +22,7 @@ run: build
 	@mkdir -p $(CLAP_DIR)
 	@cp $(BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
 	@echo "Installed $(CLAP_DIR)/Korva.clap"
+	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav
 
 test: deps-test build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -59,7 +59,28 @@ uint8_t NoteOnVelocity(double velocity)
   return static_cast<uint8_t>(std::clamp(std::round(velocity * 127.0), 1.0, 127.0));
 }
 
+// The instance whose process or audio-thread flush the current thread is inside.
+thread_local const IPlugCLAP* tAudioThreadOwner = nullptr;
+
+class AudioThreadScope
+{
+public:
+  explicit AudioThreadScope(const IPlugCLAP* owner) : mPrevious(tAudioThreadOwner)
+  {
+    tAudioThreadOwner = owner;
+  }
+  ~AudioThreadScope() { tAudioThreadOwner = mPrevious; }
+
+private:
+  const IPlugCLAP* mPrevious;
+};
+
 } // namespace
+
+bool IPlugCLAP::IsOnAudioThread() const
+{
+  return tAudioThreadOwner == this;
+}
 
 IPlugCLAP::IPlugCLAP(const Config& config, const InstanceInfo& info)
     : IPlugAPIBase(config, kAPICLAP), IPlugProcessor(config), clap::helpers::Plugin(info.mDesc, info.mHost)
@@ -176,6 +197,7 @@ void IPlugCLAP::RunTick()
 clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
 {
   if (!process) return CLAP_PROCESS_ERROR;
+  AudioThreadScope audioThread(this);
   SetTimeInfoFromTransport(process->transport);
   ProcessInputEvents(process->in_events);
   ProcessEditorQueues();
@@ -184,12 +206,25 @@ clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
   return CLAP_PROCESS_CONTINUE;
 }
 
+void IPlugCLAP::paramsFlush(const clap_input_events* in, const clap_output_events* out) noexcept
+{
+  // While processing, the host may only flush from the audio thread, in place of a process call.
+  AudioThreadScope audioThread(isProcessing() ? this : tAudioThreadOwner);
+  ProcessInputEvents(in);
+  ProcessOutputParams(out);
+}
+
 void IPlugCLAP::SetTimeInfoFromTransport(const clap_event_transport* transport)
 {
   if (!transport) return;
   ITimeInfo& ti = GetTimeInfo();
   const uint32_t flags = transport->flags;
-  ti.mTempo = (flags & CLAP_TRANSPORT_HAS_TEMPO) ? transport->tempo : 120.0;
+  const double tempo = (flags & CLAP_TRANSPORT_HAS_TEMPO) ? transport->tempo : 120.0;
+  if (std::isfinite(tempo) && tempo > 0.0)
+  {
+    ti.mTempo = tempo;
+    mHostTempo.store(tempo, std::memory_order_relaxed);
+  }
   ti.mSamplePos = (flags & CLAP_TRANSPORT_HAS_SECONDS_TIMELINE)
                       ? static_cast<double>(transport->song_pos_seconds) / kFixedPointFactor * GetSampleRate()
                       : -1.0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <vector>
 
 #include "framework/ClapTickDriver.h"
@@ -40,6 +41,12 @@ public:
   bool SendSysEx(const ISysEx& msg) override;
 
   int GetChosenIOConfigIdx() const { return mConfigIdx; }
+
+  // True on the thread that is inside this instance's process call (or a flush made instead of one).
+  bool IsOnAudioThread() const;
+
+  // The host's tempo as the last transport gave it, for the main thread (120 until one arrives).
+  double GetHostTempo() const { return mHostTempo.load(std::memory_order_relaxed); }
 
 protected:
   // Lifecycle
@@ -112,6 +119,7 @@ private:
   std::vector<float*> mChannelPtrs32;
   std::vector<double*> mChannelPtrs64;
   int mConfigIdx = 0;
+  std::atomic<double> mHostTempo{120.0};
   ClapTickDriver mTickDriver;
 };
 

@@ -108,12 +108,6 @@ bool IPlugCLAP::paramsTextToValue(clap_id paramId, const char* display, double* 
   return true;
 }
 
-void IPlugCLAP::paramsFlush(const clap_input_events* in, const clap_output_events* out) noexcept
-{
-  ProcessInputEvents(in);
-  ProcessOutputParams(out);
-}
-
 // State
 
 bool IPlugCLAP::stateSave(const clap_ostream* stream) noexcept
