@@ -38,6 +38,27 @@ KorvaVoice::KorvaVoice(VoiceSharedState& engine, int voiceIndex)
 {
 }
 
+void KorvaVoice::Trigger(double level, bool /*isRetrigger*/)
+{
+  StartNote(mKey, level);
+}
+
+void KorvaVoice::ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs,
+                                            int startIdx, int nFrames)
+{
+  // Only the end value of the bend ramp counts, once per piece.
+  const VoicePieceInputs piece{inputs, nInputs, mInputs[iplug::kVoiceControlPitchBend].mEndValue, mGain};
+  RenderPiece(piece, outputs, nOutputs, startIdx, nFrames);
+}
+
+void KorvaVoice::SetSampleRateAndBlockSize(double /*sampleRate*/, int /*blockSize*/)
+{
+  // The voice's own rate-dependent parts belong to the glide, the filter and the modulation envelopes.
+  SetGlideSampleRate();
+  SetUpFilterForRate();
+  SkipShortFirstModulationStages();
+}
+
 void KorvaVoice::StartNote(int key, double velocity)
 {
   PatchModel& patch = *mEngine.mPatch;

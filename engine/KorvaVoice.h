@@ -2,6 +2,7 @@
 
 #include "engine/EnvelopeGenerator.h"
 #include "engine/FmAlgorithm.h"
+#include "engine/SynthVoice.h"
 #include "engine/VoiceSharedState.h"
 #include "engine/WavetableOscillator.h"
 
@@ -22,13 +23,27 @@ struct VoicePieceInputs
 // own amplitude envelope, phase-modulating one another as the patch's algorithm routes them (one sample
 // late on every path, D with feedback onto itself). The mixed carriers, scaled by the voice gain, are
 // added to both output channels. Everything runs on the audio thread and never allocates.
-class KorvaVoice
+//
+// The allocator drives it through iplug::SynthVoice; the overrides read the allocator's key, gain and
+// pitch-bend input and run the plain entry points below, which the engine's tests also call directly.
+class KorvaVoice final : public iplug::SynthVoice
 {
 public:
   static constexpr int kFirstLevelRow = 1; // rows 1..4 of the engine's control rows: levels of A..D
 
   // voiceIndex: 0 .. voice count - 1. The shared state must outlive the voice.
   KorvaVoice(VoiceSharedState& engine, int voiceIndex);
+
+  // iplug::SynthVoice
+  bool GetBusy() const override { return IsBusy(); }
+  // level: velocity 0..1; the key is the one the allocator has just set. isRetrigger changes nothing.
+  void Trigger(double level, bool isRetrigger) override;
+  void Release() override { ReleaseNote(); }
+  // inputs: the engine's smoothed control rows (row 1 + k: operator k's level); adds the piece into
+  // outputs 0 and 1 from startIdx.
+  void ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
+                                  int nFrames) override;
+  void SetSampleRateAndBlockSize(double sampleRate, int blockSize) override;
 
   // A note starts on key (0..127) with velocity 0..1 (also on a voice that still sounds).
   void StartNote(int key, double velocity);
@@ -67,6 +82,7 @@ private:
 
   // Stages of the modulation matrix, the filter and the glide: not built yet; each passes its signal or
   // value through unchanged.
+  void SetGlideSampleRate() {}
   void StartGlide(double /*fromOctaves*/, double /*toOctaves*/) {}
   double GlideOffsetOctaves(int /*frames*/) { return 0.0; }
   void StartModulationEnvelopes() {}
@@ -74,7 +90,9 @@ private:
   void RestartLfos() {}
   ModulationValues EvaluateModulation() { return {}; }
   void AdvanceModulationSources() {}
+  void SkipShortFirstModulationStages() {}
   void ClearFilter() {}
+  void SetUpFilterForRate() {}
   void SetUpFilter(const ModulationValues& /*modulation*/) {}
   double FilterSample(double x) { return x; }
 

@@ -1,4 +1,7 @@
+#include "AllocationCounter.h"
 #include "VoiceRig.h"
+
+#include "engine/VoiceAllocator.h"
 
 #include "engine/EnvelopeGenerator.h"
 
@@ -274,4 +277,135 @@ TEST(KorvaVoice, MonophonicNotesMoveToTheNextVoiceInTurn)
       rig.Render(4 * VoiceRig::kBlock, 0.0, v); // longer than the release
     previousVoice = expectedVoice;
   }
+}
+
+namespace
+{
+iplug::VoiceInputEvent NoteEvent(int action, int key, float value)
+{
+  iplug::VoiceInputEvent event;
+  event.mAddress = {0, 0, uint8_t(key), 0};
+  event.mAction = action;
+  event.mValue = value;
+  return event;
+}
+
+// Blocks of 128 in pieces of 32 through the allocator, as the MIDI front end runs it; returns channel 0.
+std::vector<double> RenderThrough(VoiceRig& rig, iplug::VoiceAllocator& allocator, int64_t& sampleTime,
+                                  int frames)
+{
+  std::vector<double> out;
+  for (int done = 0; done < frames; done += VoiceRig::kBlock)
+  {
+    rig.PrepareBlock();
+    for (int start = 0; start < VoiceRig::kBlock; start += VoiceRig::kPiece)
+    {
+      allocator.ProcessEvents(VoiceRig::kPiece, sampleTime);
+      allocator.ProcessVoices(rig.Rows(), rig.Outputs(), 5, 2, start, VoiceRig::kPiece);
+      sampleTime += VoiceRig::kPiece;
+    }
+    out.insert(out.end(), rig.Left().begin(), rig.Left().end());
+  }
+  return out;
+}
+} // namespace
+
+// Through the allocator: the key and velocity of the note-on, the end value of the bend ramp times the
+// engine's MPE factor, the voice gain, and the release of the note-off.
+TEST(KorvaVoice, PlaysWhatTheAllocatorSends)
+{
+  VoiceRig rig(48000, 4);
+  iplug::VoiceAllocator allocator;
+  allocator.SetSampleRate(48000);
+  allocator.UpdateRampLengths();
+  for (int v = 0; v < 4; ++v)
+    allocator.AddVoice(&rig.Voice(v), 0);
+  rig.Patch().mOperators[kOpA].mVelSense = 1.0f;
+  int64_t time = 0;
+
+  allocator.AddEvent(NoteEvent(iplug::kNoteOnAction, 81, 0.5f));
+  std::vector<double> sound = RenderThrough(rig, allocator, time, 48000);
+  EXPECT_NEAR(ZeroCrossingFrequency(sound, 48000, 24000), 880.0, 0.1);
+  EXPECT_NEAR(Peak(sound, 24000, sound.size()), kCarrierScale * std::pow(0.5, 0.8), 1e-3 * kCarrierScale);
+
+  rig.State().mMPEBendFactor = 6.0f;
+  allocator.AddEvent(NoteEvent(iplug::kPitchBendAction, 81, -2.0f)); // -2 x 6 = -12 semitones
+  sound = RenderThrough(rig, allocator, time, 48000);
+  EXPECT_NEAR(ZeroCrossingFrequency(sound, 48000, 4800), 440.0, 0.1);
+
+  allocator.AddEvent(NoteEvent(iplug::kNoteOffAction, 81, 0.0f));
+  sound = RenderThrough(rig, allocator, time, 4800);
+  EXPECT_FALSE(rig.Voice(0).GetBusy());
+  EXPECT_EQ(Peak(sound, 2400, sound.size()), 0.0);
+
+  // After ClearVoices the gain is 0: a voice still releasing adds nothing.
+  allocator.AddEvent(NoteEvent(iplug::kNoteOnAction, 69, 1.0f));
+  RenderThrough(rig, allocator, time, 1280);
+  allocator.ClearVoices();
+  sound = RenderThrough(rig, allocator, time, 1280);
+  EXPECT_EQ(Peak(sound, 0, sound.size()), 0.0);
+}
+
+// Ratio 32, offset 9999 Hz, feedback far beyond its range, FM amount 1 and bends to both extremes, at the
+// lowest and highest rates: every sample finite and within the four carriers' full scale.
+TEST(KorvaVoice, ExtremeSettingsStayFiniteAndBounded)
+{
+  for (int rate : {22050, 192000})
+  {
+    for (double bend : {-96.0, 96.0})
+    {
+      VoiceRig rig(rate);
+      PatchModel& patch = rig.Patch();
+      for (int k = 0; k < kNumOperators; ++k)
+      {
+        patch.mOperators[k].mRatio = 32.0f;
+        patch.mOperators[k].mOffset = 9999.0f;
+        patch.mOperators[k].mLevel = 1.0f;
+        patch.mOperators[k].mVelToFreq = 24.0f;
+        patch.mOperators[k].mWaveform = k * 4;
+      }
+      patch.mFeedback = 1e6;
+      patch.mFMAmount = 1.0;
+      patch.mTranspose = 24;
+      for (int a = 0; a < 16; ++a)
+      {
+        SCOPED_TRACE("rate " + std::to_string(rate) + ", bend " + std::to_string(bend) + ", algorithm " +
+                     std::to_string(a + 1));
+        patch.SetAlgorithm(a);
+        rig.Voice().StartNote(127, 1.0);
+        const std::vector<double> sound = rig.Render(2048, bend);
+        for (double y : sound)
+        {
+          ASSERT_TRUE(std::isfinite(y));
+          ASSERT_LE(std::fabs(y), 4 * kCarrierScale + 1e-9);
+        }
+      }
+    }
+  }
+}
+
+// Notes, pieces, releases, monophonic hand-overs and algorithm changes allocate nothing.
+TEST(KorvaVoice, RenderingAllocatesNothing)
+{
+  VoiceRig rig(48000, 16);
+  PatchModel& patch = rig.Patch();
+  for (int k = 0; k < kNumOperators; ++k)
+    patch.mOperators[k].mLevel = 1.0f;
+  patch.mFMAmount = 0.5;
+  patch.mFeedback = 0.5;
+  korva_test::ScopedAllocationCount allocations;
+  for (int note = 0; note < 40; ++note)
+  {
+    patch.SetAlgorithm(note % 16);
+    patch.mMono = note >= 20;
+    for (int v = 0; v < 16; ++v)
+      rig.Voice(v).StartNote(40 + note, 0.7);
+    for (int v = 0; v < 16; ++v)
+      rig.RenderBlock(note * 0.1, v);
+    for (int v = 0; v < 16; ++v)
+      rig.Voice(v).ReleaseNote();
+    for (int v = 0; v < 16; ++v)
+      rig.RenderBlock(0.0, v);
+  }
+  EXPECT_EQ(allocations.Count(), 0);
 }

@@ -35,6 +35,7 @@ public:
       mRows[r] = mRowStorage[r].data();
     mLeft.assign(kBlock, 0.0);
     mRight.assign(kBlock, 0.0);
+    mOutputs = {mLeft.data(), mRight.data()};
   }
 
   PatchModel& Patch() { return mPatch; }
@@ -63,16 +64,26 @@ public:
   // One block into the rig's own channels, without collecting it (allocation-free).
   void RenderBlock(double pitchBend = 0.0, int voice = 0)
   {
-    for (int k = 0; k < kNumOperators; ++k)
-      std::fill(mRowStorage[KorvaVoice::kFirstLevelRow + k].begin(),
-                mRowStorage[KorvaVoice::kFirstLevelRow + k].end(), mPatch.mOperators[k].mLevel);
-    std::fill(mLeft.begin(), mLeft.end(), 0.0);
-    std::fill(mRight.begin(), mRight.end(), 0.0);
-    double* outputs[2] = {mLeft.data(), mRight.data()};
+    PrepareBlock();
     const VoicePieceInputs inputs{mRows.data(), mUseRows ? 5 : 0, pitchBend, 1.0};
     for (int start = 0; start < kBlock; start += kPiece)
-      mVoices[voice]->RenderPiece(inputs, outputs, 2, start, kPiece);
+      mVoices[voice]->RenderPiece(inputs, mOutputs.data(), 2, start, kPiece);
   }
+
+  // Level rows refilled from the patch and both channels cleared, for a block rendered by someone else.
+  void PrepareBlock()
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      std::vector<double>& row = mRowStorage[KorvaVoice::kFirstLevelRow + k];
+      std::fill(row.begin(), row.end(), mPatch.mOperators[k].mLevel);
+    }
+    std::fill(mLeft.begin(), mLeft.end(), 0.0);
+    std::fill(mRight.begin(), mRight.end(), 0.0);
+  }
+  double** Rows() { return mRows.data(); }
+  double** Outputs() { return mOutputs.data(); }
+  const std::vector<double>& Left() const { return mLeft; }
 
   void UseRows(bool use) { mUseRows = use; }
   bool ChannelsDiffer() const { return mChannelsDiffer; }
@@ -83,8 +94,9 @@ private:
   VoiceSharedState mState;
   std::vector<std::unique_ptr<KorvaVoice>> mVoices;
   std::array<std::vector<double>, 5> mRowStorage;
-  std::array<const double*, 5> mRows{};
+  std::array<double*, 5> mRows{};
   std::vector<double> mLeft, mRight;
+  std::array<double*, 2> mOutputs{};
   bool mUseRows = true;
   bool mChannelsDiffer = false;
 };
