@@ -75,6 +75,7 @@ private:
   // Everything of a rendering call that stays constant over its samples: table offsets (wavetable
   // samples), where the levels come from, the routing as one coefficient matrix (FM input of t =
   // sum over s of coefficient[t][s] x output of s, + constant[t]), the output mix and the voice gain.
+  // Formed in double precision; the sample loop runs in single precision like the phases it moves.
   struct PieceConstants
   {
     std::array<double, kNumOperators> mPhaseOffset{};
@@ -86,6 +87,7 @@ private:
     std::array<double, kNumOperators> mMix{};
     double mGain = 1.0;
   };
+  // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;
   using AmplitudeChunk = std::array<std::array<float, kChunkFrames>, kNumOperators>;
 
