@@ -75,7 +75,8 @@ std::vector<double> RenderAlgorithm(int algorithm, double fmAmount, double feedb
 }
 } // namespace
 
-// FM amount 0: every algorithm sounds exactly its carriers, each at 0.125, and nothing of the others.
+// FM amount 0: every algorithm sounds exactly its carriers, each a line at its own frequency and 0.125,
+// and nothing of the others.
 TEST(KorvaVoiceAlgorithms, WithoutModulationOnlyTheCarriersSound)
 {
   for (int a = 0; a < 16; ++a)
@@ -88,6 +89,8 @@ TEST(KorvaVoiceAlgorithms, WithoutModulationOnlyTheCarriersSound)
       if (IsCarrier(kAlgorithms[a], k))
       {
         EXPECT_NEAR(amplitude, kScale, 0.01 * kScale) << "carrier " << char('A' + k);
+        EXPECT_NEAR(LinePeakFrequency(sound, kRate, OperatorHz(k), kFrom, kLength), OperatorHz(k), 0.02)
+            << "carrier " << char('A' + k);
       }
       else
       {
