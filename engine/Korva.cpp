@@ -1,21 +1,28 @@
 #include "engine/Korva.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "engine/EnvelopeCurve.h"
 #include "framework/PlugDescriptor.h"
 
+namespace
+{
+constexpr int kNumOperatorParams = kParamsPerOperator * 4;
+} // namespace
+
 Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), info)
 {
   BuildEnvelopeCurves();
   InitParameters();
+  mDSP = std::make_unique<KorvaDSP<double>>(kNumVoices, mPatch.get());
+  mDSP->GetMidiInput().SetOutput(this);
 }
 
-void Korva::InitParameters()
+Korva::~Korva()
 {
-  mPatch = std::make_unique<PatchModel>();
-  DeclareKorvaParameters([this](int idx) { return GetParam(idx); });
+  // The engine reads the patch: it goes first.
+  mDSP.reset();
+  mPatch.reset();
 }
 
 iplug::Config Korva::MakeConfig()
@@ -47,18 +54,103 @@ iplug::Config Korva::MakeConfig()
   return config;
 }
 
+void Korva::InitParameters()
+{
+  mPatch = std::make_unique<PatchModel>();
+  DeclareKorvaParameters([this](int idx) { return GetParam(idx); });
+}
+
 void Korva::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-  // No synthesis engine yet: the instrument is silent.
-  for (int c = 0; c < NOutChannels(); ++c)
-    std::fill_n(outputs[c], nFrames, 0.0);
+  mDSP->ProcessBlock(outputs, NOutChannels(), nFrames);
+}
+
+void Korva::ProcessMidiMsg(const iplug::IMidiMsg& msg)
+{
+  mDSP->GetMidiInput().ProcessMidiMsg(msg, GetParam(kParamMpe)->Value() >= 0.5);
+}
+
+void Korva::EchoMidiMsg(const iplug::IMidiMsg& msg)
+{
+  SendMidiMsg(msg);
+}
+
+void Korva::OnResonanceController(int value)
+{
+  // Controller 71 arrives on the audio thread: the parameter, the engine, the editor and the host
+  // all learn the new resonance.
+  iplug::IParam* param = GetParam(kParamFilterResonance);
+  const double normalized = value / 127.0;
+  param->SetNormalized(normalized);
+  ApplyToEngine(kParamFilterResonance, param->Value());
+  SendParameterValueFromAPI(kParamFilterResonance, param->Value(), false);
+  InformHostOfParamChange(kParamFilterResonance, param->GetNormalized());
+}
+
+void Korva::OnReset()
+{
+  mDSP->Reset(GetSampleRate(), GetBlockSize());
+}
+
+void Korva::OnActivate(bool active)
+{
+  if (!active) mDSP->Deactivate();
+}
+
+void Korva::OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset)
+{
+  if (!GetParam(paramIdx)) return;
+  // Only a single change made by the user or the host is copied; a preset, a state or the
+  // activation pass sets every operator itself.
+  const bool singleChange = source == iplug::kUI || source == iplug::kHost;
+  if (mOperatorLink && singleChange && paramIdx < kNumOperatorParams)
+    CopyToLinkedOperators(paramIdx);
+  else
+    ApplyToEngine(paramIdx, GetParam(paramIdx)->Value());
+}
+
+void Korva::CopyToLinkedOperators(int paramIdx)
+{
+  const int field = paramIdx % kParamsPerOperator;
+  const double value = GetParam(paramIdx)->Value();
+  for (int op = 0; op < 4; ++op)
+    GetParam(field + op * kParamsPerOperator)->Set(value);
+  for (int op = 0; op < 4; ++op)
+  {
+    const int idx = field + op * kParamsPerOperator;
+    ApplyToEngine(idx, GetParam(idx)->Value());
+    // The host hears of exactly the copies it did not make itself.
+    if (idx != paramIdx)
+    {
+      InformHostOfParamChange(idx, GetParam(idx)->GetNormalized());
+      SendParameterValueFromAPI(idx, GetParam(idx)->Value(), false);
+    }
+  }
+}
+
+void Korva::ApplyToEngine(int paramIdx, double value)
+{
+  if (IsOnAudioThread())
+    mDSP->ApplyParamChange(paramIdx, value);
+  else
+    mDSP->PostParamChange(paramIdx, value); // applies at once while the engine is not active
+}
+
+void Korva::OnIdle()
+{
+  mDSP->SetTempo(GetHostTempo());
+  mDSP->FlushPendingChanges();
+  mDSP->GetMidiSynth().GetDiagnostics().DrainToStdout();
 }
 
 int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
 {
   const int64_t needed = static_cast<int64_t>(NParams()) * static_cast<int64_t>(sizeof(double));
   if (startPos < 0 || chunk.Size() - static_cast<int64_t>(startPos) < needed) return -1;
-  return UnserializeParams(chunk, startPos);
+  mDSP->BeginChangeBatch();
+  const int end = UnserializeParams(chunk, startPos);
+  mDSP->EndChangeBatch();
+  return end;
 }
 
 namespace iplug

@@ -397,10 +397,17 @@ void IPlugCLAP::AttachChannels(ERoute direction, const clap_audio_buffer* buffer
 
 void IPlugCLAP::ProcessOutputParams(const clap_output_events* outEvents)
 {
-  if (!outEvents || !outEvents->try_push) return;
+  PushParamsToHost(mParamValuesToHost, outEvents);
+  PushParamsToHost(mParamValuesFromAudioToHost, outEvents);
+}
+
+void IPlugCLAP::PushParamsToHost(IPlugQueue<ParamToHost>& queue, const clap_output_events* outEvents)
+{
+  const bool canPush = outEvents && outEvents->try_push;
   ParamToHost entry;
-  while (mParamValuesToHost.Pop(entry))
+  while (queue.Pop(entry))
   {
+    if (!canPush) continue; // a host without an output list loses them; they must not pile up
     if (entry.Kind() == ParamToHost::kValue)
     {
       clap_event_param_value event{};
@@ -502,6 +509,12 @@ void IPlugCLAP::InformHostOfParamChange(int paramIdx, double normalizedValue)
   if (!param || !std::isfinite(normalizedValue)) return;
   const double value =
       param->Type() == kTypeDouble ? normalizedValue : param->FromNormalized(normalizedValue);
+  // Values the product changes on the audio thread have a ring of their own: each ring keeps one producer.
+  if (IsOnAudioThread())
+  {
+    mParamValuesFromAudioToHost.Push(ParamToHost{ParamToHost::kValue, paramIdx, value});
+    return;
+  }
   mParamValuesToHost.Push(ParamToHost{ParamToHost::kValue, paramIdx, value});
   FlushParamsIfNeeded();
 }

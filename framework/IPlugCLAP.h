@@ -109,11 +109,13 @@ private:
   void ProcessAudio(const clap_process* process);
   void AttachChannels(ERoute direction, const clap_audio_buffer* buffers, uint32_t nBuffers, bool use64,
                       uint32_t frameOffset, int nFrames);
+  void PushParamsToHost(IPlugQueue<ParamToHost>& queue, const clap_output_events* outEvents);
   void FlushParamsIfNeeded();
   void RunTick();
   const IOConfig* ChosenIOConfig() const;
 
-  IPlugQueue<ParamToHost> mParamValuesToHost{kParamQueueSize};
+  IPlugQueue<ParamToHost> mParamValuesToHost{kParamQueueSize};          // main thread to the host
+  IPlugQueue<ParamToHost> mParamValuesFromAudioToHost{kParamQueueSize}; // audio thread to the host
   IMidiQueueBase<SysExData> mSysExToHost{512, 512};
   IMidiQueue mMidiToHost{512, 512};
   std::vector<float*> mChannelPtrs32;

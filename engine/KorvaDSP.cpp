@@ -1,0 +1,576 @@
+#include "engine/KorvaDSP.h"
+
+#include "engine/KorvaParameters.h"
+#include "engine/ParameterEnums.h"
+#include "engine/SharedTableRegistry.h"
+#include "engine/TempoDivisions.h"
+#include "engine/VoiceAllocator.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+constexpr double kDelayBufferSeconds = 5.0;       // each delay line holds 5 s at any rate
+constexpr float kPhaseScale = -91.02222f;         // wavetable samples per degree, negated
+constexpr double kGainToLinear = 0.1151292546497; // ln(10) / 20
+
+enum EOperatorField
+{
+  kFieldWaveform = 0,
+  kFieldInverse,
+  kFieldRatio,
+  kFieldOffset,
+  kFieldPhase,
+  kFieldVelocityToFrequency,
+  kFieldVelocitySense,
+  kFieldLevel
+};
+
+enum ELfoField
+{
+  kLfoFieldWaveform = 0,
+  kLfoFieldRateHz,
+  kLfoFieldRateDivision,
+  kLfoFieldSync,
+  kLfoFieldFree,
+  kLfoFieldDelay
+};
+
+// int(x) for any finite x: values beyond the 32-bit range are clamped first (converting them is
+// undefined behaviour).
+int ToInt(double x)
+{
+  return static_cast<int>(std::clamp(x, double(INT_MIN), double(INT_MAX)));
+}
+
+bool IsOn(double x)
+{
+  return ToInt(x) != 0;
+}
+
+// 0 at level 0, else 0 dB down to -74.25 dB in steps of 0.75 dB.
+float OperatorLevel(double x)
+{
+  const float level = static_cast<float>(x * 0.01);
+  if (level == 0.0f) return 0.0f;
+  return std::pow(10.0f, ((level * 99.0f - 99.0f) / 1.32f) / 20.0f);
+}
+
+void UpdatePreviewStep(PatchOperator& op)
+{
+  op.mPreviewStep = (2.0f * op.mRatio + op.mOffset * 0.01f) * 8192.0f / float(std::max(1, op.mPreviewWidth));
+}
+} // namespace
+
+template <typename T>
+KorvaDSP<T>::KorvaDSP(int nVoices, PatchModel* pPatch)
+    : mPatch(pPatch), mSynth(iplug::VoiceAllocator::kPolyphonic, kPieceSize), mMidiInput(mSynth),
+      mLfoTables(SharedTableRegistry::AcquireLfoTables())
+{
+  mShared.mPatch = mPatch;
+  mShared.mVoiceCount = std::max(1, nVoices);
+  mShared.mSampleRate = float(mSampleRate);
+  mShared.mTableStep = 8192.0f / float(mSampleRate);
+  mVoices.reserve(static_cast<size_t>(std::max(0, nVoices)));
+  for (int i = 0; i < nVoices; ++i)
+  {
+    mVoices.push_back(std::make_unique<Voice>(mShared, i));
+    mSynth.GetVoiceAllocator().AddVoice(mVoices.back().get(), 0);
+  }
+  mSynth.SetPitchBendRange(kInitialBendRange);
+}
+
+template <typename T> KorvaDSP<T>::~KorvaDSP() = default;
+
+template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
+{
+  ApplyQueuedOnMainThread();
+  if (std::isfinite(sampleRate) && sampleRate > 0.0) mSampleRate = sampleRate;
+  const double sr = mSampleRate;
+  blockSize = std::max(1, blockSize);
+
+  // The voices, LFOs and operators read this engine's own rate values.
+  mShared.mSampleRate = float(sr);
+  mShared.mTableStep = float(8192.0 / sr);
+  mLfoTableStep = float(1024.0 / sr);
+
+  const int rate = std::max(1, ToInt(sr));
+  if (rate != mTableRate) AcquireTablesForRate(rate);
+
+  mSynth.SetSampleRateAndBlockSize(sr, blockSize);
+  mPatch->SetSampleRate(float(sr));
+  UpdateDelayTime();
+
+  // Values held in samples or coefficients follow the new rate.
+  ApplyLfoDelay(0);
+  ApplyLfoDelay(1);
+  UpdateLfo1(mPatch->mLfo[0].mSync);
+  UpdateLfo2(mPatch->mLfo[1].mSync);
+
+  mBlockSize = blockSize;
+  mSmoothBuffer.assign(static_cast<size_t>(kNumSmoothRows) * static_cast<size_t>(blockSize), T(0));
+  for (int c = 0; c < kNumSmoothRows; ++c)
+    mSmoothRows[static_cast<size_t>(c)] =
+        mSmoothBuffer.data() + static_cast<size_t>(c) * static_cast<size_t>(blockSize);
+  mActive = true;
+}
+
+template <typename T> void KorvaDSP<T>::AcquireTablesForRate(int rate)
+{
+  // The new set is held before the old one is let go, so the voices never point at a freed set.
+  std::shared_ptr<const WavetableSet> tables = SharedTableRegistry::AcquireWavetables(rate);
+  mShared.mWavetables = tables.get();
+  mWavetables = std::move(tables);
+  mTableRate = rate;
+}
+
+template <typename T> void KorvaDSP<T>::Deactivate()
+{
+  mActive = false;
+  ApplyQueuedOnMainThread();
+}
+
+template <typename T> void KorvaDSP<T>::ProcessBlock(T** outputs, int nOutputs, int nFrames)
+{
+  if (nFrames <= 0) return;
+  mCommands.Drain([this](const EngineCommand& command) { ApplyCommand(command); });
+  mShared.mMPEBendFactor = mMidiInput.GetMPEBendFactor();
+
+  nOutputs = outputs ? std::clamp(nOutputs, 0, 2) : 0;
+  for (int c = 0; c < nOutputs; ++c)
+    if (outputs[c]) std::fill(outputs[c], outputs[c] + nFrames, T(0));
+  if (mBlockSize == 0) return; // not reset yet: silence
+
+  std::array<T*, 2> piece{};
+  for (int start = 0; start < nFrames; start += mBlockSize)
+  {
+    const int n = std::min(mBlockSize, nFrames - start);
+    for (int c = 0; c < nOutputs; ++c)
+      piece[static_cast<size_t>(c)] = outputs[c] ? outputs[c] + start : nullptr;
+    RenderPiece(piece.data(), nOutputs, n);
+  }
+}
+
+template <typename T> void KorvaDSP<T>::RenderPiece(T** outputs, int nOutputs, int nFrames)
+{
+  mSmoother.ProcessBlock(mSmoothTargets, mSmoothRows.data(), nFrames);
+  mSynth.ProcessBlock(mSmoothRows.data(), outputs, kNumSmoothRows, nOutputs, nFrames);
+  RunGlobalChain(outputs, nOutputs, nFrames);
+}
+
+template <typename T> void KorvaDSP<T>::RunGlobalChain(T** outputs, int nOutputs, int nFrames)
+{
+  T* left = nOutputs > 0 ? outputs[0] : nullptr;
+  T* right = nOutputs > 1 ? outputs[1] : nullptr;
+  if (!left) return; // the chain takes channel 0 alone
+  const T* gain = mSmoothRows[0];
+  const bool reverbOn = mPatch->mReverbOn;
+  const bool dacOn = mPatch->mDacOn;
+  for (int i = 0; i < nFrames; ++i)
+  {
+    double x = ChorusStage(left[i]);
+    x = DistortionStage(x);
+    double l, r;
+    DelayStage(x, l, r);
+    if (reverbOn) ReverbStage(l, r);
+    if (dacOn) DacStage(l, r);
+    left[i] = T(l * gain[i]);
+    if (right) right[i] = T(r * gain[i]);
+  }
+}
+
+template <typename T> void KorvaDSP<T>::SetParam(int index, double x)
+{
+  if (index < 0 || index >= kNumParams || !std::isfinite(x)) return;
+  if (index < kParamAlgorithm)
+  {
+    SetOperatorParam(index / kParamsPerOperator, index % kParamsPerOperator, x);
+    return;
+  }
+  if (index >= kParamLfo1Waveform && index <= kParamLfo2Delay)
+  {
+    const int offset = index - kParamLfo1Waveform;
+    SetLfoParam(offset / (kParamLfo2Waveform - kParamLfo1Waveform),
+                offset % (kParamLfo2Waveform - kParamLfo1Waveform), x);
+    return;
+  }
+  if (index >= kParamMod1Source && index <= kParamMod8Amount)
+  {
+    const int offset = index - kParamMod1Source;
+    SetModSlotParam(offset / kParamsPerModSlot, offset % kParamsPerModSlot, x);
+    return;
+  }
+
+  PatchModel& patch = *mPatch;
+  GlobalEffectSettings::Chorus& chorus = mEffects.mChorus;
+  GlobalEffectSettings::Distortion& distortion = mEffects.mDistortion;
+  GlobalEffectSettings::Delay& delay = mEffects.mDelay;
+  GlobalEffectSettings::Reverb& reverb = mEffects.mReverb;
+  switch (index)
+  {
+  case kParamAlgorithm:
+    patch.SetAlgorithm(ToInt(x));
+    break;
+  case kParamFeedback:
+    patch.mFeedback = x * 0.01;
+    break;
+  case kParamFmAmount:
+    patch.mFMAmount = x * 0.01;
+    break;
+  // The voice filter takes type, cutoff and resonance from the patch and the values kept here.
+  case kParamFilterType:
+    patch.mFilterType = ToInt(x);
+    break;
+  case kParamFilterCutoff:
+    patch.mCutoff = x;
+    if (patch.mFilterType >= kFilterFormantA) mVoiceSettings.mFormantShift = float(x) * 0.00005f - 0.5f;
+    break;
+  case kParamFilterResonance:
+    patch.mResonance = std::sqrt(std::max(0.0, x * 0.01));
+    mVoiceSettings.mResonance = x;
+    break;
+  case kParamFilterVelocitySense:
+    patch.mFilterVelSens = float(x);
+    break;
+  case kParamChorusStage1:
+    chorus.mOn[0] = x >= 0.5;
+    break;
+  case kParamChorusStage2:
+    chorus.mOn[1] = x >= 0.5;
+    break;
+  case kParamChorusDepth:
+    chorus.mCentre = x * 0.01 * 0.9 + 0.1;
+    chorus.mDepth = chorus.mCentre - 0.1;
+    break;
+  case kParamChorusMix:
+    chorus.mMix = x * 0.01;
+    break;
+  case kParamDistortionGain:
+    distortion.mDrive = std::pow(2.0, x / 6.0);
+    distortion.mInvDrive = 1.0 / distortion.mDrive;
+    break;
+  case kParamDistortionShape:
+    distortion.mShape = std::pow(2.0, x);
+    break;
+  case kParamDistortionMaxVolume:
+    distortion.mThreshold = std::pow(2.0, x / 6.0);
+    break;
+  case kParamDistortionMix:
+    distortion.mWet = x * 0.01;
+    distortion.mDry = 1.0 - distortion.mWet;
+    break;
+  case kParamDelaySync:
+    patch.mDelaySync = IsOn(x);
+    UpdateDelayTime();
+    break;
+  case kParamDelayTime:
+    delay.mFreeTimeMs = x;
+    UpdateDelayTime();
+    break;
+  case kParamDelayTimeSynced:
+    delay.mDivision = x;
+    UpdateDelayTime();
+    break;
+  case kParamDelayFeedback:
+    delay.mFeedback = x * 0.01;
+    break;
+  case kParamDelayPingPongWidth:
+    delay.mWidth = x * 0.01;
+    delay.mMonoShare = 1.0 - delay.mWidth;
+    break;
+  case kParamDelayMix:
+    delay.mMix = x * 0.01;
+    break;
+  case kParamPitchBendRange:
+    mSynth.SetPitchBendRange(ToInt(std::clamp(x, -1.0e6, 1.0e6)) * 12);
+    break;
+  case kParamGlideTime:
+    mVoiceSettings.mGlideTimeMs = x;
+    break;
+  case kParamGain:
+    mSmoothTargets[0] = T(std::exp(x * kGainToLinear));
+    break;
+  case kParamMpe:
+    SetMPE(x > 0.0);
+    break;
+  case kParamPitchDrift:
+    patch.mDrift = float(x) * 0.005f;
+    break;
+  case kParamMonophonic:
+    patch.mMono = x > 0.0;
+    for (OperatorOutput& output : patch.mOutputs)
+      output.mScale = 0.125f;
+    patch.SetAlgorithm(patch.mAlgorithm);
+    mSynth.GetVoiceAllocator().SetMode(x > 0.0 ? iplug::VoiceAllocator::kMonophonic
+                                               : iplug::VoiceAllocator::kPolyphonic);
+    break;
+  case kParamVintageDac:
+    patch.mDacOn = x > 0.0;
+    break;
+  case kParamReverbReflection:
+  {
+    const double r = ToInt(x) / 100.0 * 0.7000000000000001 + 0.1;
+    reverb.mReflectionGain = (1.0 - (1.0 - r) * (1.0 - r)) * 0.0625;
+    break;
+  }
+  case kParamReverbPredelay:
+    reverb.mPredelayMs = ToInt(x);
+    reverb.mPredelayFraction = reverb.mPredelayMs * 0.005;
+    break;
+  case kParamReverbDamping:
+    reverb.mDampingHz = std::exp((1.0 - x * 0.01) * 4.276666119016055 + 5.521460917862246);
+    break;
+  case kParamReverbMix:
+    reverb.mWet = x * 0.01;
+    reverb.mDry = 1.0 - reverb.mWet;
+    patch.mReverbOn = x > 0.0;
+    break;
+  case kParamTranspose:
+    patch.mTranspose = ToInt(x);
+    break;
+  default:
+    break;
+  }
+}
+
+template <typename T> void KorvaDSP<T>::SetOperatorParam(int k, int field, double x)
+{
+  PatchOperator& op = mPatch->mOperators[static_cast<size_t>(k)];
+  switch (field)
+  {
+  case kFieldWaveform:
+    op.mWaveform = ToInt(x);
+    break;
+  case kFieldInverse:
+    mPatch->mOutputs[static_cast<size_t>(k)].mSign = IsOn(x) ? -1.0f : 1.0f;
+    mPatch->SetAlgorithm(mPatch->mAlgorithm);
+    break;
+  case kFieldRatio:
+    op.mRatio = float(x);
+    UpdatePreviewStep(op);
+    break;
+  case kFieldOffset:
+    op.mOffset = float(x);
+    UpdatePreviewStep(op);
+    break;
+  case kFieldPhase:
+    op.mPhase = float(x) * kPhaseScale;
+    break;
+  case kFieldVelocityToFrequency:
+    op.mVelToFreq = float(x) * 0.24f;
+    break;
+  case kFieldVelocitySense:
+    op.mVelSense = float(x) * 0.01f;
+    break;
+  case kFieldLevel:
+    op.mLevel = OperatorLevel(x);
+    mSmoothTargets[static_cast<size_t>(1 + k)] = T(op.mLevel);
+    break;
+  default:
+    break;
+  }
+}
+
+template <typename T> void KorvaDSP<T>::SetLfoParam(int lfo, int field, double x)
+{
+  LfoSettings& settings = mPatch->mLfo[static_cast<size_t>(lfo)];
+  switch (field)
+  {
+  case kLfoFieldWaveform:
+    settings.mWaveform = ToInt(x);
+    break;
+  case kLfoFieldRateHz:
+    mLfoRateHz[static_cast<size_t>(lfo)] = x;
+    if (!settings.mSync) UpdateLfo(lfo, false);
+    break;
+  case kLfoFieldRateDivision:
+    mLfoDivision[static_cast<size_t>(lfo)] = x;
+    if (settings.mSync) UpdateLfo(lfo, true);
+    break;
+  case kLfoFieldSync:
+    settings.mSync = IsOn(x);
+    UpdateLfo(lfo, settings.mSync);
+    break;
+  case kLfoFieldFree:
+    settings.mFree = IsOn(x);
+    break;
+  case kLfoFieldDelay:
+    mVoiceSettings.mLfoDelayMs[static_cast<size_t>(lfo)] = x;
+    ApplyLfoDelay(lfo);
+    break;
+  default:
+    break;
+  }
+}
+
+template <typename T> void KorvaDSP<T>::SetModSlotParam(int slot, int field, double x)
+{
+  VoiceSettings::ModSlot& modSlot = mVoiceSettings.mModSlots[static_cast<size_t>(slot)];
+  switch (field)
+  {
+  case 0:
+    modSlot.mSource = ToInt(x);
+    break;
+  case 1:
+    modSlot.mDestination = ToInt(x);
+    break;
+  default:
+    modSlot.mAmount = float(x) * 0.01f;
+    break;
+  }
+}
+
+template <typename T> void KorvaDSP<T>::SetMPE(bool on)
+{
+  if (on)
+  {
+    mSynth.SetMPEZones(0, 16);
+    mMidiInput.SetMPE(true);
+    return;
+  }
+  mMidiInput.SetMPE(false);
+  QueueMPEZoneOff(0);
+  QueueMPEZoneOff(15);
+}
+
+template <typename T> void KorvaDSP<T>::QueueMPEZoneOff(int channel)
+{
+  const uint8_t status = uint8_t(0xB0 | (channel & 0x0F));
+  mSynth.AddMidiMsgToQueue(iplug::IMidiMsg(0, status, iplug::IMidiMsg::kRPNMSB, 0));
+  mSynth.AddMidiMsgToQueue(iplug::IMidiMsg(0, status, iplug::IMidiMsg::kRPNLSB, 6));
+  mSynth.AddMidiMsgToQueue(iplug::IMidiMsg(0, status, iplug::IMidiMsg::kDataEntryMSB, 0));
+}
+
+template <typename T> void KorvaDSP<T>::UpdateLfo(int lfo, bool synced)
+{
+  const size_t n = static_cast<size_t>(lfo);
+  double rateHz = mLfoRateHz[n];
+  if (synced)
+  {
+    const int division = std::clamp(ToInt(mLfoDivision[n]), 0, kNumLfoDivisions - 1);
+    rateHz = kLfoDivisionFactors[division] * mTempo / 60.0;
+  }
+  // The LFO setters divide by the rate; a rate that is not finite and above 0 is never handed on.
+  if (std::isfinite(rateHz) && rateHz > 0.0) mPatch->mLfo[n].mRateHz = rateHz;
+}
+
+template <typename T> void KorvaDSP<T>::ApplyLfoDelay(int lfo)
+{
+  const size_t n = static_cast<size_t>(lfo);
+  mPatch->mLfo[n].mDelaySamples = ToInt(mVoiceSettings.mLfoDelayMs[n] * mSampleRate * 0.001);
+}
+
+template <typename T> double KorvaDSP<T>::MaxDelayTimeMs() const
+{
+  // The read index may lag the write index by at most length - 1 samples.
+  const double length = std::floor(mSampleRate * kDelayBufferSeconds);
+  return (length - 1.0) * 1000.0 / mSampleRate;
+}
+
+template <typename T> void KorvaDSP<T>::UpdateDelayTime()
+{
+  GlobalEffectSettings::Delay& delay = mEffects.mDelay;
+  double timeMs = delay.mFreeTimeMs;
+  if (mPatch->mDelaySync)
+  {
+    const int division = std::clamp(ToInt(delay.mDivision), 0, kNumDelayDivisions - 1);
+    const double factor = double(float(kDelayDivisionFactors[division]));
+    const double beatsPerSecond = factor * mTempo / 60.0;
+    if (beatsPerSecond > 0.0) timeMs = 1000.0 / beatsPerSecond;
+  }
+  // Slow tempos can ask for more than the 5-second buffers hold; ping-pong line B runs at twice A.
+  const double maxMs = MaxDelayTimeMs();
+  delay.mTimeMs = std::clamp(std::isfinite(timeMs) ? timeMs : 0.0, 0.0, maxMs);
+  delay.mPingPongMs = std::min(delay.mTimeMs, 0.5 * maxMs);
+}
+
+template <typename T> void KorvaDSP<T>::ApplyEnvelope(int which, const EnvelopeStages& stages)
+{
+  EnvelopeStages* target = mPatch->Envelope(which);
+  if (!target) return;
+  *target = stages;
+  target->SetSampleRate(mPatch->mSampleRate);
+}
+
+template <typename T> void KorvaDSP<T>::ApplyTempo(double bpm)
+{
+  if (!std::isfinite(bpm) || !(bpm > 0.0) || bpm == mTempo) return;
+  mTempo = bpm;
+  if (mPatch->mDelaySync) UpdateDelayTime();
+  if (mPatch->mLfo[0].mSync) UpdateLfo1(true);
+  if (mPatch->mLfo[1].mSync) UpdateLfo2(true);
+}
+
+template <typename T> void KorvaDSP<T>::ApplyCommand(const EngineCommand& command)
+{
+  switch (command.mKind)
+  {
+  case EngineCommand::EKind::kParam:
+    SetParam(command.mIndex, command.mValue);
+    break;
+  case EngineCommand::EKind::kEnvelope:
+    ApplyEnvelope(command.mIndex, command.mEnvelope);
+    break;
+  case EngineCommand::EKind::kTempo:
+    ApplyTempo(command.mValue);
+    break;
+  // A batch arrives whole within one drain: nothing to do at its edges.
+  case EngineCommand::EKind::kBatchBegin:
+  case EngineCommand::EKind::kBatchEnd:
+    break;
+  }
+}
+
+template <typename T> void KorvaDSP<T>::ApplyQueuedOnMainThread()
+{
+  // The audio thread does not run: the main thread takes the consumer's place.
+  do
+  {
+    mCommands.FlushPending();
+    mCommands.Drain([this](const EngineCommand& command) { ApplyCommand(command); });
+  } while (mCommands.HasPending());
+}
+
+template <typename T> void KorvaDSP<T>::PostParamChange(int index, double plainValue)
+{
+  mCommands.Post(EngineCommand::Param(index, plainValue));
+  if (!mActive) ApplyQueuedOnMainThread();
+}
+
+template <typename T> void KorvaDSP<T>::PostEnvelope(int which, const EnvelopeStages& stages)
+{
+  mCommands.Post(EngineCommand::Envelope(which, stages));
+  if (!mActive) ApplyQueuedOnMainThread();
+}
+
+template <typename T> void KorvaDSP<T>::BeginChangeBatch()
+{
+  mCommands.BeginBatch();
+}
+
+template <typename T> void KorvaDSP<T>::EndChangeBatch()
+{
+  mCommands.EndBatch();
+  if (!mActive) ApplyQueuedOnMainThread();
+}
+
+template <typename T> void KorvaDSP<T>::SetTempo(double bpm)
+{
+  FlushPendingChanges();
+  if (!std::isfinite(bpm) || !(bpm > 0.0) || bpm == mPostedTempo) return;
+  mPostedTempo = bpm;
+  mCommands.Post(EngineCommand::Tempo(bpm));
+  if (!mActive) ApplyQueuedOnMainThread();
+}
+
+template <typename T> void KorvaDSP<T>::FlushPendingChanges()
+{
+  if (mActive)
+    mCommands.FlushPending();
+  else
+    ApplyQueuedOnMainThread();
+}
+
+template class KorvaDSP<double>;

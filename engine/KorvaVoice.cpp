@@ -1,0 +1,297 @@
+#include "engine/KorvaVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr int kReferenceKey = 69; // the key of 440 Hz
+constexpr double kReferenceHz = 440.0;
+constexpr int kHighestKey = 127;
+constexpr double kVelocityCurve = 0.8; // amount = (1 - sense + sense x velocity)^0.8
+
+std::array<WavetableOscillator, kNumOperators> OscillatorsFor(PatchModel& patch)
+{
+  return {WavetableOscillator(patch.mOperators[kOpA]), WavetableOscillator(patch.mOperators[kOpB]),
+          WavetableOscillator(patch.mOperators[kOpC]), WavetableOscillator(patch.mOperators[kOpD])};
+}
+
+std::array<EnvelopeGenerator, kNumOperators> OperatorEnvelopes()
+{
+  return {EnvelopeGenerator("Op EG 0"), EnvelopeGenerator("Op EG 1"), EnvelopeGenerator("Op EG 2"),
+          EnvelopeGenerator("Op EG 3")};
+}
+
+// An offset of whole cycles reads the same samples; kept within one cycle, the per-sample single precision
+// loses nothing of it.
+double WithinOneCycle(double tableSamples)
+{
+  constexpr double cycle = WavetableOscillator::kTableSize;
+  const double wrapped = tableSamples - cycle * std::floor(tableSamples / cycle);
+  return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
+}
+} // namespace
+
+KorvaVoice::KorvaVoice(VoiceSharedState& engine, int voiceIndex)
+    : mEngine(engine), mOscillators(OscillatorsFor(*engine.mPatch)), mEnvelopes(OperatorEnvelopes()),
+      mVoiceIndex(voiceIndex)
+{
+}
+
+void KorvaVoice::Trigger(double level, bool /*isRetrigger*/)
+{
+  StartNote(mKey, level);
+}
+
+void KorvaVoice::ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs,
+                                            int startIdx, int nFrames)
+{
+  // Only the end value of the bend ramp counts, once per piece.
+  const VoicePieceInputs piece{inputs, nInputs, mInputs[iplug::kVoiceControlPitchBend].mEndValue, mGain};
+  RenderPiece(piece, outputs, nOutputs, startIdx, nFrames);
+}
+
+void KorvaVoice::SetSampleRateAndBlockSize(double /*sampleRate*/, int /*blockSize*/)
+{
+  // The voice's own rate-dependent parts belong to the glide, the filter and the modulation envelopes.
+  SetGlideSampleRate();
+  SetUpFilterForRate();
+  SkipShortFirstModulationStages();
+}
+
+void KorvaVoice::StartNote(int key, double velocity)
+{
+  PatchModel& patch = *mEngine.mPatch;
+  if (!std::isfinite(velocity)) velocity = 1.0;
+  velocity = std::clamp(velocity, 0.0, 1.0);
+  ComputeOperatorPitches(key, velocity);
+  const int previousKey = mEngine.mLastKey;
+  mEngine.mLastKey = key;
+  const float drift = mEngine.mRandom.NextBipolar();
+  if (patch.mMono)
+    StartMonophonic(velocity, previousKey, drift);
+  else
+    StartPolyphonic(velocity, previousKey, drift);
+}
+
+void KorvaVoice::ComputeOperatorPitches(int key, double velocity)
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  const double note = double(patch.mTranspose) + key;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const double shifted = std::trunc(note + velocity * patch.mOperators[k].mVelToFreq);
+    mOperatorPitch[k] = static_cast<float>(std::clamp(shifted, 0.0, double(kHighestKey)) - kReferenceKey);
+  }
+}
+
+void KorvaVoice::StartPolyphonic(double velocity, int previousKey, float drift)
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  const double note = double(patch.mTranspose) + mEngine.mLastKey;
+  StartGlide((previousKey + patch.mTranspose - kReferenceKey) / 12.0, (note - kReferenceKey) / 12.0);
+  for (float& pitch : mOperatorPitch)
+    pitch += patch.mDrift * drift;
+  StartOperatorEnvelopes(velocity);
+  StartModulationEnvelopes();
+  RestartOscillators();
+}
+
+// The allocator triggers every voice for a monophonic note, voice 0 first; the note moves on to the next
+// voice in turn and the others release, so the previous note fades on its own voice.
+void KorvaVoice::StartMonophonic(double velocity, int previousKey, float drift)
+{
+  PatchModel& patch = *mEngine.mPatch;
+  const int voiceCount = std::max(1, mEngine.mVoiceCount);
+  if (mVoiceIndex == 0)
+  {
+    patch.mMonoVoice = mEngine.mMonoCounter;
+    mEngine.mMonoCounter = (mEngine.mMonoCounter + 1) % voiceCount;
+    patch.mMonoLastKey = previousKey;
+  }
+  const bool sounding = mVoiceIndex == patch.mMonoVoice;
+  if (sounding)
+  {
+    StartOperatorEnvelopes(velocity);
+    StartModulationEnvelopes();
+  }
+  else
+  {
+    ReleaseOperatorEnvelopes();
+    ReleaseModulationEnvelopes();
+  }
+  if (mVoiceIndex == 0) patch.mMonoDrift = drift;
+  for (float& pitch : mOperatorPitch)
+    pitch += patch.mDrift * patch.mMonoDrift;
+  const double note = double(patch.mTranspose) + mEngine.mLastKey;
+  StartGlide((patch.mMonoLastKey + patch.mTranspose - kReferenceKey) / 12.0, (note - kReferenceKey) / 12.0);
+  if (sounding) RestartOscillators();
+}
+
+void KorvaVoice::StartOperatorEnvelopes(double velocity)
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const double sense = patch.mOperators[k].mVelSense;
+    const double base = std::max(0.0, 1.0 - sense + sense * velocity);
+    mEnvelopes[k].Start(patch.mOperators[k].mEnvelope, static_cast<float>(std::pow(base, kVelocityCurve)));
+  }
+}
+
+void KorvaVoice::ReleaseOperatorEnvelopes()
+{
+  for (EnvelopeGenerator& envelope : mEnvelopes)
+    envelope.StartRelease();
+}
+
+void KorvaVoice::RestartOscillators()
+{
+  for (WavetableOscillator& oscillator : mOscillators)
+    oscillator.Restart();
+  RestartLfos();
+  ClearFilter();
+}
+
+void KorvaVoice::ReleaseNote()
+{
+  ReleaseOperatorEnvelopes();
+  ReleaseModulationEnvelopes();
+}
+
+bool KorvaVoice::IsBusy() const
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  const auto& carriers = patch.mCarriers[std::clamp<int32_t>(patch.mAlgorithm, 0, kNumAlgorithms - 1)];
+  if (!mEnvelopes[kOpA].IsIdle()) return true;
+  for (int k = kOpB; k < kNumOperators; ++k)
+    if (carriers[k] && !mEnvelopes[k].IsIdle()) return true;
+  return false;
+}
+
+void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
+                                  const ModulationValues& modulation)
+{
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const double semitones =
+        mOperatorPitch[k] + bendSemitones + modulation.mPitch[k] + modulation.mGlobalPitch;
+    const double noteHz = kReferenceHz * std::exp2(semitones / 12.0 + glideOctaves);
+    mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep);
+  }
+}
+
+void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outputs, int nOutputs, int start,
+                             int n)
+{
+  if (n <= 0 || start < 0) return;
+  if (!mEngine.mWavetables)
+  {
+    // Nothing to read yet: the envelopes still run their course, so the voice ends as it would.
+    for (int i = 0; i < n; ++i)
+      for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.Tick();
+    return;
+  }
+
+  const double glideOctaves = GlideOffsetOctaves(n);
+  const double bend = inputs.mPitchBend * mEngine.mMPEBendFactor;
+  AdvanceModulationSources();
+  const ModulationValues modulation = EvaluateModulation();
+  SetUpOscillators(bend, glideOctaves, modulation);
+  SetUpFilter(modulation);
+  const PieceConstants constants = PrepareRouting(inputs, modulation);
+
+  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
+  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+  AmplitudeChunk amplitude;
+  for (int first = start; first < start + n; first += kChunkFrames)
+  {
+    const int count = std::min(kChunkFrames, start + n - first);
+    TickAmplitudes(constants, first, count, amplitude);
+    RenderChunk(constants, amplitude, left, right, first, count);
+  }
+}
+
+KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& inputs,
+                                                      const ModulationValues& modulation) const
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  PieceConstants constants;
+  const double fmAmount = patch.mFMAmount + modulation.mFmAmount;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const PatchOperator& op = patch.mOperators[k];
+    constants.mPhaseOffset[k] = WithinOneCycle(double(op.mPhase) + op.mPhaseMod);
+    constants.mPatchLevel[k] = op.mLevel;
+    const int row = kFirstLevelRow + k;
+    constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
+    constants.mLevelOffset[k] = modulation.mLevel[k];
+    constants.mMix[k] = patch.mOutputs[k].mMix;
+    // Only later operators modulate earlier ones (D modulates A, B, C; C modulates A, B; B modulates A).
+    for (int source = k + 1; source < kNumOperators; ++source)
+      constants.mCoefficient[k][source] = fmAmount * patch.mModGains[source][k];
+  }
+  constants.mCoefficient[kOpD][kOpD] = fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback;
+  constants.mConstant[kOpD] = fmAmount * modulation.mFeedback;
+  constants.mGain = inputs.mGain;
+  return constants;
+}
+
+// The envelopes and the modulation sources do not depend on the sound, so a chunk of them runs ahead of
+// the oscillators; the sample loop then has no calls in it.
+void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int count,
+                                AmplitudeChunk& amplitude)
+{
+  for (int j = 0; j < count; ++j)
+    AdvanceModulationSources();
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    EnvelopeGenerator& envelope = mEnvelopes[k];
+    const double* row = constants.mLevelRow[k];
+    const double offset = constants.mLevelOffset[k];
+    for (int j = 0; j < count; ++j)
+    {
+      const double level = row ? row[first + j] : constants.mPatchLevel[k];
+      amplitude[k][j] = static_cast<float>(envelope.Tick() * level + offset);
+    }
+  }
+}
+
+void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
+                             double* right, int first, int count)
+{
+  // Per sample in single precision, the precision of the phases and FM inputs themselves.
+  std::array<std::array<float, kNumOperators>, kNumOperators> coefficient;
+  std::array<float, kNumOperators> constant, mix, phaseOffset;
+  for (int t = 0; t < kNumOperators; ++t)
+  {
+    for (int s = 0; s < kNumOperators; ++s)
+      coefficient[t][s] = static_cast<float>(constants.mCoefficient[t][s]);
+    constant[t] = static_cast<float>(constants.mConstant[t]);
+    mix[t] = static_cast<float>(constants.mMix[t]);
+    phaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
+  }
+  for (int j = 0; j < count; ++j)
+  {
+    std::array<float, kNumOperators> out;
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      const float wave = mOscillators[k].Next(phaseOffset[k]);
+      out[k] = std::clamp(wave * amplitude[k][j], -1.0f, 1.0f);
+    }
+    float voiceMix = 0.0f;
+    for (int target = 0; target < kNumOperators; ++target)
+    {
+      float fm = constant[target];
+      for (int source = 0; source < kNumOperators; ++source)
+        fm += coefficient[target][source] * out[source];
+      mOscillators[target].SetFmInput(fm);
+      voiceMix += out[target] * mix[target];
+    }
+    const double y = FilterSample(constants.mGain * voiceMix);
+    if (left) left[first + j] += y;
+    if (right) right[first + j] += y;
+  }
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/EnvelopeGenerator.h"
+#include "engine/FmAlgorithm.h"
+#include "engine/SynthVoice.h"
+#include "engine/VoiceSharedState.h"
+#include "engine/WavetableOscillator.h"
+
+#include <array>
+
+// What one rendering call of a voice takes besides the patch.
+struct VoicePieceInputs
+{
+  // The engine's smoothed control rows, indexed by the rendering call's sample indexes; row 1 + k holds
+  // operator k's linear level. A missing row reads the patch operator's mLevel instead.
+  const double* const* mRows = nullptr;
+  int mRowCount = 0;
+  double mPitchBend = 0.0; // semitones, before the engine's MPE bend factor
+  double mGain = 1.0;      // the allocator's voice gain
+};
+
+// One voice of the engine: plays one note on four operators (A..D), each a wavetable oscillator with its
+// own amplitude envelope, phase-modulating one another as the patch's algorithm routes them (one sample
+// late on every path, D with feedback onto itself). The mixed carriers, scaled by the voice gain, are
+// added to both output channels. Everything runs on the audio thread and never allocates.
+//
+// The allocator drives it through iplug::SynthVoice; the overrides read the allocator's key, gain and
+// pitch-bend input and run the plain entry points below, which the engine's tests also call directly.
+class KorvaVoice final : public iplug::SynthVoice
+{
+public:
+  static constexpr int kFirstLevelRow = 1; // rows 1..4 of the engine's control rows: levels of A..D
+
+  // voiceIndex: 0 .. voice count - 1. The shared state must outlive the voice.
+  KorvaVoice(VoiceSharedState& engine, int voiceIndex);
+
+  // iplug::SynthVoice
+  bool GetBusy() const override { return IsBusy(); }
+  // level: velocity 0..1; the key is the one the allocator has just set. isRetrigger changes nothing.
+  void Trigger(double level, bool isRetrigger) override;
+  void Release() override { ReleaseNote(); }
+  // inputs: the engine's smoothed control rows (row 1 + k: operator k's level); adds the piece into
+  // outputs 0 and 1 from startIdx.
+  void ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
+                                  int nFrames) override;
+  void SetSampleRateAndBlockSize(double sampleRate, int blockSize) override;
+
+  // A note starts on key (0..127) with velocity 0..1 (also on a voice that still sounds).
+  void StartNote(int key, double velocity);
+  // The key is up: every envelope goes on from where it is with its release stage.
+  void ReleaseNote();
+  // True while operator A's envelope or that of another carrier of the current algorithm runs.
+  bool IsBusy() const;
+  // Adds frames start .. start + n - 1 into every output channel given (null channels are skipped).
+  // Pitch, increments and octave tables are set once per call: calls of at most 32 samples.
+  void RenderPiece(const VoicePieceInputs& inputs, double* const* outputs, int nOutputs, int start, int n);
+
+  int VoiceIndex() const { return mVoiceIndex; }
+  // Operator k's pitch in semitones relative to key 69, as set at the last trigger.
+  float OperatorPitch(int op) const { return mOperatorPitch[op]; }
+  const WavetableOscillator& Oscillator(int op) const { return mOscillators[op]; }
+  const EnvelopeGenerator& Envelope(int op) const { return mEnvelopes[op]; }
+
+private:
+  // The modulation matrix's outputs for one rendering call, in the units the voice adds them in.
+  struct ModulationValues
+  {
+    std::array<float, kNumOperators> mLevel{}; // added to each operator's amplitude
+    std::array<float, kNumOperators> mPitch{}; // semitones per operator
+    float mGlobalPitch = 0.0f;                 // semitones
+    float mFeedback = 0.0f;                    // added to D's feedback FM input
+    float mFmAmount = 0.0f;                    // added to the patch's FM amount
+  };
+
+  // Everything of a rendering call that stays constant over its samples: table offsets (wavetable
+  // samples), where the levels come from, the routing as one coefficient matrix (FM input of t =
+  // sum over s of coefficient[t][s] x output of s, + constant[t]), the output mix and the voice gain.
+  // Formed in double precision; the sample loop runs in single precision like the phases it moves.
+  struct PieceConstants
+  {
+    std::array<double, kNumOperators> mPhaseOffset{};
+    std::array<const double*, kNumOperators> mLevelRow{}; // null: the patch level
+    std::array<double, kNumOperators> mPatchLevel{};
+    std::array<double, kNumOperators> mLevelOffset{};
+    std::array<std::array<double, kNumOperators>, kNumOperators> mCoefficient{};
+    std::array<double, kNumOperators> mConstant{};
+    std::array<double, kNumOperators> mMix{};
+    double mGain = 1.0;
+  };
+  // Envelope values are worked out this many samples ahead of the oscillators.
+  static constexpr int kChunkFrames = 32;
+  using AmplitudeChunk = std::array<std::array<float, kChunkFrames>, kNumOperators>;
+
+  PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModulationValues& modulation) const;
+  void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
+  void RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
+                   double* right, int first, int count);
+  void ComputeOperatorPitches(int key, double velocity);
+  void StartOperatorEnvelopes(double velocity);
+  void ReleaseOperatorEnvelopes();
+  void RestartOscillators();
+  void StartPolyphonic(double velocity, int previousKey, float drift);
+  void StartMonophonic(double velocity, int previousKey, float drift);
+  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModulationValues& modulation);
+
+  // Stages of the modulation matrix, the filter and the glide: not built yet; each passes its signal or
+  // value through unchanged.
+  void SetGlideSampleRate() {}
+  void StartGlide(double /*fromOctaves*/, double /*toOctaves*/) {}
+  double GlideOffsetOctaves(int /*frames*/) { return 0.0; }
+  void StartModulationEnvelopes() {}
+  void ReleaseModulationEnvelopes() {}
+  void RestartLfos() {}
+  ModulationValues EvaluateModulation() { return {}; }
+  void AdvanceModulationSources() {}
+  void SkipShortFirstModulationStages() {}
+  void ClearFilter() {}
+  void SetUpFilterForRate() {}
+  void SetUpFilter(const ModulationValues& /*modulation*/) {}
+  double FilterSample(double x) { return x; }
+
+  VoiceSharedState& mEngine;
+  std::array<WavetableOscillator, kNumOperators> mOscillators;
+  std::array<EnvelopeGenerator, kNumOperators> mEnvelopes;
+  std::array<float, kNumOperators> mOperatorPitch{}; // semitones relative to key 69
+  int mVoiceIndex;
+};

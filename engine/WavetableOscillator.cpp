@@ -1,0 +1,22 @@
+#include "engine/WavetableOscillator.h"
+
+#include <cmath>
+
+void WavetableOscillator::Restart()
+{
+  mPhase = 0.0f;
+  mFmInput = 0.0f;
+}
+
+void WavetableOscillator::SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
+{
+  mNoteFrequency = static_cast<float>(noteHz);
+  mOctave = WavetableSet::OctaveForFrequency(noteHz);
+  const float* table = tables.Table(mOperator->mWaveform, mOctave);
+  mTable = table ? table : kSilence;
+  double increment = (double(mOperator->mRatio) * noteHz + mOperator->mOffset) * tableStep;
+  // Any increment, huge or negative, becomes the same step within one cycle.
+  increment -= kTableSize * std::floor(increment / kTableSize);
+  if (!(increment >= 0.0 && increment < kTableSize)) increment = 0.0;
+  mPhaseIncrement = static_cast<float>(increment);
+}

@@ -1,0 +1,236 @@
+#include "AllocationCounter.h"
+#include "EngineRig.h"
+#include "VoiceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// The frequency of the strongest line near hz: a coarse scan, then a fine one around its best.
+double SpectralPeak(const std::vector<double>& x, int rate, double around, size_t from, size_t length)
+{
+  double best = around;
+  double bestAmplitude = -1.0;
+  for (double step : {0.05, 0.001})
+  {
+    const double centre = best;
+    for (double f = centre - 100 * step; f <= centre + 100 * step; f += step)
+    {
+      const double amplitude = LineAmplitude(x, rate, f, from, length);
+      if (amplitude > bestAmplitude)
+      {
+        bestAmplitude = amplitude;
+        best = f;
+      }
+    }
+  }
+  return best;
+}
+
+bool AnyVoiceBusy(KorvaDSP<double>& dsp)
+{
+  for (int v = 0; v < dsp.NVoices(); ++v)
+    if (dsp.GetVoice(v).GetBusy()) return true;
+  return false;
+}
+
+void ExpectNote69At440(EngineRig& rig, int rate)
+{
+  rig.NoteOn(69);
+  const std::vector<double> sound = rig.Render(rate + rate / 4);
+  EXPECT_NEAR(SpectralPeak(sound, rate, 440.0, rate / 8, rate), 440.0, 0.1) << rate;
+  rig.NoteOff(69);
+  rig.Render(rate / 4);
+}
+} // namespace
+
+// The default patch through the whole engine: note 69 peaks at 440 Hz on both channels, and the output
+// is exactly silent once the release has ended.
+TEST(KorvaDSPRender, Note69SoundsAt440HzOnBothChannelsAndEndsInSilence)
+{
+  EngineRig rig(48000.0, 256);
+  rig.NoteOn(69);
+  const std::vector<double> sound = rig.Render(48000 + 12000);
+  EXPECT_NEAR(SpectralPeak(sound, 48000, 440.0, 6000, 48000), 440.0, 0.1);
+  EXPECT_GT(*std::max_element(sound.begin(), sound.end()), 0.1);
+  EXPECT_FALSE(rig.ChannelsDiffer());
+
+  rig.NoteOff(69);
+  rig.Render(4800);
+  EXPECT_FALSE(AnyVoiceBusy(rig.Dsp()));
+  const std::vector<double> after = rig.Render(2560);
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](double v) { return v == 0.0; }));
+}
+
+// A reset at a new rate: a note right after still sounds at its pitch, and the LFO delay keeps its
+// milliseconds. The same rate with another block size keeps the wavetable set.
+TEST(KorvaDSPRender, ResetAtANewRateKeepsPitchAndLfoDelayTime)
+{
+  EngineRig rig(48000.0, 256);
+  rig.Dsp().SetParam(kParamLfo1Delay, 100.0);
+  EXPECT_EQ(rig.Patch().mLfo[0].mDelaySamples, 4800);
+  rig.Dsp().SetParam(kParamLfo1Sync, 0.0);
+  rig.Dsp().SetParam(kParamLfo1Rate, 2.0);
+
+  for (int rate : {96000, 44100})
+  {
+    rig.Reset(rate, 512);
+    EXPECT_EQ(rig.Dsp().GetWavetables()->SampleRate(), rate);
+    EXPECT_EQ(rig.Patch().mSampleRate, float(rate));
+    EXPECT_EQ(rig.Patch().mLfo[0].mDelaySamples, rate / 10);
+    EXPECT_FLOAT_EQ(rig.Dsp().GetLfoTableStep(), 1024.0f / float(rate));
+    EXPECT_DOUBLE_EQ(rig.Patch().mLfo[0].mRateHz, 2.0);
+    ExpectNote69At440(rig, rate);
+  }
+
+  const WavetableSet* tables = rig.Dsp().GetWavetables();
+  rig.NoteOn(60);
+  rig.Render(1024);
+  ASSERT_TRUE(AnyVoiceBusy(rig.Dsp()));
+  rig.Reset(44100, 128);
+  EXPECT_EQ(rig.Dsp().GetWavetables(), tables);
+  const std::vector<double> after = rig.Render(1024);
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](double v) { return v == 0.0; }));
+}
+
+TEST(KorvaDSPRender, ZeroFrameBlockChangesNothing)
+{
+  EngineRig rig;
+  rig.Dsp().PostParamChange(kParamTranspose, 5.0);
+  const int queued = rig.Dsp().GetMidiSynth().QueuedMessages();
+  rig.NoteOn(60);
+  rig.Outputs()[0][0] = 0.5;
+  rig.Dsp().ProcessBlock(rig.Outputs(), 2, 0);
+  EXPECT_EQ(rig.Patch().mTranspose, 0);
+  EXPECT_EQ(rig.Outputs()[0][0], 0.5);
+  EXPECT_EQ(rig.Dsp().GetMidiSynth().QueuedMessages(), queued + 1);
+  EXPECT_EQ(rig.Dsp().GetMidiSynth().GetSampleTime(), 0);
+  rig.RenderBlock();
+  EXPECT_EQ(rig.Patch().mTranspose, 5);
+}
+
+// Main-thread changes are applied at once while the engine is not active, and queued until the next
+// block while it is.
+TEST(KorvaDSPRender, PostedChangesWaitForTheNextBlockOnlyWhileActive)
+{
+  PatchModel patch;
+  KorvaDSP<double> dsp(16, &patch);
+  dsp.PostParamChange(kParamTranspose, 3.0);
+  EXPECT_EQ(patch.mTranspose, 3);
+
+  dsp.Reset(48000.0, 64);
+  std::vector<double> left(64), right(64);
+  double* outputs[2] = {left.data(), right.data()};
+  EnvelopeStages envelope;
+  envelope.ResetStages(4);
+  envelope.Stage(0).SetTime(10.0, 44100.0);
+  dsp.BeginChangeBatch();
+  dsp.PostParamChange(kParamTranspose, 7.0);
+  dsp.PostEnvelope(kOpC, envelope);
+  dsp.EndChangeBatch();
+  dsp.SetTempo(90.0);
+  EXPECT_EQ(patch.mTranspose, 3);
+  EXPECT_EQ(dsp.GetTempo(), 120.0);
+  dsp.ProcessBlock(outputs, 2, 64);
+  EXPECT_EQ(patch.mTranspose, 7);
+  EXPECT_EQ(dsp.GetTempo(), 90.0);
+  ASSERT_EQ(patch.mOperators[kOpC].mEnvelope.StageCount(), 4);
+  EXPECT_EQ(patch.mOperators[kOpC].mEnvelope.Stage(0).mLength, 480); // 10 ms at the engine's rate
+
+  dsp.Deactivate();
+  dsp.PostParamChange(kParamTranspose, -2.0);
+  EXPECT_EQ(patch.mTranspose, -2);
+}
+
+// A preset posted as a batch from the main thread while the audio thread renders: after every block
+// either all of a batch's values are in force or none.
+TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
+{
+  EngineRig rig(48000.0, 64);
+  KorvaDSP<double>& dsp = rig.Dsp();
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  std::atomic<int> blocks{0};
+  std::thread audio(
+      [&]
+      {
+        while (!stop.load())
+        {
+          rig.RenderBlock();
+          const PatchModel& patch = rig.Patch();
+          if (patch.mTranspose != int(patch.mFeedback * 100.0 + 0.5) ||
+              patch.mAlgorithm != patch.mTranspose % 16)
+            torn.fetch_add(1);
+          blocks.fetch_add(1);
+        }
+      });
+
+  for (int n = 0; n < 3000; ++n)
+  {
+    dsp.BeginChangeBatch();
+    dsp.PostParamChange(kParamTranspose, n % 24);
+    dsp.PostParamChange(kParamAlgorithm, (n % 24) % 16);
+    dsp.PostParamChange(kParamFeedback, n % 24);
+    dsp.EndChangeBatch();
+    if (n % 64 == 0) std::this_thread::yield();
+  }
+  while (dsp.GetTempo() != 77.0)
+  {
+    dsp.SetTempo(77.0); // also hands over anything parked
+    std::this_thread::yield();
+    if (blocks.load() > 1000000) break;
+  }
+  stop.store(true);
+  audio.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(rig.Patch().mTranspose, 2999 % 24);
+}
+
+// The audio thread allocates nothing: notes, MIDI bursts, every parameter row and queued commands.
+TEST(KorvaDSPRender, BlockProcessingAllocatesNothing)
+{
+  EngineRig rig(48000.0, 256);
+  KorvaDSP<double>& dsp = rig.Dsp();
+  for (int i = 0; i < 4; ++i)
+    dsp.SetParam(kParamOpALevel + 8 * i, 80.0);
+  dsp.SetParam(kParamFmAmount, 100.0);
+  EnvelopeStages envelope;
+  envelope.ResetStages(6);
+  dsp.BeginChangeBatch();
+  for (int i = 0; i < kNumParams; ++i)
+    dsp.PostParamChange(i, rig.Default(i));
+  dsp.PostEnvelope(4, envelope);
+  dsp.EndChangeBatch();
+  dsp.SetTempo(133.0);
+  rig.RenderBlock(); // first touch of everything lazily built
+
+  korva_test::ScopedAllocationCount count;
+  for (int key = 40; key < 60; ++key)
+    rig.NoteOn(key, 100, key % 200);
+  rig.RenderBlock();
+  for (int i = 0; i < 1000; ++i)
+  {
+    iplug::IMidiMsg msg;
+    if (i % 3 == 0)
+      msg.MakePitchWheelMsg((i % 100) / 100.0, 0, i % 256);
+    else if (i % 3 == 1)
+      msg.MakeControlChangeMsg(iplug::IMidiMsg::kModWheel, (i % 128) / 127.0, 0, i % 256);
+    else
+      msg.MakeNoteOnMsg(30 + i % 60, 1 + i % 126, i % 256);
+    dsp.GetMidiInput().ProcessMidiMsg(msg, false);
+  }
+  rig.RenderBlock();
+  for (int i = 0; i < kNumParams; ++i)
+    dsp.SetParam(i, i == kParamGain ? 0.0 : 1.0);
+  dsp.SetParam(kParamMpe, 1.0);
+  dsp.SetParam(kParamMpe, 0.0);
+  for (int b = 0; b < 20; ++b)
+    rig.RenderBlock();
+  EXPECT_EQ(count.Count(), 0);
+}
