@@ -157,6 +157,7 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
   std::atomic<int> blocks{0};
+  std::atomic<bool> tempoArrived{false};
   std::thread audio(
       [&]
       {
@@ -167,6 +168,7 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
           if (patch.mTranspose != int(patch.mFeedback * 100.0 + 0.5) ||
               patch.mAlgorithm != patch.mTranspose % 16)
             torn.fetch_add(1);
+          if (dsp.GetTempo() == 77.0) tempoArrived.store(true);
           blocks.fetch_add(1);
         }
       });
@@ -180,7 +182,7 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
     dsp.EndChangeBatch();
     if (n % 64 == 0) std::this_thread::yield();
   }
-  while (dsp.GetTempo() != 77.0)
+  while (!tempoArrived.load())
   {
     dsp.SetTempo(77.0); // also hands over anything parked
     std::this_thread::yield();
