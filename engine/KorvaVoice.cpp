@@ -23,13 +23,14 @@ std::array<EnvelopeGenerator, kNumOperators> OperatorEnvelopes()
           EnvelopeGenerator("Op EG 3")};
 }
 
-// Where an operator's level comes from: the engine's smoothed row, or the patch's value when the row is
-// missing (stride 0 reads the one value for every sample).
-struct LevelSource
+// An offset of whole cycles reads the same samples; kept within one cycle, the per-sample single precision
+// loses nothing of it.
+double WithinOneCycle(double tableSamples)
 {
-  const double* mValues;
-  int mStride;
-};
+  constexpr double cycle = WavetableOscillator::kTableSize;
+  const double wrapped = tableSamples - cycle * std::floor(tableSamples / cycle);
+  return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
+}
 } // namespace
 
 KorvaVoice::KorvaVoice(VoiceSharedState& engine, int voiceIndex)
@@ -185,7 +186,6 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
                              int n)
 {
   if (n <= 0 || start < 0) return;
-  const PatchModel& patch = *mEngine.mPatch;
   if (!mEngine.mWavetables)
   {
     // Nothing to read yet: the envelopes still run their course, so the voice ends as it would.
@@ -201,60 +201,97 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   const ModulationValues modulation = EvaluateModulation();
   SetUpOscillators(bend, glideOctaves, modulation);
   SetUpFilter(modulation);
+  const PieceConstants constants = PrepareRouting(inputs, modulation);
 
-  // Constant for the call: table offsets, level sources, the routing as one coefficient matrix
-  // (fm[t] = sum over s of coefficient[t][s] x o[s] + constant[t]) and the output mix.
-  std::array<double, kNumOperators> phaseOffset;
-  std::array<LevelSource, kNumOperators> levels;
-  std::array<double, kNumOperators> fallbackLevel;
-  std::array<double, kNumOperators> mix;
-  std::array<std::array<double, kNumOperators>, kNumOperators> coefficient{};
-  std::array<double, kNumOperators> constant{};
+  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
+  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+  AmplitudeChunk amplitude;
+  for (int first = start; first < start + n; first += kChunkFrames)
+  {
+    const int count = std::min(kChunkFrames, start + n - first);
+    TickAmplitudes(constants, first, count, amplitude);
+    RenderChunk(constants, amplitude, left, right, first, count);
+  }
+}
+
+KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& inputs,
+                                                      const ModulationValues& modulation) const
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  PieceConstants constants;
   const double fmAmount = patch.mFMAmount + modulation.mFmAmount;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const PatchOperator& op = patch.mOperators[k];
-    phaseOffset[k] = double(op.mPhase) + op.mPhaseMod;
+    constants.mPhaseOffset[k] = WithinOneCycle(double(op.mPhase) + op.mPhaseMod);
+    constants.mPatchLevel[k] = op.mLevel;
     const int row = kFirstLevelRow + k;
-    fallbackLevel[k] = op.mLevel;
-    if (inputs.mRows && row < inputs.mRowCount && inputs.mRows[row])
-      levels[k] = {inputs.mRows[row], 1};
-    else
-      levels[k] = {&fallbackLevel[k], 0};
-    mix[k] = patch.mOutputs[k].mMix;
+    constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
+    constants.mLevelOffset[k] = modulation.mLevel[k];
+    constants.mMix[k] = patch.mOutputs[k].mMix;
     // Only later operators modulate earlier ones (D modulates A, B, C; C modulates A, B; B modulates A).
     for (int source = k + 1; source < kNumOperators; ++source)
-      coefficient[k][source] = fmAmount * patch.mModGains[source][k];
+      constants.mCoefficient[k][source] = fmAmount * patch.mModGains[source][k];
   }
-  coefficient[kOpD][kOpD] = fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback;
-  constant[kOpD] = fmAmount * modulation.mFeedback;
+  constants.mCoefficient[kOpD][kOpD] = fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback;
+  constants.mConstant[kOpD] = fmAmount * modulation.mFeedback;
+  constants.mGain = inputs.mGain;
+  return constants;
+}
 
-  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
-  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
-  const double gain = inputs.mGain;
-
-  for (int i = start; i < start + n; ++i)
-  {
+// The envelopes and the modulation sources do not depend on the sound, so a chunk of them runs ahead of
+// the oscillators; the sample loop then has no calls in it.
+void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int count,
+                                AmplitudeChunk& amplitude)
+{
+  for (int j = 0; j < count; ++j)
     AdvanceModulationSources();
-    std::array<double, kNumOperators> out;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    EnvelopeGenerator& envelope = mEnvelopes[k];
+    const double* row = constants.mLevelRow[k];
+    const double offset = constants.mLevelOffset[k];
+    for (int j = 0; j < count; ++j)
+    {
+      const double level = row ? row[first + j] : constants.mPatchLevel[k];
+      amplitude[k][j] = static_cast<float>(envelope.Tick() * level + offset);
+    }
+  }
+}
+
+void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
+                             double* right, int first, int count)
+{
+  // Per sample in single precision, the precision of the phases and FM inputs themselves.
+  std::array<std::array<float, kNumOperators>, kNumOperators> coefficient;
+  std::array<float, kNumOperators> constant, mix, phaseOffset;
+  for (int t = 0; t < kNumOperators; ++t)
+  {
+    for (int s = 0; s < kNumOperators; ++s)
+      coefficient[t][s] = static_cast<float>(constants.mCoefficient[t][s]);
+    constant[t] = static_cast<float>(constants.mConstant[t]);
+    mix[t] = static_cast<float>(constants.mMix[t]);
+    phaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
+  }
+  for (int j = 0; j < count; ++j)
+  {
+    std::array<float, kNumOperators> out;
     for (int k = 0; k < kNumOperators; ++k)
     {
-      const double wave = mOscillators[k].Next(phaseOffset[k]);
-      const double level = levels[k].mValues[i * levels[k].mStride];
-      const double amplitude = mEnvelopes[k].Tick() * level + modulation.mLevel[k];
-      out[k] = std::clamp(wave * amplitude, -1.0, 1.0);
+      const float wave = mOscillators[k].Next(phaseOffset[k]);
+      out[k] = std::clamp(wave * amplitude[k][j], -1.0f, 1.0f);
     }
-    double voiceMix = 0.0;
+    float voiceMix = 0.0f;
     for (int target = 0; target < kNumOperators; ++target)
     {
-      double fm = constant[target];
+      float fm = constant[target];
       for (int source = 0; source < kNumOperators; ++source)
         fm += coefficient[target][source] * out[source];
-      mOscillators[target].SetFmInput(static_cast<float>(fm));
+      mOscillators[target].SetFmInput(fm);
       voiceMix += out[target] * mix[target];
     }
-    const double y = FilterSample(gain * voiceMix);
-    if (left) left[i] += y;
-    if (right) right[i] += y;
+    const double y = FilterSample(constants.mGain * voiceMix);
+    if (left) left[first + j] += y;
+    if (right) right[first + j] += y;
   }
 }

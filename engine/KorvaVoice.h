@@ -72,6 +72,29 @@ private:
     float mFmAmount = 0.0f;                    // added to the patch's FM amount
   };
 
+  // Everything of a rendering call that stays constant over its samples: table offsets (wavetable
+  // samples), where the levels come from, the routing as one coefficient matrix (FM input of t =
+  // sum over s of coefficient[t][s] x output of s, + constant[t]), the output mix and the voice gain.
+  // Formed in double precision; the sample loop runs in single precision like the phases it moves.
+  struct PieceConstants
+  {
+    std::array<double, kNumOperators> mPhaseOffset{};
+    std::array<const double*, kNumOperators> mLevelRow{}; // null: the patch level
+    std::array<double, kNumOperators> mPatchLevel{};
+    std::array<double, kNumOperators> mLevelOffset{};
+    std::array<std::array<double, kNumOperators>, kNumOperators> mCoefficient{};
+    std::array<double, kNumOperators> mConstant{};
+    std::array<double, kNumOperators> mMix{};
+    double mGain = 1.0;
+  };
+  // Envelope values are worked out this many samples ahead of the oscillators.
+  static constexpr int kChunkFrames = 32;
+  using AmplitudeChunk = std::array<std::array<float, kChunkFrames>, kNumOperators>;
+
+  PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModulationValues& modulation) const;
+  void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
+  void RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
+                   double* right, int first, int count);
   void ComputeOperatorPitches(int key, double velocity);
   void StartOperatorEnvelopes(double velocity);
   void ReleaseOperatorEnvelopes();

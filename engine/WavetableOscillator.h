@@ -22,9 +22,9 @@ public:
   void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep);
 
   // One sample: the table at phase + FM input + phaseOffset, then the phase moves on by the increment.
-  float Next(double phaseOffset)
+  float Next(float phaseOffset)
   {
-    const float value = ReadWrappedTable<kTableSize>(mTable, double(mPhase) + mFmInput + phaseOffset);
+    const float value = Read(mPhase + mFmInput + phaseOffset);
     mPhase += mPhaseIncrement;
     if (mPhase >= float(kTableSize)) mPhase -= float(kTableSize);
     return value;
@@ -40,6 +40,23 @@ public:
   int OctaveIndex() const { return mOctave; }
 
 private:
+  // The table at any index, wrapped with floor arithmetic. Indexes of ordinary size take an integer
+  // floor and a mask (the cycle is a power of two); huge and non-finite ones the general lookup.
+  float Read(float index) const
+  {
+    if (index > -kFastRange && index < kFastRange)
+    {
+      int whole = static_cast<int>(index);
+      whole -= index < float(whole);
+      const float fraction = index - float(whole);
+      const int j = whole & (kTableSize - 1);
+      return mTable[j] + (mTable[j + 1] - mTable[j]) * fraction;
+    }
+    return ReadWrappedTable<kTableSize>(mTable, index);
+  }
+
+  static constexpr float kFastRange = 1 << 24; // floats above it have no fraction left
+
   const PatchOperator* mOperator;
   float mPhase = 0.0f;          // 0 <= phase < 8192
   float mPhaseIncrement = 0.0f; // per sample, 0 <= increment < 8192

@@ -58,7 +58,7 @@ double OperatorHz(int op)
   return 220.0 * kRatios[op];
 }
 
-std::vector<double> RenderAlgorithm(int algorithm, double fmAmount)
+std::vector<double> RenderAlgorithm(int algorithm, double fmAmount, double feedback = 0.0)
 {
   VoiceRig rig(kRate);
   PatchModel& patch = rig.Patch();
@@ -69,12 +69,14 @@ std::vector<double> RenderAlgorithm(int algorithm, double fmAmount)
   }
   patch.SetAlgorithm(algorithm);
   patch.mFMAmount = fmAmount;
+  patch.mFeedback = feedback;
   rig.Voice().StartNote(kKey, 1.0);
   return rig.Render(int(kFrom + kLength));
 }
 } // namespace
 
-// FM amount 0: every algorithm sounds exactly its carriers, each at 0.125, and nothing of the others.
+// FM amount 0: every algorithm sounds exactly its carriers, each a line at its own frequency and 0.125,
+// and nothing of the others.
 TEST(KorvaVoiceAlgorithms, WithoutModulationOnlyTheCarriersSound)
 {
   for (int a = 0; a < 16; ++a)
@@ -87,6 +89,8 @@ TEST(KorvaVoiceAlgorithms, WithoutModulationOnlyTheCarriersSound)
       if (IsCarrier(kAlgorithms[a], k))
       {
         EXPECT_NEAR(amplitude, kScale, 0.01 * kScale) << "carrier " << char('A' + k);
+        EXPECT_NEAR(LinePeakFrequency(sound, kRate, OperatorHz(k), kFrom, kLength), OperatorHz(k), 0.02)
+            << "carrier " << char('A' + k);
       }
       else
       {
@@ -127,6 +131,38 @@ TEST(KorvaVoiceAlgorithms, WithModulationSidebandsAppearOnlyAroundModulatedCarri
           }
         }
       }
+    }
+  }
+}
+
+// D modulates itself by feedback x FM amount: its second harmonic appears only when both are on, and the
+// other carriers stay pure.
+TEST(KorvaVoiceAlgorithms, FeedbackAddsHarmonicsToOperatorDOnly)
+{
+  struct Case
+  {
+    double fmAmount;
+    double feedback;
+    bool harmonics;
+  };
+  const Case cases[] = {{1.0, 0.0, false}, {0.0, 1.0, false}, {1.0, 0.2, true}, {0.5, 1.0, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE("FM amount " + std::to_string(c.fmAmount) + ", feedback " + std::to_string(c.feedback));
+    const std::vector<double> sound = RenderAlgorithm(15, c.fmAmount, c.feedback); // "16": all carriers
+    const double second = LineAmplitude(sound, kRate, 2 * OperatorHz(kOpD), kFrom, kLength);
+    if (c.harmonics)
+    {
+      EXPECT_GT(second, 0.05 * kScale);
+    }
+    else
+    {
+      EXPECT_LT(second, 1e-4 * kScale);
+    }
+    for (int k = kOpA; k < kOpD; ++k)
+    {
+      EXPECT_NEAR(LineAmplitude(sound, kRate, OperatorHz(k), kFrom, kLength), kScale, 0.01 * kScale);
+      EXPECT_LT(LineAmplitude(sound, kRate, 2 * OperatorHz(k), kFrom, kLength), 1e-4 * kScale);
     }
   }
 }

@@ -139,3 +139,12 @@ inline double LineAmplitude(const std::vector<double>& x, int rate, double hz, s
   }
   return 2.0 * std::abs(sum) / windowSum;
 }
+
+// Where the line near hz peaks: a parabola through the log amplitudes at hz - 0.5, hz and hz + 0.5 Hz.
+inline double LinePeakFrequency(const std::vector<double>& x, int rate, double hz, size_t from, size_t length)
+{
+  const double below = std::log(LineAmplitude(x, rate, hz - 0.5, from, length));
+  const double at = std::log(LineAmplitude(x, rate, hz, from, length));
+  const double above = std::log(LineAmplitude(x, rate, hz + 0.5, from, length));
+  return hz + 0.5 * 0.5 * (below - above) / (below - 2.0 * at + above);
+}
