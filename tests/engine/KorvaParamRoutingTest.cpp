@@ -83,3 +83,9 @@ TEST_F(KorvaRouting, LinkNeverCopiesARestoredState)
   EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[0].mRatio, 1.0f);
   EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[1].mRatio, 3.0f);
 }
+
+TEST_F(KorvaRouting, StartsWithTheInitialPatchInItsPresetSlot)
+{
+  EXPECT_STREQ(mKorva->GetPresetName(0), "Init");
+  EXPECT_EQ(mKorva->GetPreset(0)->mChunk.Size(), kNumParams * 8);
+}
