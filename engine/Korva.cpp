@@ -16,6 +16,9 @@ Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), i
   InitParameters();
   mDSP = std::make_unique<KorvaDSP<double>>(kNumVoices, mPatch.get());
   mDSP->GetMidiInput().SetOutput(this);
+  // No preset files are read yet: the framework's slot holds the initial patch as "Init".
+  MakeDefaultPreset("Init", 1);
+  ModifyCurrentPreset("Init");
 }
 
 Korva::~Korva()

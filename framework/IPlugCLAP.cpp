@@ -1,5 +1,7 @@
 #include "framework/IPlugCLAP.h"
 
+#include "platform/os/DenormalGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -198,6 +200,7 @@ clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
 {
   if (!process) return CLAP_PROCESS_ERROR;
   AudioThreadScope audioThread(this);
+  os::DenormalGuard denormals;
   SetTimeInfoFromTransport(process->transport);
   ProcessInputEvents(process->in_events);
   ProcessEditorQueues();

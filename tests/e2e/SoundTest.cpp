@@ -128,3 +128,46 @@ INSTANTIATE_TEST_SUITE_P(
                       PitchCase{"RatioHalf", {{kParamOpARatio, 0.5 / 32.0}}, std::nullopt, 220.0},
                       PitchCase{"OffsetTenHz", {{kParamOpAOffset, 10.0 / 9999.0}}, std::nullopt, 450.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Sound, SustainPedalHoldsReleasedNotesUntilItIsLifted)
+{
+  Send(testhost::InputEvents().NoteOn(0, 0, 60, 1.0).Midi(10, 0xB0, 64, 127).NoteOff(100, 0, 60));
+  Run(1.0);
+  EXPECT_GT(Peak(Tail(0.9)), 0.01) << "the pedal should hold the note";
+  Send(testhost::InputEvents().Midi(0, 0xB0, 64, 0));
+  Run(8.0);
+  EXPECT_EQ(Peak(Tail(8.0)), 0.0);
+}
+
+TEST_F(Sound, AllNotesOffStopsEveryNote)
+{
+  Send(testhost::InputEvents().NoteOn(0, 0, 60, 1.0).NoteOn(0, 0, 64, 1.0).NoteOn(0, 3, 67, 1.0));
+  Run(0.5);
+  EXPECT_GT(Peak(Tail(0.4)), 0.01);
+  Send(testhost::InputEvents().Midi(0, 0xB0, 123, 0).Midi(0, 0xB3, 123, 0));
+  Run(8.0);
+  EXPECT_EQ(Peak(Tail(8.0)), 0.0);
+}
+
+TEST_F(Sound, MoreNotesThanVoicesStealAndStayBounded)
+{
+  testhost::InputEvents events;
+  for (int16_t key = 36; key < 60; ++key)
+    events.NoteOn(static_cast<uint32_t>(key - 36), 0, key, 1.0);
+  Send(events);
+  Run(1.0);
+  EXPECT_TRUE(AllFinite(mLeft));
+  EXPECT_GT(Peak(mLeft), 0.01);
+  EXPECT_LT(Peak(mLeft), 16.0 * 0.125 + 1e-9); // sixteen voices at most, each carrier at 1/8
+}
+
+TEST_F(Sound, MonophonicModePlaysTheLastNote)
+{
+  Send(testhost::InputEvents().ParamValue(0, kParamMonophonic, 1.0).NoteOn(0, 0, 69, 1.0));
+  Run(0.2);
+  Send(testhost::InputEvents().NoteOn(0, 0, 72, 1.0));
+  Run(1.5);
+  const std::vector<double> tail = Tail(0.6);
+  EXPECT_NEAR(e2e::PeakFrequency(tail, kRate), 440.0 * std::pow(2.0, 3.0 / 12.0), 0.1);
+  EXPECT_LT(e2e::MagnitudeAt(tail, kRate, 440.0), 0.01 * e2e::MagnitudeAt(tail, kRate, 523.2511));
+}

@@ -157,6 +157,7 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
   std::atomic<int> blocks{0};
+  std::atomic<bool> tempoArrived{false};
   std::thread audio(
       [&]
       {
@@ -167,6 +168,7 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
           if (patch.mTranspose != int(patch.mFeedback * 100.0 + 0.5) ||
               patch.mAlgorithm != patch.mTranspose % 16)
             torn.fetch_add(1);
+          if (dsp.GetTempo() == 77.0) tempoArrived.store(true);
           blocks.fetch_add(1);
         }
       });
@@ -180,7 +182,7 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
     dsp.EndChangeBatch();
     if (n % 64 == 0) std::this_thread::yield();
   }
-  while (dsp.GetTempo() != 77.0)
+  while (!tempoArrived.load())
   {
     dsp.SetTempo(77.0); // also hands over anything parked
     std::this_thread::yield();
@@ -233,4 +235,41 @@ TEST(KorvaDSPRender, BlockProcessingAllocatesNothing)
   for (int b = 0; b < 20; ++b)
     rig.RenderBlock();
   EXPECT_EQ(count.Count(), 0);
+}
+
+// "Gain" and "Operator A Level" changed during a held note glide sample by sample through the smoother
+// rows: the output follows target + (old - target) x a^(n + 1), with no jump.
+TEST(KorvaDSPRender, GainAndLevelChangesGlideThroughTheSmoother)
+{
+  struct Case
+  {
+    int param;
+    double value;
+    double target; // linear
+  };
+  const Case cases[] = {{kParamGain, -70.0, std::pow(10.0, -3.5)},
+                        {kParamOpALevel, 50.0, double(std::pow(10.0f, -1.875f))}};
+  for (const Case& c : cases)
+  {
+    EngineRig reference(48000.0, 256), changed(48000.0, 256);
+    for (EngineRig* rig : {&reference, &changed})
+    {
+      rig->NoteOn(69);
+      rig->Render(9600); // well into the sustain, the smoother settled
+    }
+    changed.Dsp().SetParam(c.param, c.value);
+    const std::vector<double> a = reference.Render(256);
+    const std::vector<double> b = changed.Render(256);
+    int compared = 0;
+    double decay = 1.0;
+    for (int i = 0; i < 256; ++i)
+    {
+      decay *= LogParamSmooth<double, 5>::kA;
+      if (std::fabs(a[i]) < 1e-3) continue;
+      const double expected = c.target + (1.0 - c.target) * decay;
+      ASSERT_NEAR(b[i] / a[i], expected, 1e-6) << "param " << c.param << " sample " << i;
+      ++compared;
+    }
+    EXPECT_GT(compared, 200);
+  }
 }

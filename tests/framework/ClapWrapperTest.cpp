@@ -1,5 +1,6 @@
 // The CLAP wrapper driven in-process: what the editor side sends reaches the host in order.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include "framework/IPlugCLAP.h"
 #include "framework/PlugDescriptor.h"
@@ -37,11 +38,13 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
     processedOnAudioThread = IsOnAudioThread();
+    csrInProcess = _mm_getcsr();
     for (int c = 0; c < NOutChannels(); ++c)
       std::fill_n(outputs[c], nFrames, 0.0);
   }
 
   bool processedOnAudioThread = false;
+  unsigned csrInProcess = 0;
 };
 
 struct Gesture
@@ -217,6 +220,8 @@ TEST_F(ClapWrapper, HostTempoReachesTheMainThreadOnlyWhenItIsUsable)
     EXPECT_EQ(mPlug->GetHostTempo(), c.expected) << c.tempo;
   }
   EXPECT_TRUE(mPlug->processedOnAudioThread);
+  EXPECT_EQ(mPlug->csrInProcess & 0x8040u, 0x8040u) << "denormals flushed to zero while processing";
+  EXPECT_EQ(_mm_getcsr() & 0x8040u, 0u) << "and the host's mode restored after";
   EXPECT_FALSE(mPlug->IsOnAudioThread());
   {
     testhost::Host::AudioScope audio(mHost);

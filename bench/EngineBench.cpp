@@ -1,0 +1,100 @@
+#include "engine/KorvaDSP.h"
+#include "engine/KorvaParameters.h"
+#include "framework/IMidiMsg.h"
+#include "framework/IParam.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+enum EBenchPatch
+{
+  kDefaultPatch = 0, // operator A alone: a sine
+  kFullFmPatch = 1   // all four operators sounding and modulating, with D's feedback
+};
+
+// An engine with every parameter at its default, optionally turned into the full FM patch, and
+// `voices` notes held at their sustain.
+class BenchEngine
+{
+public:
+  BenchEngine(int voices, int blockSize, int patchKind) : mDsp(16, &mPatch)
+  {
+    std::array<iplug::IParam, kNumParams> params;
+    DeclareKorvaParameters([&params](int index) { return &params[static_cast<size_t>(index)]; });
+    for (int i = 0; i < kNumParams; ++i)
+      mDsp.SetParam(i, params[static_cast<size_t>(i)].Value());
+    if (patchKind == kFullFmPatch)
+    {
+      mDsp.SetParam(kParamAlgorithm, 0.0); // the chain D -> C -> B -> A
+      for (int op = 0; op < 4; ++op)
+      {
+        mDsp.SetParam(op * kParamsPerOperator + kParamOpALevel, 90.0);
+        mDsp.SetParam(op * kParamsPerOperator + kParamOpARatio, 1.0 + op);
+      }
+      mDsp.SetParam(kParamFeedback, 50.0);
+      mDsp.SetParam(kParamFmAmount, 100.0);
+    }
+    mDsp.Reset(kRate, blockSize);
+    mLeft.assign(static_cast<size_t>(blockSize), 0.0);
+    mRight.assign(static_cast<size_t>(blockSize), 0.0);
+    mOutputs = {mLeft.data(), mRight.data()};
+    for (int v = 0; v < voices; ++v)
+    {
+      iplug::IMidiMsg msg;
+      msg.MakeNoteOnMsg(48 + v, 100, 0);
+      mDsp.GetMidiInput().ProcessMidiMsg(msg, false);
+    }
+    // Past the attack, into the sustain.
+    for (int done = 0; done < 4800; done += blockSize)
+      Process();
+  }
+
+  void Process() { mDsp.ProcessBlock(mOutputs.data(), 2, static_cast<int>(mLeft.size())); }
+  double Output() const { return mLeft[0]; }
+
+private:
+  PatchModel mPatch;
+  KorvaDSP<double> mDsp;
+  std::vector<double> mLeft, mRight;
+  std::array<double*, 2> mOutputs{};
+};
+
+void BM_Engine(benchmark::State& state)
+{
+  const int voices = static_cast<int>(state.range(0));
+  const int blockSize = static_cast<int>(state.range(1));
+  const int patchKind = static_cast<int>(state.range(2));
+  BenchEngine engine(voices, blockSize, patchKind);
+  for (auto _ : state)
+  {
+    engine.Process();
+    benchmark::DoNotOptimize(engine.Output());
+  }
+  // Seconds per voice-sample (shown with an SI prefix, e.g. "25n" = 25 ns) and audio seconds
+  // rendered per second of computing.
+  state.counters["voice_sample"] =
+      benchmark::Counter(double(voices) * blockSize,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["realtime_factor"] =
+      benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(patchKind == kFullFmPatch ? "four operators FM" : "default patch");
+}
+
+void EngineArguments(benchmark::internal::Benchmark* bench)
+{
+  bench->ArgNames({"voices", "block", "patch"});
+  for (int patch : {kDefaultPatch, kFullFmPatch})
+    for (int voices : {1, 8, 16})
+      for (int block : {64, 256, 1024})
+        bench->Args({voices, block, patch});
+}
+} // namespace
+
+BENCHMARK(BM_Engine)->Apply(EngineArguments);
