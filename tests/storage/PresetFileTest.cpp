@@ -302,6 +302,8 @@ TEST(PresetFile, RefusedTexts)
       {"comment", "/* c */" + valid},
       {"an array", "[" + valid + "]"},
       {"a number", "66560"},
+      {"nested half a million deep", std::string(500000, '[') + std::string(500000, ']')},
+      {"unclosed nesting", std::string(1 << 20, '{')},
   };
   for (const auto& row : texts)
     EXPECT_FALSE(storage::ParsePresetText(row.text)) << row.what;
