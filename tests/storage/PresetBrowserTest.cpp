@@ -158,8 +158,16 @@ TEST_F(PresetBrowserTest, FoundAgainByPathAfterARebuild)
   const std::string pad = browser.GetItem(1)->mPath;
   EXPECT_EQ(browser.FindIndexByPath(pad), 1);
 
-  File("Leads/Arp.preset"); // a save shifts the indexes
+  // A save shifts the indexes; its temporary file is never listed.
+  storage::PresetFileData saved;
+  EnvelopeDesc envelope;
+  envelope.mSustainIndex = 0;
+  envelope.mStages = {{0.0, 1.0, 10.0}};
+  saved.mOpEnvelopes.assign(4, envelope);
+  saved.mModEnvelopes.assign(2, envelope);
+  ASSERT_TRUE(storage::WritePresetFile(mFolder.Path() / "Leads" / "Arp.preset", saved));
   browser.Rebuild();
+  ASSERT_EQ(browser.ItemCount(), 3);
   EXPECT_EQ(browser.FindIndexByPath(pad), 2);
   EXPECT_EQ(browser.FindIndexByPath(Root() + "/leads/arp.PRESET"), 0);
   EXPECT_EQ(browser.FindIndexByPath(Root() + "/Gone.preset"), -1);
