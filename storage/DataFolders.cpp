@@ -59,7 +59,10 @@ bool WriteSettings(const std::filesystem::path& settingsPath, const UISettings& 
   {
     if (settingsPath.empty()) return false;
     os::IniFile file;
-    file.Load(settingsPath);
+    // A file that is there but cannot be read is not replaced: its other lines would be lost.
+    std::error_code error;
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(settingsPath, error));
+    if (!file.Load(settingsPath) && present) return false;
     file.SetValue(kSection, kScaleKey, os::FormatFixedSixDecimals(settings.mUIScale));
     file.SetValue(kSection, kShowKeyboardKey, settings.mShowKeyboard ? "1" : "0");
     return file.Save(settingsPath);

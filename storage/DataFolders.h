@@ -29,7 +29,8 @@ DataFolders LocateDataFolders();
 // Reads the settings; a missing file or key gives the default, a "scale" that is not a finite
 // number within 0.8..2.0 gives 1.0, "showkeyboard" is on when its leading number is above 0.
 UISettings ReadSettings(const std::filesystem::path& settingsPath);
-// Writes both keys ("%f" and "%i" forms), keeping every other line of the file; atomic.
+// Writes both keys ("%f" and "%i" forms), keeping every other line of the file; atomic. False when
+// the file could not be replaced, or is there but could not be read (it is then left alone).
 bool WriteSettings(const std::filesystem::path& settingsPath, const UISettings& settings);
 
 // Start-up: locate the folders; when the data folder is missing, create that one folder (not its

@@ -135,6 +135,11 @@ TEST_F(DataFoldersTest, FailedSettingsWriteIsReported)
 {
   EXPECT_FALSE(storage::WriteSettings(Settings(), {})); // the product folder is missing
   EXPECT_FALSE(storage::WriteSettings({}, {}));
+  std::filesystem::create_directories(Product());
+  const std::string huge = "[mine]\n" + std::string(2 << 20, ';'); // beyond what the reader takes
+  WriteText(Settings(), huge);
+  EXPECT_FALSE(storage::WriteSettings(Settings(), {}));
+  EXPECT_EQ(ReadText(Settings()), huge) << "a file that could not be read is left alone";
 }
 
 TEST(IniFile, KeepsOtherLinesAndAddsMissingKeys)
