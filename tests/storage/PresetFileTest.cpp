@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using storage::PresetFileData;
 using Json = nlohmann::ordered_json;
@@ -385,6 +386,9 @@ TEST(PresetFile, FilesThatCannotBeReadAreRefused)
   EXPECT_FALSE(storage::ReadPresetFile(folder.Path() / "missing.preset"));
   EXPECT_FALSE(storage::ReadPresetFile(folder.Path() / "big.preset"));
   EXPECT_FALSE(storage::ReadPresetFile(folder.Path() / "dir.preset"));
+  ASSERT_EQ(mkfifo((folder.Path() / "pipe.preset").c_str(), 0600), 0);
+  EXPECT_FALSE(storage::ReadPresetFile(folder.Path() / "pipe.preset"))
+      << "refused without waiting for a writer";
 }
 
 TEST(PresetFile, WriteReplacesTheFileAndReadsBack)
