@@ -1,8 +1,8 @@
 #include "toolkit/IPattern.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 namespace iplug::igraphics
 {
