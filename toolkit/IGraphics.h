@@ -210,7 +210,9 @@ public:
                   const IBlend* blend = nullptr);
 
   // Text. DrawText aligns the text in the rectangle by the style; MeasureText returns the width and
-  // sets bounds to the rectangle the text takes, aligned inside the bounds it was given.
+  // sets bounds to the rectangle the text takes (advance width by the font's ascent plus descent),
+  // aligned inside the bounds it was given. A font id that was not loaded draws nothing and
+  // measures 0.
   void DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend = nullptr);
   float MeasureText(const IText& text, const char* str, IRECT& bounds) const;
 
@@ -239,7 +241,8 @@ private:
   void StrokeCurrentPath(const IColor& color, const IBlend* blend, float thickness);
   // The cairo context for text: the painting one, else a scratch one for measuring.
   cairo_t* TextContext() const;
-  void SelectFont(cairo_t* cr, const IText& text) const;
+  // False when the text's font is not loaded.
+  bool SelectFont(cairo_t* cr, const IText& text) const;
 
   IGraphicsDelegate& mDelegate;
   int mWidth;

@@ -339,14 +339,16 @@ cairo_t* IGraphics::TextContext() const
   return mCr ? mCr : mScratchCr;
 }
 
-void IGraphics::SelectFont(cairo_t* cr, const IText& text) const
+bool IGraphics::SelectFont(cairo_t* cr, const IText& text) const
 {
+  // Only loaded fonts: a text whose font failed to load is not drawn (and measures 0), rather than
+  // drawn in whatever the system offers.
   auto it = mFonts.find(text.mFont);
-  if (it != mFonts.end())
-    cairo_set_font_face(cr, it->second->GetCairoFace());
-  else // a font that was never loaded: the system's sans face keeps texts readable
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  if (it == mFonts.end())
+    return false;
+  cairo_set_font_face(cr, it->second->GetCairoFace());
   cairo_set_font_size(cr, text.mSize > 0.f ? text.mSize : DEFAULT_TEXT_SIZE);
+  return true;
 }
 
 namespace
@@ -372,7 +374,12 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) 
 {
   cairo_t* cr = TextContext();
   cairo_save(cr);
-  SelectFont(cr, text);
+  if (!SelectFont(cr, text))
+  {
+    cairo_restore(cr);
+    bounds = AlignTextBox(text, bounds, 0.f, 0.f);
+    return 0.f;
+  }
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   cairo_text_extents_t te{};
@@ -387,7 +394,11 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
 {
   if (!mCr || !str || !*str) return;
   cairo_save(mCr);
-  SelectFont(mCr, text);
+  if (!SelectFont(mCr, text))
+  {
+    cairo_restore(mCr);
+    return;
+  }
   cairo_font_extents_t fe;
   cairo_font_extents(mCr, &fe);
   cairo_text_extents_t te;

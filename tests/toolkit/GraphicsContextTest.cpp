@@ -229,6 +229,8 @@ TEST(GraphicsContextTest, TextIsMeasuredAndAligned)
   if (!ed.LoadTestFont()) GTEST_SKIP() << "DejaVu Sans is not installed";
   EXPECT_TRUE(ed.g().LoadFont(DEFAULT_FONT, "not-registered.ttf")); // already loaded under this id
   EXPECT_FALSE(ed.g().LoadFont("Other", "not-registered.ttf"));
+  IRECT missing(0, 0, 10, 10);
+  EXPECT_EQ(ed.g().MeasureText(IText(20.f, COLOR_BLACK, "Other"), "MM", missing), 0.f); // never loaded
 
   const IText style(20.f, COLOR_BLACK, nullptr, EAlign::Near, EVAlign::Top);
   IRECT one(0, 0, 200, 100), two(0, 0, 200, 100);
