@@ -37,6 +37,8 @@ IGraphics::~IGraphics()
   mRefusedControls.clear();
   if (mWindow) mWindow->Close();
   mWindow.reset();
+  while (!mLayerStack.empty()) // a layer started and never ended
+    EndLayer();
   cairo_destroy(mScratchCr);
   cairo_surface_destroy(mScratchSurface);
 }
@@ -227,6 +229,7 @@ void IGraphics::FinishPopup(IPopupMenu* chosenMenu, int chosenIdx)
   if (mPopup) mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
   mPopup.reset();
   IControl* control = mPopupControl;
+  const int valIdx = mPopupValIdx;
   mPopupControl = nullptr;
   if (control)
   {
@@ -236,7 +239,7 @@ void IGraphics::FinishPopup(IPopupMenu* chosenMenu, int chosenIdx)
       // After the function the toolkit reads nothing from the menu: it may have been rebuilt.
       chosenMenu->ExecFunction();
     }
-    control->OnPopupMenuSelection(chosenMenu, mPopupValIdx);
+    control->OnPopupMenuSelection(chosenMenu, valIdx);
   }
   if (mGesture.control && mGesture.control == control && mGesture.waitsForPrompt) EndGesture();
 }
@@ -249,6 +252,8 @@ void IGraphics::PromptUserInput(IControl& control, const IRECT& bounds, int valI
   {
     std::string current;
     param->GetDisplay(param->FromNormalized(control.GetValue(valIdx)), false, current);
+    // The previous value menu may still be in a selection hook's hands; it lives one prompt longer.
+    mRetiredPromptMenu = std::move(mPromptMenu);
     mPromptMenu = std::make_unique<IPopupMenu>(param->GetName());
     for (int i = 0; i < param->NDisplayTexts(); ++i)
     {
@@ -340,6 +345,7 @@ void IGraphics::DispatchMouseDown(IControl& c, float x, float y, const IMouseMod
   if (mod.R && c.GetParamIdx() >= 0)
   {
     // Right clicks on parameter controls belong to the context menu; an empty one shows nothing.
+    mRetiredPromptMenu = std::move(mContextMenu);
     mContextMenu = std::make_unique<IPopupMenu>();
     c.CreateContextMenu(*mContextMenu);
     if (mContextMenu->NItems() > 0) OpenMenu(c, *mContextMenu, IRECT(x, y, x, y), 0);

@@ -9,6 +9,7 @@
 #include "toolkit/IColor.h"
 #include "toolkit/IFileChooser.h"
 #include "toolkit/IGraphicsTypes.h"
+#include "toolkit/ILayer.h"
 #include "toolkit/IMouseMod.h"
 #include "toolkit/IPattern.h"
 #include "toolkit/IRECT.h"
@@ -219,6 +220,19 @@ public:
   // The image scaled uniformly to fit the rectangle, anchored at its top-left corner.
   void DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* blend = nullptr);
 
+  // Offscreen layers. Between StartLayer and EndLayer every drawing call goes into a new layer over
+  // r, at the total scale times scaleFactor; layers nest. CheckLayer is false when the layer is
+  // missing, invalidated, or made at another scale or for another size of its control.
+  void StartLayer(const IControl* control, const IRECT& r, float scaleFactor = 1.f);
+  ILayerPtr EndLayer();
+  bool CheckLayer(const ILayerPtr& layer) const;
+  // The layer at its own bounds.
+  void DrawLayer(const ILayerPtr& layer, const IBlend* blend = nullptr);
+  // Part of the layer into dest: the layer's point (bounds.L + srcX, bounds.T + srcY) lands on
+  // dest's top-left corner; nothing is drawn outside dest.
+  void DrawLayer(const ILayerPtr& layer, const IRECT& dest, float srcX, float srcY,
+                 const IBlend* blend = nullptr);
+
   cairo_t* GetDrawContext() const { return mCr; }
 
 private:
@@ -271,8 +285,20 @@ private:
   int mPopupValIdx = 0;
   std::unique_ptr<IPopupMenu> mPromptMenu;
   std::unique_ptr<IPopupMenu> mContextMenu;
+  std::unique_ptr<IPopupMenu> mRetiredPromptMenu;
   std::unique_ptr<TextEntryOverlay> mTextEntry;
   IRECT mOverlayDirty;
+
+  struct PendingLayer
+  {
+    cairo_t* outer = nullptr;
+    cairo_surface_t* surface = nullptr;
+    IRECT bounds;
+    float scale = 1.f;
+    float scaleFactor = 1.f;
+    const IControl* control = nullptr;
+  };
+  std::vector<PendingLayer> mLayerStack;
 
   std::function<double()> mClock;
   cairo_t* mCr = nullptr;

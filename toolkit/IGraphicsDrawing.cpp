@@ -1,9 +1,11 @@
 // The drawing calls of IGraphics, on cairo.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/FontFace.h"
+#include "toolkit/IControl.h"
 #include "toolkit/IGraphics.h"
 
 namespace iplug::igraphics
@@ -344,8 +346,7 @@ bool IGraphics::SelectFont(cairo_t* cr, const IText& text) const
   // Only loaded fonts: a text whose font failed to load is not drawn (and measures 0), rather than
   // drawn in whatever the system offers.
   auto it = mFonts.find(text.mFont);
-  if (it == mFonts.end())
-    return false;
+  if (it == mFonts.end()) return false;
   cairo_set_font_face(cr, it->second->GetCairoFace());
   cairo_set_font_size(cr, text.mSize > 0.f ? text.mSize : DEFAULT_TEXT_SIZE);
   return true;
@@ -432,6 +433,71 @@ void IGraphics::DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* blen
     cairo_pop_group_to_source(mCr);
     cairo_paint_with_alpha(mCr, weight);
   }
+  cairo_restore(mCr);
+}
+
+} // namespace iplug::igraphics
+
+namespace iplug::igraphics
+{
+
+void IGraphics::StartLayer(const IControl* control, const IRECT& r, float scaleFactor)
+{
+  const float factor = scaleFactor > 0.f && std::isfinite(scaleFactor) ? scaleFactor : 1.f;
+  const float scale = GetTotalScale() * factor;
+  const int w = std::max(1, static_cast<int>(std::ceil(r.W() * scale)));
+  const int h = std::max(1, static_cast<int>(std::ceil(r.H() * scale)));
+  PendingLayer layer;
+  layer.outer = mCr;
+  layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  layer.bounds = r;
+  layer.scale = scale;
+  layer.scaleFactor = factor;
+  layer.control = control;
+  mLayerStack.push_back(layer);
+  mCr = cairo_create(layer.surface);
+  cairo_scale(mCr, scale, scale);
+  cairo_translate(mCr, -r.L, -r.T);
+}
+
+ILayerPtr IGraphics::EndLayer()
+{
+  if (mLayerStack.empty()) return nullptr;
+  PendingLayer layer = mLayerStack.back();
+  mLayerStack.pop_back();
+  cairo_destroy(mCr);
+  mCr = layer.outer;
+  cairo_surface_flush(layer.surface);
+  return std::make_unique<ILayer>(layer.surface, layer.bounds, layer.scale, layer.scaleFactor, layer.control);
+}
+
+bool IGraphics::CheckLayer(const ILayerPtr& layer) const
+{
+  if (!layer || layer->IsInvalid()) return false;
+  if (std::fabs(layer->Scale() - GetTotalScale() * layer->ScaleFactor()) > 1e-4f)
+    return false; // made at a scale that no longer holds
+  const IControl* c = layer->Control();
+  return !c || (c->GetRECT().W() == layer->ControlW() && c->GetRECT().H() == layer->ControlH());
+}
+
+void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* blend)
+{
+  if (layer) DrawLayer(layer, layer->Bounds(), 0.f, 0.f, blend);
+}
+
+void IGraphics::DrawLayer(const ILayerPtr& layer, const IRECT& dest, float srcX, float srcY,
+                          const IBlend* blend)
+{
+  if (!mCr || !layer || !dest.HasArea()) return;
+  cairo_save(mCr);
+  cairo_new_path(mCr);
+  cairo_rectangle(mCr, dest.L, dest.T, dest.W(), dest.H());
+  cairo_clip(mCr);
+  cairo_translate(mCr, dest.L - srcX, dest.T - srcY);
+  cairo_scale(mCr, 1.0 / layer->Scale(), 1.0 / layer->Scale());
+  cairo_set_operator(mCr, ToCairoOperator(blend));
+  cairo_set_source_surface(mCr, layer->Surface(), 0.0, 0.0);
+  cairo_paint_with_alpha(mCr, BlendWeight(blend));
   cairo_restore(mCr);
 }
 

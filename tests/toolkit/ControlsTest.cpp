@@ -295,3 +295,49 @@ TEST(ControlsTest, LabelAndKnobDrawTheirParts)
 }
 
 } // namespace
+
+namespace
+{
+
+// Caches a red band in a layer and shows part of it shifted by a source offset.
+class LayerBox : public iplug::igraphics::IControl
+{
+public:
+  explicit LayerBox(const IRECT& r) : IControl(r) {}
+  void Draw(IGraphics& g) override
+  {
+    if (!g.CheckLayer(mLayer))
+    {
+      ++mBuilds;
+      g.StartLayer(this, IRECT(0, 0, 10, 40));
+      g.FillRect(COLOR_RED, IRECT(0, 20, 10, 40)); // lower half only
+      mLayer = g.EndLayer();
+    }
+    g.DrawLayer(mLayer, GetRECT(), 0.f, mOffset);
+  }
+  ILayerPtr mLayer;
+  float mOffset = 0.f;
+  int mBuilds = 0;
+};
+
+TEST(ControlsTest, LayersAreDrawnWithASourceOffsetAndRebuiltOnScaleChange)
+{
+  HeadlessEditor ed(20, 20);
+  auto* box = new LayerBox({0, 0, 10, 20});
+  ed.g().AttachControl(box);
+  ed.window->RenderAll();
+  EXPECT_EQ(ed.window->GetPixel(5, 10), COLOR_TRANSPARENT); // the layer's empty upper half
+  box->mOffset = 20.f;
+  box->SetDirty(false);
+  ed.window->Frame();
+  EXPECT_EQ(ed.window->GetPixel(5, 10), COLOR_RED);
+  EXPECT_EQ(ed.window->GetPixel(15, 10), COLOR_TRANSPARENT); // outside the destination
+  EXPECT_EQ(box->mBuilds, 1);
+
+  ed.g().SetScreenScale(2.f);
+  ed.window->Frame();
+  EXPECT_EQ(box->mBuilds, 2);
+  EXPECT_EQ(ed.window->GetPixel(10, 20), COLOR_RED);
+}
+
+} // namespace
