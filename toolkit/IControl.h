@@ -68,6 +68,8 @@ public:
   virtual bool OnKeyUp(float x, float y, const IKeyPress& key) { return false; }
   // The right-click menu of a parameter control; empty by default, and an empty menu is not shown.
   virtual void CreateContextMenu(IPopupMenu& menu) {}
+  // A message from the plug-in addressed to this control's tag; the data is only valid during the call.
+  virtual void OnMsgFromDelegate(int msgTag, int dataSize, const void* pData) {}
   virtual void OnEndAnimation();
 
   // Geometry. The target rectangle is where the mouse hits; it follows SetTargetAndDrawRECTs.

@@ -119,6 +119,9 @@ public:
   void UpdatePeerControls(IControl& caller, int valIdx);
   void SetAllControlsDirty();
   void EnableMouseOver(bool enable) { mEnableMouseOver = enable; }
+  // Touch input is not offered on this platform; the flag is kept for callers that ask.
+  void EnableMultiTouch(bool enable) { mEnableMultiTouch = enable && PlatformSupportsMultiTouch(); }
+  bool PlatformSupportsMultiTouch() const { return false; }
   bool GetMouseOverEnabled() const { return mEnableMouseOver; }
   void ReleaseMouseCapture() { mCapture = nullptr; }
   IControl* GetCapturedControl() const { return mCapture; }
@@ -155,6 +158,9 @@ public:
   void OnMouseOut();
   bool OnKeyDown(float x, float y, const IKeyPress& key);
   bool OnKeyUp(float x, float y, const IKeyPress& key);
+  // The last pointer position the context saw (for keys, which arrive without one).
+  float GetLastMouseX() const { return mLastX; }
+  float GetLastMouseY() const { return mLastY; }
   // The topmost visible control under the point that takes the mouse, or null.
   IControl* GetMouseControl(float x, float y) const;
 
@@ -274,6 +280,7 @@ private:
   std::unique_ptr<IFileChooser> mFileChooser;
 
   bool mEnableMouseOver = false;
+  bool mEnableMultiTouch = false;
   IControl* mMouseOver = nullptr;
   IControl* mCapture = nullptr;
   float mLastX = 0.f;

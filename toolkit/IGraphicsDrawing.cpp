@@ -423,15 +423,34 @@ void IGraphics::DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* blen
 {
   if (!mCr || !svg.IsValid() || svg.W() <= 0.f || svg.H() <= 0.f || !bounds.HasArea()) return;
   const float scale = std::fmin(bounds.W() / svg.W(), bounds.H() / svg.H());
-  const float weight = BlendWeight(blend);
+  const double w = svg.W() * scale;
+  const double h = svg.H() * scale;
+  double dw = w, dh = h;
+  cairo_user_to_device_distance(mCr, &dw, &dh);
+  const int pw = static_cast<int>(std::lround(std::fabs(dw)));
+  const int ph = static_cast<int>(std::lround(std::fabs(dh)));
   cairo_save(mCr);
   cairo_translate(mCr, bounds.L, bounds.T);
-  if (weight < 1.f) cairo_push_group(mCr);
-  svg.mDoc->Render(mCr, scale, scale);
-  if (weight < 1.f)
+  // Drawn from the document's raster at this device size when there is one: editors redraw the
+  // same images at the same sizes again and again.
+  if (cairo_surface_t* raster = svg.mDoc->GetRaster(pw, ph))
   {
-    cairo_pop_group_to_source(mCr);
-    cairo_paint_with_alpha(mCr, weight);
+    cairo_scale(mCr, w / pw, h / ph);
+    cairo_set_operator(mCr, ToCairoOperator(blend));
+    cairo_set_source_surface(mCr, raster, 0.0, 0.0);
+    cairo_paint_with_alpha(mCr, BlendWeight(blend));
+    cairo_surface_destroy(raster);
+  }
+  else
+  {
+    const float weight = BlendWeight(blend);
+    if (weight < 1.f) cairo_push_group(mCr);
+    svg.mDoc->Render(mCr, scale, scale);
+    if (weight < 1.f)
+    {
+      cairo_pop_group_to_source(mCr);
+      cairo_paint_with_alpha(mCr, weight);
+    }
   }
   cairo_restore(mCr);
 }

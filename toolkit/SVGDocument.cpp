@@ -44,11 +44,39 @@ std::shared_ptr<SVGDocument> SVGDocument::FromBytes(const void* data, size_t siz
 
 SVGDocument::~SVGDocument()
 {
+  for (auto& entry : mRasters)
+    cairo_surface_destroy(entry.second);
   g_object_unref(mHandle);
+}
+
+cairo_surface_t* SVGDocument::GetRaster(int w, int h) const
+{
+  if (w < 1 || h < 1 || w > 8192 || h > 8192) return nullptr;
+  std::lock_guard<std::mutex> lock(mMutex);
+  auto it = mRasters.find({w, h});
+  if (it == mRasters.end())
+  {
+    if (mRasters.size() >= kMaxRasters)
+    {
+      cairo_surface_destroy(mRasters.begin()->second);
+      mRasters.erase(mRasters.begin());
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, w / mWidth, h / mHeight);
+    const RsvgRectangle viewport{0.0, 0.0, mWidth, mHeight};
+    GError* error = nullptr;
+    if (!rsvg_handle_render_document(mHandle, cr, &viewport, &error) && error) g_error_free(error);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    it = mRasters.emplace(std::make_pair(w, h), surface).first;
+  }
+  return cairo_surface_reference(it->second);
 }
 
 void SVGDocument::Render(cairo_t* cr, float sx, float sy) const
 {
+  std::lock_guard<std::mutex> lock(mMutex);
   cairo_save(cr);
   cairo_scale(cr, sx, sy);
   const RsvgRectangle viewport{0.0, 0.0, mWidth, mHeight};

@@ -285,11 +285,16 @@ TEST(GraphicsContextTest, SvgFromBytesIsDrawnScaledIntoItsRectangle)
   struct SvgBox : IControl
   {
     ISVG s;
-    SvgBox(ISVG svg) : IControl({0, 0, 80, 100}), s(std::move(svg)) {}
-    void Draw(IGraphics& g) override { g.DrawSVG(s, GetRECT()); }
+    IBlend half{EBlend::Default, 0.5f};
+    bool blended;
+    SvgBox(ISVG svg, const IRECT& r, bool b) : IControl(r), s(std::move(svg)), blended(b) {}
+    void Draw(IGraphics& g) override { g.DrawSVG(s, GetRECT(), blended ? &half : nullptr); }
   };
-  ed.g().AttachControl(new SvgBox(svg));
+  ed.g().AttachControl(new SvgBox(svg, {0, 0, 80, 100}, false));
+  ed.g().AttachControl(new SvgBox(svg, {80, 0, 100, 10}, true)); // at half weight
   ed.window->RenderAll();
+  EXPECT_NEAR(ed.window->GetPixel(85, 5).A, 128, 1);
+  EXPECT_EQ(ed.window->GetPixel(85, 5).R, 255);
   // Scale 4 (80 / 20), anchored top-left: red 0..40, blue 40..80, nothing below 40.
   EXPECT_EQ(ed.window->GetPixel(20, 20), COLOR_RED);
   EXPECT_EQ(ed.window->GetPixel(60, 20), COLOR_BLUE);
