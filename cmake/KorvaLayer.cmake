@@ -29,5 +29,6 @@ function(korva_test_folder name dir)
     add_dependencies(${name} Korva)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KORVA_TEST=1")
+    # Tests never touch the user's own data folder.
+    PROPERTIES ENVIRONMENT "KORVA_TEST=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
 endfunction()

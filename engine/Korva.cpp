@@ -4,6 +4,7 @@
 
 #include "engine/EnvelopeCurve.h"
 #include "framework/PlugDescriptor.h"
+#include "storage/PatchEnvelopes.h"
 
 namespace
 {
@@ -13,10 +14,15 @@ constexpr int kNumOperatorParams = kParamsPerOperator * 4;
 Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), info)
 {
   BuildEnvelopeCurves();
+  InitDataFolders();
   InitParameters();
   mDSP = std::make_unique<KorvaDSP<double>>(kNumVoices, mPatch.get());
   mDSP->GetMidiInput().SetOutput(this);
-  // No preset files are read yet: the framework's slot holds the initial patch as "Init".
+  mEnvelopes = storage::EnvelopeDescsOf(*mPatch);
+
+  mPresetBrowser = std::make_unique<storage::PresetBrowser>(mPresetsFolder, "preset", false);
+  mPresetBrowser->Rebuild();
+  if (mPresetBrowser->ItemCount() > 0 && LoadPreset(0)) return;
   MakeDefaultPreset("Init", 1);
   ModifyCurrentPreset("Init");
 }
@@ -144,16 +150,6 @@ void Korva::OnIdle()
   mDSP->SetTempo(GetHostTempo());
   mDSP->FlushPendingChanges();
   mDSP->GetMidiSynth().GetDiagnostics().DrainToStdout();
-}
-
-int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
-{
-  const int64_t needed = static_cast<int64_t>(NParams()) * static_cast<int64_t>(sizeof(double));
-  if (startPos < 0 || chunk.Size() - static_cast<int64_t>(startPos) < needed) return -1;
-  mDSP->BeginChangeBatch();
-  const int end = UnserializeParams(chunk, startPos);
-  mDSP->EndChangeBatch();
-  return end;
 }
 
 namespace iplug

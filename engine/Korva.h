@@ -1,11 +1,14 @@
 #pragma once
+#include <array>
 #include <memory>
+#include <string>
 
 #include "engine/KorvaDSP.h"
 #include "engine/KorvaParameters.h"
 #include "engine/MidiInputRouter.h"
 #include "engine/PatchModel.h"
 #include "framework/IPlugCLAP.h"
+#include "storage/PresetBrowser.h"
 
 // The plug-in class: the one object the factory creates for each instance. It builds the patch,
 // the parameters and the engine, and connects the framework's hooks to them.
@@ -33,8 +36,26 @@ public:
   // Main thread, every tick: the host tempo, and the front end's diagnostic lines
   void OnIdle() override;
 
-  // Reads the parameter values only when the chunk holds all of them: a damaged state changes nothing.
+  // The host state: preset name, folder and index, the six envelopes, then the parameter values.
+  // A damaged chunk is refused whole and changes nothing.
+  bool SerializeState(iplug::IByteChunk& chunk) const override;
   int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
+
+  // Main thread. Loads the preset at this index of the browser's flat list; a missing or unreadable
+  // file changes nothing and answers false.
+  bool LoadPreset(int index);
+  // Main thread. Writes the patch as a preset file (replacing one atomically); false when it could
+  // not be written, and then no names change.
+  bool SavePreset(const std::string& path);
+
+  using iplug::IPluginBase::GetPresetName; // the framework's slot names, by slot
+  const std::string& GetPresetName() const { return mPresetName; }
+  const std::string& GetPresetFolderName() const { return mPresetFolderName; }
+  int GetPresetIndex() const { return mPresetIndex; }
+  const storage::PresetBrowser& GetPresetBrowser() const { return *mPresetBrowser; }
+  const std::string& GetPresetsFolder() const { return mPresetsFolder; }
+  float GetUIScale() const { return mUIScale; }
+  bool GetShowKeyboard() const { return mShowKeyboard; }
 
   // The link switch: a single change of an operator parameter is copied to all four operators.
   void SetOperatorLink(bool on) { mOperatorLink = on; }
@@ -51,10 +72,24 @@ private:
   void ApplyToEngine(int paramIdx, double value);
   void CopyToLinkedOperators(int paramIdx);
 
+  // Paths under the data folder, and the settings read from it.
+  void InitDataFolders();
+  // Envelopes 0..3 (operators A..D) and 4, 5 (modulation): kept here for the main thread, handed to
+  // the engine between blocks.
+  void ApplyEnvelopes(const std::array<EnvelopeDesc, PatchModel::kNumEnvelopes>& envelopes);
+
   void EchoMidiMsg(const iplug::IMidiMsg& msg) override;
   void OnResonanceController(int value) override;
 
   std::unique_ptr<KorvaDSP<double>> mDSP;
   std::unique_ptr<PatchModel> mPatch;
   bool mOperatorLink = false;
+  std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> mEnvelopes{};
+
+  std::string mDataFolder, mSettingsPath, mPresetsFolder, mEnvelopesFolder;
+  float mUIScale = 1.0f;
+  bool mShowKeyboard = true;
+  std::unique_ptr<storage::PresetBrowser> mPresetBrowser;
+  std::string mPresetName, mPresetFolderName;
+  int mPresetIndex = 0;
 };

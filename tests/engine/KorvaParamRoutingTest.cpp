@@ -72,14 +72,13 @@ TEST_F(KorvaRouting, WithoutLinkOnlyTheChangedOperatorMoves)
 
 TEST_F(KorvaRouting, LinkNeverCopiesARestoredState)
 {
-  mKorva->SetOperatorLink(true);
+  mKorva->GetParam(kParamOpBRatio)->Set(3.0);
   iplug::IByteChunk chunk;
-  for (int i = 0; i < kNumParams; ++i)
-  {
-    const double v = i == kParamOpBRatio ? 3.0 : mKorva->GetParam(i)->Value();
-    chunk.Put(&v);
-  }
-  ASSERT_GT(mKorva->UnserializeState(chunk, 0), 0);
+  ASSERT_TRUE(mKorva->SerializeState(chunk));
+  mKorva->GetParam(kParamOpBRatio)->Set(1.0);
+
+  mKorva->SetOperatorLink(true);
+  ASSERT_EQ(mKorva->UnserializeState(chunk, 0), chunk.Size());
   EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[0].mRatio, 1.0f);
   EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[1].mRatio, 3.0f);
 }
@@ -87,5 +86,7 @@ TEST_F(KorvaRouting, LinkNeverCopiesARestoredState)
 TEST_F(KorvaRouting, StartsWithTheInitialPatchInItsPresetSlot)
 {
   EXPECT_STREQ(mKorva->GetPresetName(0), "Init");
-  EXPECT_EQ(mKorva->GetPreset(0)->mChunk.Size(), kNumParams * 8);
+  iplug::IByteChunk state;
+  ASSERT_TRUE(mKorva->SerializeState(state));
+  EXPECT_TRUE(mKorva->GetPreset(0)->mChunk.IsEqual(state));
 }

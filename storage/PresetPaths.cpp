@@ -1,0 +1,44 @@
+#include "storage/PresetPaths.h"
+
+#include "storage/Utf8Text.h"
+
+namespace storage
+{
+
+namespace
+{
+std::string AfterLastSeparator(const std::string& path)
+{
+  const size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+} // namespace
+
+std::string PathStem(const std::string& path)
+{
+  const size_t separator = path.find_last_of("/\\");
+  const size_t dot = path.rfind('.');
+  std::string cut = path;
+  if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
+    cut = path.substr(0, dot);
+  return AfterLastSeparator(cut);
+}
+
+std::string FolderNameOfPath(const std::string& path)
+{
+  const size_t separator = path.find_last_of("/\\");
+  const std::string folder = separator == std::string::npos ? path : path.substr(0, separator);
+  return AfterLastSeparator(folder);
+}
+
+std::string SafeFileName(const std::string& name)
+{
+  std::string safe;
+  for (const char c : ValidUtf8(AfterLastSeparator(name)))
+    safe.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '_' : c);
+  const size_t firstKept = safe.find_first_not_of('.');
+  safe = firstKept == std::string::npos ? std::string() : safe.substr(firstKept);
+  return safe.empty() ? "Preset" : safe;
+}
+
+} // namespace storage

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace storage
+{
+
+// The stem of a chosen path: a trailing extension cut (from the last "." after the last slash or
+// backslash), then what follows the last slash or backslash.
+std::string PathStem(const std::string& path);
+
+// The name of the folder that holds the file at path: the path cut at its last slash or backslash,
+// then what follows the last slash or backslash of the rest.
+std::string FolderNameOfPath(const std::string& path);
+
+// A name fit to propose as a file name in a save dialog: only its last path component, no
+// leading dots, no control characters, valid UTF-8; "Preset" when nothing is left.
+std::string SafeFileName(const std::string& name);
+
+} // namespace storage

@@ -1,0 +1,86 @@
+#include "toolkit/FontFace.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <mutex>
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+// FreeType wants creation and destruction of faces on one library serialised.
+std::mutex& FreeTypeMutex()
+{
+  static std::mutex m;
+  return m;
+}
+
+FT_Library TheLibrary()
+{
+  static FT_Library library = []
+  {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    return lib;
+  }();
+  return library;
+}
+
+// Kept alive by cairo until its font face dies: the face and the bytes it reads from.
+struct FaceData
+{
+  FT_Face face = nullptr;
+  std::vector<unsigned char> bytes;
+};
+
+void ReleaseFaceData(void* p)
+{
+  auto* data = static_cast<FaceData*>(p);
+  {
+    std::lock_guard<std::mutex> lock(FreeTypeMutex());
+    FT_Done_Face(data->face);
+  }
+  delete data;
+}
+
+const cairo_user_data_key_t kFaceKey{};
+} // namespace
+
+std::shared_ptr<FontFace> FontFace::FromBytes(const void* bytes, size_t size)
+{
+  if (!bytes || size == 0) return nullptr;
+  auto data = std::make_unique<FaceData>();
+  data->bytes.assign(static_cast<const unsigned char*>(bytes),
+                     static_cast<const unsigned char*>(bytes) + size);
+  {
+    std::lock_guard<std::mutex> lock(FreeTypeMutex());
+    FT_Library lib = TheLibrary();
+    if (!lib || FT_New_Memory_Face(lib, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0,
+                                   &data->face) != 0)
+      return nullptr;
+  }
+  cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(data->face, 0);
+  if (cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(cairoFace, &kFaceKey, data.get(), ReleaseFaceData) !=
+          CAIRO_STATUS_SUCCESS)
+  {
+    cairo_font_face_destroy(cairoFace);
+    std::lock_guard<std::mutex> lock(FreeTypeMutex());
+    FT_Done_Face(data->face);
+    return nullptr;
+  }
+  data.release(); // owned by the cairo face now
+  std::shared_ptr<FontFace> font(new FontFace());
+  font->mCairoFace = cairoFace;
+  return font;
+}
+
+FontFace::~FontFace()
+{
+  cairo_font_face_destroy(mCairoFace);
+}
+
+} // namespace iplug::igraphics
