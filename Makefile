@@ -4,7 +4,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 CLAP_DIR   := $(HOME)/.clap
 
-.PHONY: all build run test sanitize asan tsan bench clean deps-build deps-test
+.PHONY: all build run test sanitize asan tsan fuzz bench clean deps-build deps-test
 
 all: build
 
@@ -41,8 +41,14 @@ tsan: deps-test
 
 sanitize: asan tsan
 
+# The state decoder and the preset parser under libFuzzer, for a bounded time each.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/install-deps.sh fuzz
+	@fuzz/run.sh $(FUZZ_SECONDS)
+
 bench: build
 	@$(BUILD)/bench/korva_bench
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
