@@ -3,6 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 CLAP_DIR   := $(HOME)/.clap
+DATA_DIR   := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tallowick/Korva
 
 .PHONY: all build run test sanitize asan tsan fuzz bench clean deps-build deps-test
 
@@ -21,7 +22,8 @@ build: deps-build
 run: build
 	@mkdir -p $(CLAP_DIR)
 	@cp $(BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
-	@echo "Installed $(CLAP_DIR)/Korva.clap"
+	@mkdir -p "$(DATA_DIR)/Presets" "$(DATA_DIR)/Envelopes"
+	@echo "Installed $(CLAP_DIR)/Korva.clap; presets live in $(DATA_DIR)/Presets"
 	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav
 
 test: deps-test build
