@@ -44,5 +44,10 @@ sanitize: asan tsan
 bench: build
 	@$(BUILD)/bench/korva_bench
 
+# Every editor image at its size and at 2x in one PNG, for looking at them.
+.PHONY: contact-sheet
+contact-sheet: build
+	@$(BUILD)/tools/korva-contact-sheet $(BUILD)/contact-sheet.png
+
 clean:
 	rm -rf build build-asan build-tsan

@@ -3,7 +3,7 @@
 # Usage: tools/install-deps.sh build|test|sanitize
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev nlohmann-json3-dev libcairo2-dev librsvg2-dev libfreetype-dev)
+build_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev nlohmann-json3-dev libcairo2-dev librsvg2-dev libfreetype-dev fonts-roboto-unhinted fonts-fork-awesome)
 test_packages=(qtractor binutils)
 
 packages=("${build_packages[@]}")
