@@ -13,12 +13,13 @@ namespace
 {
 constexpr int kWidth = 64;
 constexpr int kHeight = 70;
-constexpr float kBoxW = 12.f;
+constexpr float kBoxW = 13.f;
 constexpr float kBoxH = 10.f;
-constexpr float kRowStep = 15.f;
-constexpr float kBottomRowTop = 50.f;
-constexpr float kOutputY = 65.f;
-constexpr float kSpacing = 16.f; // between box centres in a row
+constexpr float kMaxRowStep = 20.f;
+constexpr float kLoopSpace = 4.5f;  // above the top row, for D's feedback loop
+constexpr float kCarrierDrop = 6.f; // from the bottom row to the output bar
+constexpr float kOutputTail = 4.f;  // the output's stem below the bar
+constexpr float kSpacing = 16.f;    // between box centres in a row
 const IColor kLineColour(255, 200, 200, 200);
 const IColor kLabelColour = COLOR_FRAME_TITLE;
 
@@ -61,16 +62,31 @@ void Spread(std::vector<std::pair<float, int>>& wanted, std::array<Box, kNumOper
     boxes[wanted[i].second] = {x[i] + shift + adjust, top};
 }
 
-std::array<Box, kNumOperators> Place(const FmAlgorithm& alg)
+struct Layout
+{
+  std::array<Box, kNumOperators> boxes{};
+  float outputY = 0.f;
+};
+
+// Rows as far apart as the height allows (at most kMaxRowStep), the whole drawing centred vertically.
+Layout Place(const FmAlgorithm& alg)
 {
   std::array<int, kNumOperators> rows{};
   int topRow = 0;
   for (int op = 0; op < kNumOperators; ++op)
     topRow = std::max(topRow, rows[op] = Row(alg, op));
-  std::array<Box, kNumOperators> boxes{};
+  const float fixed = kLoopSpace + kBoxH + kCarrierDrop + kOutputTail;
+  const float step =
+      topRow > 0 ? std::min(kMaxRowStep, (kHeight - 1.f - fixed) / static_cast<float>(topRow)) : 0.f;
+  const float contentH = fixed + step * static_cast<float>(topRow);
+  const float y0 = (kHeight - contentH) / 2.f;
+  const float bottomRowTop = y0 + kLoopSpace + step * static_cast<float>(topRow);
+  Layout layout;
+  layout.outputY = bottomRowTop + kBoxH + kCarrierDrop;
+  std::array<Box, kNumOperators>& boxes = layout.boxes;
   for (int r = 0; r <= topRow; ++r)
   {
-    const float top = kBottomRowTop - kRowStep * static_cast<float>(r);
+    const float top = bottomRowTop - step * static_cast<float>(r);
     std::vector<std::pair<float, int>> wanted;
     int inRow = 0;
     for (int op = 0; op < kNumOperators; ++op)
@@ -96,7 +112,7 @@ std::array<Box, kNumOperators> Place(const FmAlgorithm& alg)
     }
     if (!wanted.empty()) Spread(wanted, boxes, top);
   }
-  return boxes;
+  return layout;
 }
 
 void Arrow(SvgImage& svg, SvgImage::Point from, SvgImage::Point to)
@@ -117,7 +133,9 @@ void Arrow(SvgImage& svg, SvgImage::Point from, SvgImage::Point to)
 std::string Diagram(const FmAlgorithm& alg, const GlyphOutliner& font)
 {
   SvgImage svg(kWidth, kHeight);
-  const auto boxes = Place(alg);
+  const Layout layout = Place(alg);
+  const auto& boxes = layout.boxes;
+  const float outputY = layout.outputY;
 
   // Output bar under the carriers.
   float minX = kWidth, maxX = 0.f;
@@ -126,10 +144,11 @@ std::string Diagram(const FmAlgorithm& alg, const GlyphOutliner& font)
     {
       minX = std::min(minX, boxes[op].cx);
       maxX = std::max(maxX, boxes[op].cx);
-      svg.Line({boxes[op].cx, boxes[op].top + kBoxH}, {boxes[op].cx, kOutputY}, kLineColour, 1.f);
+      svg.Line({boxes[op].cx, boxes[op].top + kBoxH}, {boxes[op].cx, outputY}, kLineColour, 1.f);
     }
-  svg.Line({minX - 4.f, kOutputY}, {maxX + 4.f, kOutputY}, COLOR_ACCENT, 2.f);
-  svg.Line({kWidth / 2.f, kOutputY}, {kWidth / 2.f, kHeight - 1.f}, COLOR_ACCENT, 1.f);
+  svg.Line({minX - 4.f, outputY}, {maxX + 4.f, outputY}, COLOR_ACCENT, 2.f);
+  const float stemX = (minX + maxX) / 2.f;
+  svg.Line({stemX, outputY}, {stemX, outputY + kOutputTail}, COLOR_ACCENT, 1.f);
 
   for (int s = 0; s < kNumOperators; ++s)
     for (int t = 0; t < kNumOperators; ++t)
@@ -148,7 +167,7 @@ std::string Diagram(const FmAlgorithm& alg, const GlyphOutliner& font)
                SvgImage::Num(d.top - 2.6f) + "Z",
            kLineColour);
 
-  const float size = 9.f;
+  const float size = 9.5f;
   const float cap = font.CapHeight(size);
   for (int op = 0; op < kNumOperators; ++op)
   {

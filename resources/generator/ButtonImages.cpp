@@ -22,14 +22,14 @@ struct ButtonSpec
 
 float LabelSize(int height)
 {
-  return height <= 14 ? 9.f : height <= 18 ? 11.5f : 15.f;
+  return height <= 14 ? 10.5f : height <= 18 ? 12.5f : 16.f;
 }
 
 std::string Picture(const ButtonSpec& b, bool on, const GlyphOutliner& font)
 {
   SvgImage svg(b.width, b.height);
   const float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
-  const IColor dim = IColor::LinearInterpolateBetween(kOffFill, b.colour, 0.5f);
+  const IColor dim = IColor::LinearInterpolateBetween(kOffFill, b.colour, 0.6f);
   if (on)
     svg.Rect(0.5f, 0.5f, w - 1.f, h - 1.f, b.colour, 2.f);
   else
