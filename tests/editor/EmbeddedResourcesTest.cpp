@@ -107,7 +107,12 @@ TEST(EmbeddedResources, EveryImageTheLayoutLoadsParsesAndShowsAtItsSize)
   for (const std::string& name : names)
   {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(ResourceRegistry::Find(name));
+    const ResourceRegistry::Bytes bytes = ResourceRegistry::Find(name);
+    ASSERT_TRUE(bytes);
+    // Labels are outlines: nothing depends on the fonts of the machine that shows the image.
+    const std::string text(reinterpret_cast<const char*>(bytes.data), bytes.size);
+    EXPECT_EQ(text.find("<text"), std::string::npos);
+    EXPECT_EQ(text.find("font"), std::string::npos);
     ISVG svg = SVGCache::Load(name);
     ASSERT_TRUE(svg.IsValid());
     int w = 0, h = 0;
