@@ -52,5 +52,10 @@ fuzz:
 bench: build
 	@$(BUILD)/bench/korva_bench
 
+# Every editor image at its size and at 2x in one PNG, for looking at them.
+.PHONY: contact-sheet
+contact-sheet: build
+	@$(BUILD)/tools/korva-contact-sheet $(BUILD)/contact-sheet.png
+
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
