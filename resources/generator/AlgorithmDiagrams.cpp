@@ -121,13 +121,14 @@ void Arrow(SvgImage& svg, SvgImage::Point from, SvgImage::Point to)
   const float len = std::sqrt(dx * dx + dy * dy);
   if (len < 1.f) return;
   const float ux = dx / len, uy = dy / len;
-  const float head = 3.5f, half = 1.8f;
-  const SvgImage::Point base{to.x - ux * head, to.y - uy * head};
+  const float headLength = 3.5f, half = 1.8f;
+  const SvgImage::Point base{to.x - ux * headLength, to.y - uy * headLength};
   svg.Line(from, base, kLineColour, 1.f);
-  svg.Path("M" + SvgImage::Num(to.x) + " " + SvgImage::Num(to.y) + "L" + SvgImage::Num(base.x - uy * half) +
-               " " + SvgImage::Num(base.y + ux * half) + "L" + SvgImage::Num(base.x + uy * half) + " " +
-               SvgImage::Num(base.y - ux * half) + "Z",
-           kLineColour);
+  std::string head = "M";
+  head += SvgImage::Num(to.x) + " " + SvgImage::Num(to.y);
+  head += "L" + SvgImage::Num(base.x - uy * half) + " " + SvgImage::Num(base.y + ux * half);
+  head += "L" + SvgImage::Num(base.x + uy * half) + " " + SvgImage::Num(base.y - ux * half) + "Z";
+  svg.Path(head, kLineColour);
 }
 
 std::string Diagram(const FmAlgorithm& alg, const GlyphOutliner& font)

@@ -26,25 +26,29 @@ int MoveTo(const FT_Vector* to, void* user)
 {
   auto* s = static_cast<OutlineSink*>(user);
   if (!s->d.empty()) s->d += "Z";
-  s->d += "M" + s->Pt(to);
+  s->d += 'M';
+  s->d += s->Pt(to);
   return 0;
 }
 int LineTo(const FT_Vector* to, void* user)
 {
   auto* s = static_cast<OutlineSink*>(user);
-  s->d += "L" + s->Pt(to);
+  s->d += 'L';
+  s->d += s->Pt(to);
   return 0;
 }
 int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
 {
   auto* s = static_cast<OutlineSink*>(user);
-  s->d += "Q" + s->Pt(control) + " " + s->Pt(to);
+  s->d += 'Q';
+  s->d += s->Pt(control) + " " + s->Pt(to);
   return 0;
 }
 int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
 {
   auto* s = static_cast<OutlineSink*>(user);
-  s->d += "C" + s->Pt(c1) + " " + s->Pt(c2) + " " + s->Pt(to);
+  s->d += 'C';
+  s->d += s->Pt(c1) + " " + s->Pt(c2) + " " + s->Pt(to);
   return 0;
 }
 } // namespace
