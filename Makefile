@@ -3,8 +3,9 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 CLAP_DIR   := $(HOME)/.clap
+DATA_DIR   := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tallowick/Korva
 
-.PHONY: all build run test sanitize asan tsan bench clean deps-build deps-test
+.PHONY: all build run test sanitize asan tsan fuzz bench clean deps-build deps-test
 
 all: build
 
@@ -21,7 +22,8 @@ build: deps-build
 run: build
 	@mkdir -p $(CLAP_DIR)
 	@cp $(BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
-	@echo "Installed $(CLAP_DIR)/Korva.clap"
+	@mkdir -p "$(DATA_DIR)/Presets" "$(DATA_DIR)/Envelopes"
+	@echo "Installed $(CLAP_DIR)/Korva.clap; presets live in $(DATA_DIR)/Presets"
 	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav
 
 test: deps-test build
@@ -41,8 +43,19 @@ tsan: deps-test
 
 sanitize: asan tsan
 
+# The state decoder and the preset parser under libFuzzer, for a bounded time each.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/install-deps.sh fuzz
+	@fuzz/run.sh $(FUZZ_SECONDS)
+
 bench: build
 	@$(BUILD)/bench/korva_bench
 
+# Every editor image at its size and at 2x in one PNG, for looking at them.
+.PHONY: contact-sheet
+contact-sheet: build
+	@$(BUILD)/tools/korva-contact-sheet $(BUILD)/contact-sheet.png
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

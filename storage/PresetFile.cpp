@@ -82,8 +82,9 @@ PresetFileData MakePresetFileData(const std::string& name, const ParamAccess& pa
   for (int i = 0; i < kNumParams; ++i)
   {
     const iplug::IParam* param = params(i);
-    data.mParameters.push_back(
-        {i, param->GetName(), param->FromNormalized(param->ToNormalized(param->Value()))});
+    // Clamped and stepped, as the trip through the normalised form would make it, without that
+    // trip's rounding: a saved preset loads back to the very same values.
+    data.mParameters.push_back({i, param->GetName(), param->Constrain(param->Value())});
   }
   data.mOpEnvelopes.assign(envelopes.begin(), envelopes.begin() + kPresetOpEnvelopes);
   data.mModEnvelopes.assign(envelopes.begin() + kPresetOpEnvelopes, envelopes.end());

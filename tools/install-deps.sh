@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build or test needs, only those that are missing.
-# Usage: tools/install-deps.sh build|test|sanitize
+# Usage: tools/install-deps.sh build|test|sanitize|fuzz
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev nlohmann-json3-dev libcairo2-dev librsvg2-dev libfreetype-dev)
-test_packages=(qtractor binutils)
+test_packages=(qtractor binutils xvfb xauth)
+fuzz_packages=(clang libclang-rt-14-dev)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
   build) ;;
   test | sanitize) packages+=("${test_packages[@]}") ;;
+  fuzz) packages+=("${fuzz_packages[@]}") ;;
   *) echo "unknown package set: $1" >&2; exit 2 ;;
 esac
 

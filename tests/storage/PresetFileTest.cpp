@@ -172,14 +172,17 @@ TEST(PresetFile, RoundTripKeepsValuesAndEnvelopes)
     ExpectSameEnvelope(read->mModEnvelopes[k], written.mModEnvelopes[k]);
 }
 
-TEST(PresetFile, SavedValuesAreTakenThroughTheirNormalisedForm)
+// Values are saved clamped and stepped, and otherwise exactly: a preset loads back to the same values.
+TEST(PresetFile, SavedValuesAreTheParametersOwnValues)
 {
   Parameters parameters;
   iplug::IParam& cutoff = parameters.mParams[kParamFilterCutoff];
   cutoff.Set(1234.5);
   const PresetFileData data = storage::MakePresetFileData("x", parameters.Access(), MakeEnvelopes());
-  EXPECT_EQ(data.mParameters[kParamFilterCutoff].mValue,
-            cutoff.FromNormalized(cutoff.ToNormalized(cutoff.Value())));
+  EXPECT_EQ(data.mParameters[kParamFilterCutoff].mValue, cutoff.Value());
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(data.mParameters[static_cast<size_t>(i)].mValue,
+              parameters.mParams[static_cast<size_t>(i)].Value());
   EXPECT_EQ(data.mParameters[kParamFilterCutoff].mName, std::string(cutoff.GetName()));
 }
 

@@ -1,0 +1,25 @@
+# The editor's images are drawn at build time from the engine's own tables (wavetables, LFO tables,
+# algorithm table) so they stay in step with them; the images and the fonts are compiled into
+# korva_editor as byte arrays. Included from tools/, after every layer exists.
+set(korva_resource_dir ${KORVA_ROOT}/resources)
+set(korva_resource_out ${CMAKE_BINARY_DIR}/resources)
+file(GLOB korva_generator_sources CONFIGURE_DEPENDS ${korva_resource_dir}/generator/*.cpp)
+set(korva_fonts
+  ${korva_resource_dir}/fonts/Roboto-Regular.ttf
+  ${korva_resource_dir}/fonts/RobotoMono-Regular.ttf
+  ${korva_resource_dir}/fonts/RobotoCondensed-Light.ttf
+  ${korva_resource_dir}/fonts/forkawesome-webfont.ttf)
+
+add_executable(korva-resource-generator ${korva_generator_sources})
+target_link_libraries(korva-resource-generator PRIVATE korva_engine korva_toolkit)
+
+set(korva_resource_sources ${korva_resource_out}/EmbeddedImages.cpp ${korva_resource_out}/EmbeddedFonts.cpp)
+add_custom_command(
+  OUTPUT ${korva_resource_sources}
+  COMMAND korva-resource-generator ${korva_resource_dir}/fonts ${korva_resource_out}
+  DEPENDS korva-resource-generator ${korva_fonts}
+  COMMENT "Drawing the editor's images and embedding the fonts"
+  VERBATIM)
+add_custom_target(korva_resources DEPENDS ${korva_resource_sources})
+target_sources(korva_editor PRIVATE ${korva_resource_sources})
+add_dependencies(korva_editor korva_resources)
