@@ -65,6 +65,17 @@ Host::AudioScope::~AudioScope()
   tAudioHost = mPrevious;
 }
 
+void Host::InstanceCreated()
+{
+  ++mLiveInstances;
+  mServedInstance = true;
+}
+
+void Host::InstanceDestroyed()
+{
+  --mLiveInstances;
+}
+
 Host& Host::From(const clap_host* host)
 {
   return *static_cast<Host*>(host->host_data);
@@ -75,7 +86,7 @@ void Host::Note(const char* call, Rule rule)
   const char* why = nullptr;
   if (mCreating)
     why = "called from inside create_plugin";
-  else if (mDestroyed)
+  else if (mServedInstance && mLiveInstances == 0)
     why = "called after destroy";
   else if (rule == Rule::MainThread && !IsMainThread())
     why = "not on the main thread";

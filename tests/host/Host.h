@@ -88,9 +88,11 @@ public:
     const Host* mPrevious;
   };
 
-  // Marks the span of create_plugin and the time after destroy, when the plug-in must not call the host.
+  // Marks the span of create_plugin, when the plug-in must not call the host.
   void SetCreating(bool creating) { mCreating = creating; }
-  void SetDestroyed(bool destroyed) { mDestroyed = destroyed; }
+  // Counts the instances this host serves; once the last one is destroyed, no call may reach the host.
+  void InstanceCreated();
+  void InstanceDestroyed();
 
   // Takes a pending request_callback (true when there was one).
   bool TakeCallbackRequest() { return mCallbackPending.exchange(false); }
@@ -150,7 +152,8 @@ private:
   clap_host mHost{};
   std::thread::id mMainThread;
   std::atomic<bool> mCreating{false};
-  std::atomic<bool> mDestroyed{false};
+  std::atomic<int> mLiveInstances{0};
+  std::atomic<bool> mServedInstance{false};
 
   clap_host_log mLog{};
   clap_host_thread_check mThreadCheck{};

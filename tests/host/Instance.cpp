@@ -107,17 +107,19 @@ std::unique_ptr<Instance> Instance::Create(const Module& module, Host& host, con
     SetError(error, std::string("create_plugin refused ") + pluginId);
     return nullptr;
   }
+  host.InstanceCreated();
   if (!HasEveryFunction(*plugin))
   {
     SetError(error, "the clap_plugin record has null functions");
     if (plugin->destroy) plugin->destroy(plugin);
+    host.InstanceDestroyed();
     return nullptr;
   }
   if (!plugin->init(plugin))
   {
     SetError(error, "plugin init failed");
     plugin->destroy(plugin);
-    host.SetDestroyed(true);
+    host.InstanceDestroyed();
     return nullptr;
   }
   std::unique_ptr<Instance> instance(new Instance(plugin, host));
@@ -132,7 +134,7 @@ Instance::~Instance()
   if (mProcessing) StopProcessing();
   if (mActive) Deactivate();
   mPlugin->destroy(mPlugin);
-  mHost.SetDestroyed(true);
+  mHost.InstanceDestroyed();
 }
 
 void Instance::QueryExtensions()

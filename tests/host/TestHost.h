@@ -11,7 +11,8 @@
 //   InputEvents / OutputEvents - the event lists of one process or flush call
 //   StateOutputStream / StateInputStream - state streams that move a few bytes per call or fail
 //
-// One Host serves one Instance: CLAP host callbacks do not say which instance calls.
+// Give each Instance its own Host: CLAP host callbacks do not say which instance calls, so the records of a
+// shared host mix its instances (and PumpTimers hands every instance every timer id).
 
 #include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
