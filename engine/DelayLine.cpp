@@ -1,0 +1,35 @@
+#include "engine/DelayLine.h"
+
+#include "engine/DelayTap.h"
+
+#include <algorithm>
+#include <cmath>
+
+DelayLine::DelayLine() : mBuffer(static_cast<size_t>(kDefaultRate * kSeconds), 0.0) {}
+
+void DelayLine::SetSampleRate(int32_t rate)
+{
+  rate = std::clamp<int32_t>(rate, 1, kMaxRate);
+  mSampleRate = rate;
+  mSamplesPerMs = rate / 1000.0;
+  mLength = rate * kSeconds;
+  mBuffer.assign(static_cast<size_t>(mLength), 0.0);
+  mRead = mWrite = 0;
+}
+
+void DelayLine::SetDelay(double ms)
+{
+  mDelayMs = ms;
+  mDelay = DelayTap::ClampDelay(ms * mSamplesPerMs, mLength);
+  mRead = DelayTap::ReadIndex(mWrite, mDelay, mLength);
+}
+
+double DelayLine::Process(double in)
+{
+  const double d = DelayTap::Read(mBuffer.data(), mRead, mWrite, mLength, mDelay, in);
+  mBuffer[size_t(mWrite)] = mFeedback * d + in;
+  const double out = d * mWet + in * mDry;
+  if (++mRead >= mLength) mRead = 0;
+  if (++mWrite >= mLength) mWrite = 0;
+  return out;
+}
