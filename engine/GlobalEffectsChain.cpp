@@ -37,9 +37,9 @@ void GlobalEffectsChain::BuildChorus(int32_t rate, const GlobalEffectSettings::C
 {
   for (size_t s = 0; s < mChorus.size(); ++s)
   {
-    // Stored as 2v - 1: the stage takes v.
-    const double startValue = (settings.mPhase[s] + 1.0) * 0.5;
-    mChorus[s] = std::make_unique<ChorusStage>(settings.mRateHz[s], settings.mDelayMs[s], startValue, rate);
+    // The stage's LFO starts at 2v - 1 from the start value v.
+    mChorus[s] =
+        std::make_unique<ChorusStage>(settings.mRateHz[s], settings.mDelayMs[s], settings.mPhase[s], rate);
     mChorus[s]->SetModulation(settings.mCentre, settings.mDepth);
   }
   mChorusRate = rate;
