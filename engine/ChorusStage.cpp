@@ -16,32 +16,3 @@ ChorusStage::ChorusStage(double rateHz, double delayMs, double startValue, int32
   mBuffer.assign(static_cast<size_t>(mLength), 0.0);
   mWrite = mLength - 1;
 }
-
-double ChorusStage::Process(double in)
-{
-  if (mLfo >= 1.0)
-    mLfoDirection = -1.0;
-  else if (mLfo <= -1.0)
-    mLfoDirection = 1.0;
-  mLfo += mLfoDirection * mLfoStep;
-
-  mDelay = (mLfo * mDepth + mCentre) * mDelaySamples;
-  // Settings outside the parameters' ranges must still read inside the buffer.
-  const double n = std::clamp(std::floor(mDelay), 0.0, double(mLength - 2));
-  const int32_t whole = static_cast<int32_t>(n);
-  int32_t read = mWrite - whole;
-  if (read < 0) read += mLength;
-  int32_t previous = read - 1;
-  if (previous < 0) previous += mLength;
-  mFrac = std::clamp(mDelay - n, 0.0, 1.0);
-  const double e = 1.0 - mFrac;
-
-  const double v = e * mBuffer[size_t(read)] + mBuffer[size_t(previous)] - e * mAllpass;
-  mAllpass = v;
-  mSmoothState = (1.0 - kSmoothing) * v + kSmoothing * mSmoothState;
-  mOutput = mSmoothState;
-
-  mBuffer[size_t(mWrite)] = in;
-  if (++mWrite >= mLength) mWrite = 0;
-  return mOutput;
-}

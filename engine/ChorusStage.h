@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -51,3 +53,34 @@ private:
   double mCentre = 0.4;
   double mDepth = 0.3;
 };
+
+// Per sample: defined here so that the chain's loop inlines it.
+inline double ChorusStage::Process(double in)
+{
+  if (mLfo >= 1.0)
+    mLfoDirection = -1.0;
+  else if (mLfo <= -1.0)
+    mLfoDirection = 1.0;
+  mLfo += mLfoDirection * mLfoStep;
+
+  mDelay = (mLfo * mDepth + mCentre) * mDelaySamples;
+  // Settings outside the parameters' ranges must still read inside the buffer. The clamped delay is
+  // not negative, so truncation is its floor.
+  const double delay = std::clamp(mDelay, 0.0, double(mLength - 2));
+  const int32_t whole = static_cast<int32_t>(delay);
+  int32_t read = mWrite - whole;
+  if (read < 0) read += mLength;
+  int32_t previous = read - 1;
+  if (previous < 0) previous += mLength;
+  mFrac = delay - double(whole);
+  const double e = 1.0 - mFrac;
+
+  const double v = e * mBuffer[size_t(read)] + mBuffer[size_t(previous)] - e * mAllpass;
+  mAllpass = v;
+  mSmoothState = (1.0 - kSmoothing) * v + kSmoothing * mSmoothState;
+  mOutput = mSmoothState;
+
+  mBuffer[size_t(mWrite)] = in;
+  if (++mWrite >= mLength) mWrite = 0;
+  return mOutput;
+}

@@ -21,15 +21,6 @@ void DelayLine::SetDelay(double ms)
 {
   mDelayMs = ms;
   mDelay = DelayTap::ClampDelay(ms * mSamplesPerMs, mLength);
+  mFrac = DelayTap::Fraction(mDelay);
   mRead = DelayTap::ReadIndex(mWrite, mDelay, mLength);
-}
-
-double DelayLine::Process(double in)
-{
-  const double d = DelayTap::Read(mBuffer.data(), mRead, mWrite, mLength, mDelay, in);
-  mBuffer[size_t(mWrite)] = mFeedback * d + in;
-  const double out = d * mWet + in * mDry;
-  if (++mRead >= mLength) mRead = 0;
-  if (++mWrite >= mLength) mWrite = 0;
-  return out;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/DelayTap.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +42,7 @@ private:
   double mSampleRate = kDefaultRate;
   double mSamplesPerMs = kDefaultRate / 1000.0;
   double mDelay = 0.0; // samples
+  double mFrac = 0.0;  // its fractional part
   double mDelayMs = 0.0;
   double mFeedback = 0.0;
   double mWet = 0.0;
@@ -47,3 +52,14 @@ private:
   int32_t mWrite = 0;
   int32_t mLength = kDefaultRate * kSeconds;
 };
+
+// Per sample: defined here so that the chain's loop inlines it.
+inline double DelayLine::Process(double in)
+{
+  const double d = DelayTap::Read(mBuffer.data(), mRead, mWrite, mLength, mDelay, mFrac, in);
+  mBuffer[size_t(mWrite)] = mFeedback * d + in;
+  const double out = d * mWet + in * mDry;
+  if (++mRead >= mLength) mRead = 0;
+  if (++mWrite >= mLength) mWrite = 0;
+  return out;
+}

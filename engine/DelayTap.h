@@ -23,14 +23,20 @@ inline int32_t ReadIndex(int32_t write, double delay, int32_t length)
   return read;
 }
 
+// The fractional part of a delay that ClampDelay gave (not negative: truncation is its floor).
+inline double Fraction(double delay)
+{
+  return delay - double(static_cast<int32_t>(delay));
+}
+
 // The value delay samples old: buffer[read] blended towards the sample before it by the delay's
 // fraction. A delay of exactly 0 passes in; below one sample the newest value is in itself.
-inline double Read(const double* buffer, int32_t read, int32_t write, int32_t length, double delay, double in)
+inline double Read(const double* buffer, int32_t read, int32_t write, int32_t length, double delay,
+                   double frac, double in)
 {
   if (delay == 0.0) return in;
   const double v = (read == write && delay < 1.0) ? in : buffer[read];
   const int32_t previous = read == 0 ? length - 1 : read - 1;
-  const double frac = delay - std::floor(delay);
   return v + (buffer[previous] - v) * frac;
 }
 } // namespace DelayTap

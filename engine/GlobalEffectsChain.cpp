@@ -14,10 +14,21 @@ int32_t IntegerRate(double sampleRate)
   return static_cast<int32_t>(std::clamp(sampleRate, 1.0, double(INT_MAX)));
 }
 
+// std::round (halves away from zero) without the library call: exact, as v - trunc(v) is exact.
+double RoundHalfAway(double v)
+{
+  if (!(std::fabs(v) < 4503599627370496.0)) return v; // 2^52 and above (or not finite): whole already
+  const double whole = double(static_cast<int64_t>(v));
+  const double rest = v - whole;
+  if (rest >= 0.5) return whole + 1.0;
+  if (rest <= -0.5) return whole - 1.0;
+  return whole;
+}
+
 // The 12-bit step nearest to x in -1..1 terms (halves away from zero), soft-limited above 0.8.
 double QuantiseAndLimit(double x)
 {
-  const double n = std::round((x + 1.0) * 0.5 * GlobalEffectsChain::kDacSteps);
+  const double n = RoundHalfAway((x + 1.0) * 0.5 * GlobalEffectsChain::kDacSteps);
   double q = n / GlobalEffectsChain::kDacSteps * 2.0 - 1.0;
   constexpr double knee = GlobalEffectsChain::kDacKnee;
   if (q > knee)
@@ -84,34 +95,6 @@ void GlobalEffectsChain::TakeSettings(const GlobalEffectSettings& settings)
   if (reverb.mDampingHz != mReverb.DampingHz()) mReverb.SetDamping(reverb.mDampingHz);
 }
 
-void GlobalEffectsChain::Process(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
-                                 double* left, double* right, const double* gain, int nFrames)
-{
-  if (!left || nFrames <= 0) return;
-  TakeSettings(settings);
-  const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
-  const GlobalEffectSettings::Distortion& distortion = settings.mDistortion;
-  const double width = settings.mDelay.mWidth;
-  const double monoShare = settings.mDelay.mMonoShare;
-  for (int i = 0; i < nFrames; ++i)
-  {
-    const double x = ApplyDistortion(RunChorus(left[i], chorus), distortion);
-    const double mono = mDelay.Process(x);
-    double pingA, pingB;
-    mPingPong.Process(x, x, pingA, pingB);
-    double l = pingA * width + mono * monoShare;
-    double r = pingB * width + mono * monoShare;
-    if (reverbOn) mReverb.Process(l, r, l, r);
-    if (dacOn)
-    {
-      l = RunDac(0, l);
-      r = RunDac(1, r);
-    }
-    left[i] = l * gain[i];
-    if (right) right[i] = r * gain[i];
-  }
-}
-
 double GlobalEffectsChain::RunChorus(double x, const GlobalEffectSettings::Chorus& settings)
 {
   // Both stages read the same input; the dry signal always passes at full level.
@@ -128,10 +111,67 @@ double GlobalEffectsChain::RunDac(int channel, double x)
   {
     hold.mHeld = x;
     hold.mCounter = 1;
+    // The held value's step and limit hold with it: computed once per hold.
+    hold.mQuantised = QuantiseAndLimit(x);
   }
   else
   {
     ++hold.mCounter;
   }
-  return mDac[size_t(channel)].Process(QuantiseAndLimit(hold.mHeld));
+  return mDac[size_t(channel)].Process(hold.mQuantised);
+}
+
+void GlobalEffectsChain::Process(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
+                                 double* left, double* right, const double* gain, int nFrames)
+{
+  if (!left || nFrames <= 0) return;
+  TakeSettings(settings);
+  for (int start = 0; start < nFrames; start += kSliceSize)
+  {
+    const int n = std::min(kSliceSize, nFrames - start);
+    ProcessSlice(settings, reverbOn, dacOn, left + start, gain + start, n);
+    std::copy(mSliceLeft.begin(), mSliceLeft.begin() + n, left + start);
+    if (right) std::copy(mSliceRight.begin(), mSliceRight.begin() + n, right + start);
+  }
+}
+
+void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
+                                      const double* in, const double* gain, int n)
+{
+  // Stage after stage over the slice: each stage is causal on its own input, so the result is the
+  // one a sample-by-sample pass gives, and each loop stays small.
+  double* __restrict l = mSliceLeft.data();
+  double* __restrict r = mSliceRight.data();
+  const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
+  const GlobalEffectSettings::Distortion& distortion = settings.mDistortion;
+  for (int i = 0; i < n; ++i)
+    l[i] = ApplyDistortion(RunChorus(in[i], chorus), distortion);
+
+  const double width = settings.mDelay.mWidth;
+  const double monoShare = settings.mDelay.mMonoShare;
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = l[i];
+    const double mono = mDelay.Process(x);
+    double pingA, pingB;
+    mPingPong.Process(x, x, pingA, pingB);
+    l[i] = pingA * width + mono * monoShare;
+    r[i] = pingB * width + mono * monoShare;
+  }
+
+  if (reverbOn)
+    for (int i = 0; i < n; ++i)
+      mReverb.Process(l[i], r[i], l[i], r[i]);
+  if (dacOn)
+  {
+    for (int i = 0; i < n; ++i)
+      l[i] = RunDac(0, l[i]);
+    for (int i = 0; i < n; ++i)
+      r[i] = RunDac(1, r[i]);
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    l[i] *= gain[i];
+    r[i] *= gain[i];
+  }
 }

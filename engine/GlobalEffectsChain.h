@@ -24,12 +24,14 @@ public:
   static constexpr int kDacHoldSamples = 6; // a new value every 6 samples
   static constexpr double kDacSteps = 4095; // 12 bits: 2^12 - 1
   static constexpr double kDacKnee = 0.8;   // the soft limit acts above it
+  static constexpr int kSliceSize = 64;     // samples run stage after stage
 
   // Sample and hold of the DAC emulation, per channel.
   struct DacHold
   {
     int32_t mCounter = 0;
     double mHeld = 0.0;
+    double mQuantised = 0.0; // mHeld on the 12-bit steps, soft-limited
   };
 
   // The chorus stages are built for sampleRate (Hz, as an integer rate).
@@ -58,6 +60,9 @@ public:
 private:
   void BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings);
   void TakeSettings(const GlobalEffectSettings& settings);
+  // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
+  void ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in,
+                    const double* gain, int n);
   double RunChorus(double x, const GlobalEffectSettings::Chorus& settings);
   double RunDac(int channel, double x);
 
@@ -68,4 +73,6 @@ private:
   Reverb mReverb;
   std::array<DacFilter, 2> mDac{};
   std::array<DacHold, 2> mDacHold{};
+  std::array<double, kSliceSize> mSliceLeft{};
+  std::array<double, kSliceSize> mSliceRight{};
 };

@@ -26,25 +26,8 @@ void PingPongDelay::SetDelay(double ms)
   mDelayMs = ms;
   mDelayA = DelayTap::ClampDelay(ms * mSamplesPerMs, mLength);
   mDelayB = DelayTap::ClampDelay(2.0 * mDelayA, mLength);
+  mFracA = DelayTap::Fraction(mDelayA);
+  mFracB = DelayTap::Fraction(mDelayB);
   mReadA = DelayTap::ReadIndex(mWriteA, mDelayA, mLength);
   mReadB = DelayTap::ReadIndex(mWriteB, mDelayB, mLength);
-}
-
-void PingPongDelay::Process(double inA, double inB, double& outA, double& outB)
-{
-  double tapA = inA;
-  double tapB = inB;
-  if (mDelayA != 0.0)
-  {
-    tapA = DelayTap::Read(mBufferA.data(), mReadA, mWriteA, mLength, mDelayA, inA);
-    tapB = DelayTap::Read(mBufferB.data(), mReadB, mWriteB, mLength, mDelayB, inB);
-  }
-  mBufferA[size_t(mWriteA)] = mFeedback * tapB + inB;
-  mBufferB[size_t(mWriteB)] = mFeedback * tapA + inA;
-  outA = tapB * mWet + inA * mDry;
-  outB = tapA * mWet + inB * mDry;
-  if (++mReadA >= mLength) mReadA = 0;
-  if (++mReadB >= mLength) mReadB = 0;
-  if (++mWriteA >= mLength) mWriteA = 0;
-  if (++mWriteB >= mLength) mWriteB = 0;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/DelayTap.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +44,8 @@ private:
   double mSamplesPerMs = kDefaultRate / 1000.0;
   double mDelayA = 0.0; // samples
   double mDelayB = 0.0; // samples, twice A unless the line is too short
+  double mFracA = 0.0;  // their fractional parts
+  double mFracB = 0.0;
   double mDelayMs = 0.0;
   double mFeedback = 0.0;
   double mWet = 0.0;
@@ -52,3 +58,23 @@ private:
   int32_t mWriteB = 0;
   int32_t mLength = kDefaultRate * kSeconds;
 };
+
+// Per sample: defined here so that the chain's loop inlines it.
+inline void PingPongDelay::Process(double inA, double inB, double& outA, double& outB)
+{
+  double tapA = inA;
+  double tapB = inB;
+  if (mDelayA != 0.0)
+  {
+    tapA = DelayTap::Read(mBufferA.data(), mReadA, mWriteA, mLength, mDelayA, mFracA, inA);
+    tapB = DelayTap::Read(mBufferB.data(), mReadB, mWriteB, mLength, mDelayB, mFracB, inB);
+  }
+  mBufferA[size_t(mWriteA)] = mFeedback * tapB + inB;
+  mBufferB[size_t(mWriteB)] = mFeedback * tapA + inA;
+  outA = tapB * mWet + inA * mDry;
+  outB = tapA * mWet + inB * mDry;
+  if (++mReadA >= mLength) mReadA = 0;
+  if (++mReadB >= mLength) mReadB = 0;
+  if (++mWriteA >= mLength) mWriteA = 0;
+  if (++mWriteB >= mLength) mWriteB = 0;
+}

@@ -102,90 +102,29 @@ double Reverb::RunNetwork(int network, double u)
   Line* lines = &mLines[size_t(network * kLinesPerNetwork)];
   double* feedback = &mFeedback[size_t(network * kStages)];
   double* cells = mLineCells.data();
+  // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the
+  // stage before. Each line is written at its index, then advanced and read: L ticks of delay.
+  double z[kStages];
   for (int j = 0; j < kStages; ++j)
-    cells[lines[j].mOffset + lines[j].mWrite] = feedback[j] * mReflectionGain + u;
-
-  double sum = 0.0;
+    z[j] = feedback[j] * mReflectionGain + u;
+  double y[kStages];
   for (int s = 0; s < kStages; ++s)
   {
-    double y[kStages];
     for (int j = 0; j < kStages; ++j)
     {
       Line& line = lines[s * kStages + j];
+      double* cell = cells + line.mOffset;
+      cell[line.mWrite] = z[j];
       line.mWrite = line.mWrite >= line.mLength ? 0 : line.mWrite + 1;
-      y[j] = cells[line.mOffset + line.mWrite];
+      y[j] = cell[line.mWrite];
     }
     // Each value less the other three: -2 x a vector of equal values, 2 x one that sums to zero.
-    const double z[kStages] = {y[0] - (y[1] + y[2] + y[3]), y[1] - (y[0] + y[2] + y[3]),
-                               y[2] - (y[0] + y[1] + y[3]), y[3] - (y[0] + y[1] + y[2])};
-    if (s < kStages - 1)
-    {
-      const Line* next = &lines[(s + 1) * kStages];
-      for (int j = 0; j < kStages; ++j)
-        cells[next[j].mOffset + next[j].mWrite] = z[j];
-    }
-    else
-    {
-      for (int j = 0; j < kStages; ++j)
-        feedback[j] = z[j];
-      sum = y[0] + y[1] + y[2] + y[3];
-    }
+    z[0] = y[0] - (y[1] + y[2] + y[3]);
+    z[1] = y[1] - (y[0] + y[2] + y[3]);
+    z[2] = y[2] - (y[0] + y[1] + y[3]);
+    z[3] = y[3] - (y[0] + y[1] + y[2]);
   }
-  return sum * kOutputScale;
-}
-
-double Reverb::Interpolate(int channel, double t) const
-{
-  // A quadratic Bezier curve from b through a to c, plus a.
-  const size_t c = size_t(channel);
-  const double e = 1.0 - t;
-  return 0.125 * (mTickA[c] + e * (e * mTickB[c] + t * mTickA[c]) + t * (e * mTickA[c] + t * mTickC[c]));
-}
-
-void Reverb::Process(double inL, double inR, double& outL, double& outR)
-{
-  mTickPhase += mTickStep;
-  double in[2] = {inL, inR};
-  for (int c = 0; c < 2; ++c)
-  {
-    if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(mNoise[size_t(c)]) * kNoiseScale;
-    mAccumulator[size_t(c)] += mTickStep * (in[c] + mPreviousInput[size_t(c)]);
-    mPreviousInput[size_t(c)] = in[c];
-  }
-
-  if (mTickPhase > 1.0)
-  {
-    mTickPhase = 0.0;
-    const int32_t p = mPredelayIndex;
-    mPredelay[0][size_t(p)] = mAccumulator[0];
-    mPredelay[1][size_t(p)] = mAccumulator[1];
-    mPredelayIndex = p >= mPredelayTicks ? 0 : p + 1;
-    for (int c = 0; c < 2; ++c)
-    {
-      const size_t n = size_t(c);
-      const double d = mPredelay[n][size_t(mPredelayIndex)];
-      const double u = d + mPreviousPredelayed[n];
-      mPreviousPredelayed[n] = d;
-      const double output = RunNetwork(c, u);
-      mTickB[n] = mTickA[n];
-      mTickA[n] = mTickC[n];
-      mTickC[n] = output;
-      mAccumulator[n] = 0.0;
-    }
-  }
-
-  double out[2];
-  for (int c = 0; c < 2; ++c)
-  {
-    double w = Interpolate(c, mTickPhase);
-    mDamping[size_t(c)].Process(w);
-    w = std::clamp(w, -1.0, 1.0);
-    uint32_t& x = mNoise[size_t(c)];
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    out[c] = w * mWet + in[c] * mDry;
-  }
-  outL = out[0];
-  outR = out[1];
+  for (int j = 0; j < kStages; ++j)
+    feedback[j] = z[j];
+  return (y[0] + y[1] + y[2] + y[3]) * kOutputScale;
 }

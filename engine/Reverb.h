@@ -3,7 +3,9 @@
 #include "engine/RandomGenerator.h"
 #include "engine/SVFilter.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -90,3 +92,61 @@ private:
   std::array<uint32_t, 2> mNoise{};
   std::array<SVFilter, 2> mDamping{};
 };
+
+// Per sample: defined here so that the chain's loop inlines it.
+inline double Reverb::Interpolate(int channel, double t) const
+{
+  // A quadratic Bezier curve from b through a to c, plus a.
+  const size_t c = size_t(channel);
+  const double e = 1.0 - t;
+  return 0.125 * (mTickA[c] + e * (e * mTickB[c] + t * mTickA[c]) + t * (e * mTickA[c] + t * mTickC[c]));
+}
+
+// Per sample: defined here so that the chain's loop inlines it.
+inline void Reverb::Process(double inL, double inR, double& outL, double& outR)
+{
+  mTickPhase += mTickStep;
+  double in[2] = {inL, inR};
+  for (int c = 0; c < 2; ++c)
+  {
+    if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(mNoise[size_t(c)]) * kNoiseScale;
+    mAccumulator[size_t(c)] += mTickStep * (in[c] + mPreviousInput[size_t(c)]);
+    mPreviousInput[size_t(c)] = in[c];
+  }
+
+  if (mTickPhase > 1.0)
+  {
+    mTickPhase = 0.0;
+    const int32_t p = mPredelayIndex;
+    mPredelay[0][size_t(p)] = mAccumulator[0];
+    mPredelay[1][size_t(p)] = mAccumulator[1];
+    mPredelayIndex = p >= mPredelayTicks ? 0 : p + 1;
+    for (int c = 0; c < 2; ++c)
+    {
+      const size_t n = size_t(c);
+      const double d = mPredelay[n][size_t(mPredelayIndex)];
+      const double u = d + mPreviousPredelayed[n];
+      mPreviousPredelayed[n] = d;
+      const double output = RunNetwork(c, u);
+      mTickB[n] = mTickA[n];
+      mTickA[n] = mTickC[n];
+      mTickC[n] = output;
+      mAccumulator[n] = 0.0;
+    }
+  }
+
+  double out[2];
+  for (int c = 0; c < 2; ++c)
+  {
+    double w = Interpolate(c, mTickPhase);
+    mDamping[size_t(c)].Process(w);
+    w = std::clamp(w, -1.0, 1.0);
+    uint32_t& x = mNoise[size_t(c)];
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    out[c] = w * mWet + in[c] * mDry;
+  }
+  outL = out[0];
+  outR = out[1];
+}
