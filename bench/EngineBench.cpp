@@ -1,3 +1,4 @@
+#include "engine/GlobalEffectsChain.h"
 #include "engine/KorvaDSP.h"
 #include "engine/KorvaParameters.h"
 #include "framework/IMidiMsg.h"
@@ -98,3 +99,102 @@ void EngineArguments(benchmark::internal::Benchmark* bench)
 } // namespace
 
 BENCHMARK(BM_Engine)->Apply(EngineArguments);
+
+namespace
+{
+// Every effect of the global chain on: both chorus stages, distortion, delays with ping-pong, the
+// reverb and the DAC emulation.
+void SetEveryEffectOn(KorvaDSP<double>& dsp)
+{
+  const std::pair<int, double> settings[] = {
+      {kParamChorusStage1, 1},
+      {kParamChorusStage2, 1},
+      {kParamChorusDepth, 60},
+      {kParamChorusMix, 50},
+      {kParamDistortionGain, 12},
+      {kParamDistortionShape, 2},
+      {kParamDistortionMaxVolume, -6},
+      {kParamDistortionMix, 50},
+      {kParamDelaySync, 0},
+      {kParamDelayTime, 350},
+      {kParamDelayFeedback, 60},
+      {kParamDelayPingPongWidth, 50},
+      {kParamDelayMix, 40},
+      {kParamReverbReflection, 70},
+      {kParamReverbPredelay, 40},
+      {kParamReverbDamping, 30},
+      {kParamReverbMix, 40},
+      {kParamVintageDac, 1},
+  };
+  for (const auto& [index, value] : settings)
+    dsp.SetParam(index, value);
+}
+
+// The global chain alone, every effect on, over a block of noise at 48 kHz: the cost per sample.
+void BM_GlobalChain(benchmark::State& state)
+{
+  const int blockSize = static_cast<int>(state.range(0));
+  PatchModel patch;
+  KorvaDSP<double> dsp(16, &patch);
+  std::array<iplug::IParam, kNumParams> params;
+  DeclareKorvaParameters([&params](int index) { return &params[static_cast<size_t>(index)]; });
+  for (int i = 0; i < kNumParams; ++i)
+    dsp.SetParam(i, params[static_cast<size_t>(i)].Value());
+  SetEveryEffectOn(dsp);
+  GlobalEffectsChain chain(kRate);
+  chain.Reset(kRate, dsp.GetEffects());
+
+  std::vector<double> input(static_cast<size_t>(blockSize)), left(input.size()), right(input.size());
+  const std::vector<double> gain(input.size(), 1.0);
+  uint32_t noise = 1;
+  for (double& x : input)
+  {
+    noise = noise * 1664525u + 1013904223u;
+    x = 0.5 * (double(noise) / 4294967296.0 - 0.5);
+  }
+  for (auto _ : state)
+  {
+    left = input;
+    chain.Process(dsp.GetEffects(), patch.mReverbOn, patch.mDacOn, left.data(), right.data(), gain.data(),
+                  blockSize);
+    benchmark::DoNotOptimize(left.data());
+    benchmark::DoNotOptimize(right.data());
+  }
+  state.counters["sample"] = benchmark::Counter(blockSize, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+  state.SetLabel("global chain, every effect on");
+}
+
+// The whole engine with one voice of the default patch and every effect on.
+void BM_EngineWithEffects(benchmark::State& state)
+{
+  const int blockSize = static_cast<int>(state.range(0));
+  const bool effectsOn = state.range(1) != 0;
+  PatchModel patch;
+  KorvaDSP<double> dsp(16, &patch);
+  std::array<iplug::IParam, kNumParams> params;
+  DeclareKorvaParameters([&params](int index) { return &params[static_cast<size_t>(index)]; });
+  for (int i = 0; i < kNumParams; ++i)
+    dsp.SetParam(i, params[static_cast<size_t>(i)].Value());
+  if (effectsOn) SetEveryEffectOn(dsp);
+  dsp.Reset(kRate, blockSize);
+  std::vector<double> left(static_cast<size_t>(blockSize)), right(left.size());
+  std::array<double*, 2> outputs{left.data(), right.data()};
+  iplug::IMidiMsg msg;
+  msg.MakeNoteOnMsg(60, 100, 0);
+  dsp.GetMidiInput().ProcessMidiMsg(msg, false);
+  for (int done = 0; done < 4800; done += blockSize)
+    dsp.ProcessBlock(outputs.data(), 2, blockSize);
+  for (auto _ : state)
+  {
+    dsp.ProcessBlock(outputs.data(), 2, blockSize);
+    benchmark::DoNotOptimize(left[0]);
+  }
+  state.counters["sample"] = benchmark::Counter(blockSize, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+  state.SetLabel(effectsOn ? "one voice, every effect on" : "one voice, effects off");
+}
+} // namespace
+
+BENCHMARK(BM_GlobalChain)->ArgName("block")->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(BM_EngineWithEffects)->ArgNames({"block", "effects"})->Args({256, 0})->Args({256, 1});

@@ -102,6 +102,7 @@ template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
   mSynth.SetSampleRateAndBlockSize(sr, blockSize);
   mPatch->SetSampleRate(float(sr));
   UpdateDelayTime();
+  mChain.Reset(sr, mEffects);
 
   // Values held in samples or coefficients follow the new rate.
   ApplyLfoDelay(0);
@@ -164,21 +165,8 @@ template <typename T> void KorvaDSP<T>::RunGlobalChain(T** outputs, int nOutputs
 {
   T* left = nOutputs > 0 ? outputs[0] : nullptr;
   T* right = nOutputs > 1 ? outputs[1] : nullptr;
-  if (!left) return; // the chain takes channel 0 alone
-  const T* gain = mSmoothRows[0];
-  const bool reverbOn = mPatch->mReverbOn;
-  const bool dacOn = mPatch->mDacOn;
-  for (int i = 0; i < nFrames; ++i)
-  {
-    double x = ChorusStage(left[i]);
-    x = DistortionStage(x);
-    double l, r;
-    DelayStage(x, l, r);
-    if (reverbOn) ReverbStage(l, r);
-    if (dacOn) DacStage(l, r);
-    left[i] = T(l * gain[i]);
-    if (right) right[i] = T(r * gain[i]);
-  }
+  // The chain takes channel 0 alone and writes both.
+  mChain.Process(mEffects, mPatch->mReverbOn, mPatch->mDacOn, left, right, mSmoothRows[0], nFrames);
 }
 
 template <typename T> void KorvaDSP<T>::SetParam(int index, double x)
