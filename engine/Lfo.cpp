@@ -15,9 +15,10 @@ Lfo::Lfo(const LfoSettings& settings, RandomGenerator& random)
 void Lfo::SetRate(double rateHz, float sampleRate)
 {
   if (!std::isfinite(rateHz) || !(rateHz > 0.0) || !std::isfinite(sampleRate) || !(sampleRate > 0.0f)) return;
-  const float tableStep = kCycle / sampleRate;
-  mIncrement = Wrap(tableStep * float(rateHz), kCycle);
-  mNoiseIncrement = Wrap(float(rateHz) * kCycle / sampleRate, kNoiseLength);
+  // 1024 / rate as the engine publishes it, in single precision.
+  const double tableStep = double(float(kCycle) / sampleRate);
+  mIncrement = Wrap(tableStep * rateHz, kCycle);
+  mNoiseIncrement = Wrap(rateHz * kCycle / double(sampleRate), kNoiseLength);
   // Clamped before the conversion: a very slow rate would not fit in 32 bits.
   mHoldStep = static_cast<int32_t>(std::min(std::trunc(double(sampleRate) / rateHz), double(INT_MAX)));
 }
@@ -25,9 +26,9 @@ void Lfo::SetRate(double rateHz, float sampleRate)
 void Lfo::Restart()
 {
   if (mSettings->mFree) return;
-  mPhase = 0.0f;
+  mPhase = 0.0;
   mHoldCounter = 0;
-  mNoisePosition = 0.0f;
+  mNoisePosition = 0.0;
   mDelayCounter = 0;
 }
 
@@ -77,7 +78,7 @@ void Lfo::Advance(int frames)
   switch (mSettings->mWaveform)
   {
   case kLfoPerlin:
-    mNoisePosition = Wrap(mNoisePosition + mNoiseIncrement * float(frames), kNoiseLength);
+    mNoisePosition = Wrap(mNoisePosition + mNoiseIncrement * double(frames), kNoiseLength);
     break;
   case kLfoSampleAndHold:
     for (int i = 0; i < frames; ++i)
@@ -92,7 +93,7 @@ void Lfo::Advance(int frames)
     }
     break;
   default:
-    if (mTables->Shape(mSettings->mWaveform)) mPhase = Wrap(mPhase + mIncrement * float(frames), kCycle);
+    if (mTables->Shape(mSettings->mWaveform)) mPhase = Wrap(mPhase + mIncrement * double(frames), kCycle);
     break;
   }
 }
@@ -103,17 +104,17 @@ float Lfo::NextHeldValue()
   return mHeld;
 }
 
-float Lfo::Interpolate(const float* table, float position)
+float Lfo::Interpolate(const float* table, double position)
 {
   const int j = static_cast<int>(position);
-  return table[j] + (table[j + 1] - table[j]) * (position - float(j));
+  return table[j] + (table[j + 1] - table[j]) * float(position - double(j));
 }
 
 // Floor arithmetic, so that any increment keeps the position inside the table.
-float Lfo::Wrap(float position, float length)
+double Lfo::Wrap(double position, double length)
 {
-  if (position >= 0.0f && position < length) return position;
-  float wrapped = position - length * std::floor(position / length);
-  if (!(wrapped >= 0.0f && wrapped < length)) wrapped = 0.0f;
+  if (position >= 0.0 && position < length) return position;
+  double wrapped = position - length * std::floor(position / length);
+  if (!(wrapped >= 0.0 && wrapped < length)) wrapped = 0.0;
   return wrapped;
 }

@@ -27,28 +27,31 @@ public:
   // Moves on by frames samples exactly as that many ticks would, without the output.
   void Advance(int frames);
 
-  float Increment() const { return mIncrement; }      // LFO table samples (1024 per cycle) per sample
+  double Phase() const { return mPhase; }             // LFO table samples, 0 <= phase < 1024
+  double Increment() const { return mIncrement; }     // LFO table samples (1024 per cycle) per sample
   int SampleAndHoldStep() const { return mHoldStep; } // samples per held value
 
 private:
-  static constexpr float kCycle = float(LfoTables::kShapeSize);
-  static constexpr float kNoiseLength = float(LfoTables::kNoiseSize);
+  static constexpr double kCycle = LfoTables::kShapeSize;
+  static constexpr double kNoiseLength = LfoTables::kNoiseSize;
 
   // Samples of the delay still to wait out at the start of this run of frames; consumes them.
   int ConsumeDelay(int frames);
   float NextHeldValue();
-  static float Interpolate(const float* table, float position);
-  static float Wrap(float position, float length);
+  static float Interpolate(const float* table, double position);
+  static double Wrap(double position, double length);
 
   const LfoSettings* mSettings;
   RandomGenerator* mRandom;
   std::shared_ptr<const LfoTables> mTables;
-  float mPhase = 0.0f;     // 0 <= phase < 1024
-  float mIncrement = 0.0f; // per sample
+  // Positions in double precision: at slow rates and high sample rates a float would lose the increment's
+  // last digits and a synchronised LFO would drift off the tempo.
+  double mPhase = 0.0;     // 0 <= phase < 1024
+  double mIncrement = 0.0; // per sample
   int32_t mHoldCounter = 0;
   int32_t mHoldStep = 0; // samples
   float mHeld = 0.0f;
-  float mNoisePosition = 0.0f;  // 0 <= position < 16384
-  float mNoiseIncrement = 0.0f; // per sample
+  double mNoisePosition = 0.0;  // 0 <= position < 16384
+  double mNoiseIncrement = 0.0; // per sample
   int32_t mDelayCounter = 0;
 };
