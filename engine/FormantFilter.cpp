@@ -8,7 +8,6 @@ namespace
 {
 // Keeps every centre below 0.49 x rate, where the band-pass design still holds.
 constexpr float kHighestCentre = 0.49f;
-constexpr float kDenormalGuard = 1e-30f;
 } // namespace
 
 void FormantSection::SetRate(int rate)
@@ -79,21 +78,38 @@ void FormantFilter::Clear()
     section.mX1 = section.mX2 = section.mY1 = section.mY2 = 0.0f;
 }
 
-void FormantFilter::Process(float* __restrict x, int n)
+FormantFilter::Kernel::Kernel(const FormantFilter& f) : mX1(f.mSections[0].mX1), mX2(f.mSections[0].mX2)
 {
-  for (int i = 0; i < n; ++i)
+  for (int j = 0; j < kNumFormants; ++j)
   {
-    const float in = x[i];
-    float sum = 0.0f;
-    for (FormantSection& s : mSections)
-    {
-      const float y = s.mB0 * in + s.mB2 * s.mX2 - s.mA1 * s.mY1 - s.mA2 * s.mY2 + kDenormalGuard;
-      s.mX2 = s.mX1;
-      s.mX1 = in;
-      s.mY2 = s.mY1;
-      s.mY1 = y;
-      sum += y;
-    }
-    x[i] = sum;
+    const FormantSection& s = f.mSections[static_cast<size_t>(j)];
+    mB0[j] = s.mB0;
+    mB2[j] = s.mB2;
+    mA1[j] = s.mA1;
+    mA2[j] = s.mA2;
+    mY1[j] = s.mY1;
+    mY2[j] = s.mY2;
   }
+}
+
+void FormantFilter::Kernel::Store(FormantFilter& f) const
+{
+  for (int j = 0; j < kNumFormants; ++j)
+  {
+    FormantSection& s = f.mSections[static_cast<size_t>(j)];
+    s.mX1 = mX1;
+    s.mX2 = mX2;
+    s.mY1 = mY1[j];
+    s.mY2 = mY2[j];
+  }
+}
+
+void FormantFilter::Process(float* x, int n)
+{
+  Visit(
+      [x, n](Kernel& kernel)
+      {
+        for (int i = 0; i < n; ++i)
+          x[i] = kernel.Tick(x[i]);
+      });
 }

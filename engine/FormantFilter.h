@@ -35,6 +35,20 @@ public:
                                                                      {430.0f, 820.0f, 2700.0f, 3000.0f},
                                                                      {325.0f, 700.0f, 2700.0f, 3800.0f}};
 
+  // The four sections for one run of samples, in locals; Store puts the histories back.
+  class Kernel
+  {
+  public:
+    explicit Kernel(const FormantFilter& f);
+    float Tick(float x);
+    void Store(FormantFilter& f) const;
+
+  private:
+    float mB0[kNumFormants], mB2[kNumFormants], mA1[kNumFormants], mA2[kNumFormants];
+    float mY1[kNumFormants], mY2[kNumFormants];
+    float mX1, mX2; // every section sees the same input
+  };
+
   FormantFilter();
 
   // Hz: every section's rate; the tuning is recomputed.
@@ -45,6 +59,12 @@ public:
   void SetShift(float shift) { mShift = shift; }
   // Per rendering call: the matrix's cutoff and resonance outputs, then the tuning.
   void SetModulation(float cutoffModulation, float resonanceModulation);
+  template <typename Visitor> void Visit(Visitor&& visit)
+  {
+    Kernel kernel(*this);
+    visit(kernel);
+    kernel.Store(*this);
+  }
   // Filters x[0 .. n) in place.
   void Process(float* x, int n);
   void Clear();
@@ -64,3 +84,19 @@ private:
   float mTunedShift = -2.0f;         // the shift and q of the present coefficients
   float mTunedQ = -1.0f;
 };
+
+inline float FormantFilter::Kernel::Tick(float x)
+{
+  constexpr float kDenormalGuard = 1e-30f;
+  float sum = 0.0f;
+  for (int j = 0; j < kNumFormants; ++j)
+  {
+    const float y = mB0[j] * x + mB2[j] * mX2 - mA1[j] * mY1[j] - mA2[j] * mY2[j] + kDenormalGuard;
+    mY2[j] = mY1[j];
+    mY1[j] = y;
+    sum += y;
+  }
+  mX2 = mX1;
+  mX1 = x;
+  return sum;
+}

@@ -294,6 +294,17 @@ void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int 
 void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
                              double* right, int first, int count)
 {
+  mFilter.Visit([&](auto& filter)
+                { RenderChunkThrough(filter, constants, amplitude, left, right, first, count); });
+}
+
+// The filter runs inside the operators' sample loop: both are chains from one sample to the next, and
+// side by side the processor works on them at the same time.
+template <typename FilterKernel>
+void KorvaVoice::RenderChunkThrough(FilterKernel& filter, const PieceConstants& constants,
+                                    const AmplitudeChunk& amplitude, double* left, double* right, int first,
+                                    int count)
+{
   // Per sample in single precision, the precision of the phases and FM inputs themselves.
   std::array<std::array<float, kNumOperators>, kNumOperators> coefficient;
   std::array<float, kNumOperators> constant, mix, phaseOffset;
@@ -305,7 +316,6 @@ void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChu
     mix[t] = static_cast<float>(constants.mMix[t]);
     phaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
   }
-  std::array<float, kChunkFrames> mixed;
   const float gain = static_cast<float>(constants.mGain);
   for (int j = 0; j < count; ++j)
   {
@@ -324,12 +334,8 @@ void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChu
       mOscillators[target].SetFmInput(fm);
       voiceMix += out[target] * mix[target];
     }
-    mixed[j] = gain * voiceMix;
-  }
-  mFilter.Process(mixed.data(), count);
-  for (int j = 0; j < count; ++j)
-  {
-    if (left) left[first + j] += mixed[j];
-    if (right) right[first + j] += mixed[j];
+    const double y = filter.Tick(gain * voiceMix);
+    if (left) left[first + j] += y;
+    if (right) right[first + j] += y;
   }
 }

@@ -110,6 +110,9 @@ private:
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   void RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
                    double* right, int first, int count);
+  template <typename FilterKernel>
+  void RenderChunkThrough(FilterKernel& filter, const PieceConstants& constants,
+                          const AmplitudeChunk& amplitude, double* left, double* right, int first, int count);
   void ComputeOperatorPitches(int key, double velocity);
   void StartOperatorEnvelopes(double velocity);
   void ReleaseOperatorEnvelopes();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/FastAtan.h"
+
 #include <cstdint>
 
 // Four-stage zero-delay-feedback ladder lowpass with a saturating first stage; the output is taken after
 // stage 1, 2, 3 or 4 (6 to 24 dB per octave), as a weighted pair of neighbouring stages. Audio thread;
-// coefficients change once per rendering call, never inside Process.
+// coefficients change once per rendering call, never while a Kernel runs.
 class LadderFilter
 {
 public:
@@ -17,12 +19,29 @@ public:
     kAfterStage1 = 3
   };
 
+  // The filter for one run of samples, its coefficients and states in locals, so that the voice can run
+  // it inside its own sample loop. Store puts the states back.
+  template <int Mode> class Kernel
+  {
+  public:
+    explicit Kernel(const LadderFilter& f);
+    float Tick(float x);
+    void Store(LadderFilter& f) const;
+
+  private:
+    float mG, mH, mG2, mG3, mG4, mInvOnePlusG, mC1, mC2, mC3, mGH, mG2H, mG3H;
+    float mInputScale, mFeedbackScale, mA, mTwoA, mEarlier, mLater, mCompensation;
+    float mS1, mS2, mS3, mS4;
+  };
+
   // Hz; sets the saturation scale of the first stage.
   void SetSampleRate(float sampleRate);
   // earlierWeight and laterWeight blend the two stages of the mode (stage 1 alone for kAfterStage1).
   void SetOutput(int mode, float earlierWeight, float laterWeight);
   // cutoffHz must lie in 0 < cutoff < rate / 2; resonance 0..1 (feedback 3.5 x resonance).
   void SetUp(float cutoffHz, float resonance);
+  // Runs visit(kernel) with the kernel of the present mode, then keeps its states.
+  template <typename Visitor> void Visit(Visitor&& visit);
   // Filters x[0 .. n) in place.
   void Process(float* x, int n);
   void Clear();
@@ -30,7 +49,12 @@ public:
   float SampleRate() const { return mRate; }
 
 private:
-  template <int Mode> void ProcessMode(float* x, int n);
+  template <int Mode, typename Visitor> void VisitMode(Visitor& visit)
+  {
+    Kernel<Mode> kernel(*this);
+    visit(kernel);
+    kernel.Store(*this);
+  }
 
   float mS1 = 0.0f, mS2 = 0.0f, mS3 = 0.0f, mS4 = 0.0f;
   float mRate = 44000.0f;
@@ -48,3 +72,73 @@ private:
   float mFeedback = 0.0f;
   float mCompensation = 1.0f;
 };
+
+template <typename Visitor> void LadderFilter::Visit(Visitor&& visit)
+{
+  switch (mMode)
+  {
+  case kAfterStages34:
+    VisitMode<kAfterStages34>(visit);
+    break;
+  case kAfterStages23:
+    VisitMode<kAfterStages23>(visit);
+    break;
+  case kAfterStages12:
+    VisitMode<kAfterStages12>(visit);
+    break;
+  default:
+    VisitMode<kAfterStage1>(visit);
+    break;
+  }
+}
+
+template <int Mode>
+LadderFilter::Kernel<Mode>::Kernel(const LadderFilter& f)
+    : mG(f.mG), mH(1.0f - f.mG), mG2(f.mG2), mG3(f.mG3), mG4(f.mG4), mInvOnePlusG(f.mInvOnePlusG),
+      mC1(f.mG3 * f.mInvOnePlusG), mC2(f.mG2 * f.mInvOnePlusG), mC3(f.mG * f.mInvOnePlusG), mGH(mG * mH),
+      mG2H(mG2 * mH), mG3H(mG3 * mH), mInputScale(1.0f / (1.0f + f.mFeedback * f.mG4)),
+      mFeedbackScale(f.mFeedback * mInputScale), mA(f.mSaturation), mTwoA(2.0f * f.mSaturation),
+      mEarlier(f.mEarlierWeight), mLater(f.mLaterWeight), mCompensation(f.mCompensation), mS1(f.mS1),
+      mS2(f.mS2), mS3(f.mS3), mS4(f.mS4)
+{
+}
+
+template <int Mode> void LadderFilter::Kernel<Mode>::Store(LadderFilter& f) const
+{
+  f.mS1 = mS1;
+  f.mS2 = mS2;
+  f.mS3 = mS3;
+  f.mS4 = mS4;
+}
+
+// The stages' outputs are written out from the input and the states, so that each depends on u by one
+// step rather than on the stage before it, and the first state, the one behind the saturation, enters
+// the feedback sum last: the same filter with a short chain from one sample to the next.
+template <int Mode> inline float LadderFilter::Kernel<Mode>::Tick(float x)
+{
+  const float s1 = mS1, s2 = mS2, s3 = mS3, s4 = mS4, H = mH;
+  const float sum = mC1 * s1 + ((mC2 * s2 + mC3 * s3) + mInvOnePlusG * s4);
+  const float u = x * mInputScale - mFeedbackScale * sum;
+  // y_k = G y_(k-1) + (1 - G) s_k, expanded.
+  const float y1 = mG * u + H * s1;
+  const float y2 = mG2 * u + (mGH * s1 + H * s2);
+  const float y3 = mG3 * u + ((mG2H * s1 + mGH * s2) + H * s3);
+  const float y4 = mG4 * u + ((mG3H * s1 + mG2H * s2) + (mGH * s3 + H * s4));
+  // Each state moves on to y + v = 2y - s; the first one through atan(a w) / a, w = 2 y1 - s1.
+  const float w = 2.0f * y1 - s1;
+  const float z = mTwoA * y1 - mA * s1;
+  mS1 = w * FastAtanRatio(z);
+  mS2 = 2.0f * y2 - s2;
+  mS3 = 2.0f * y3 - s3;
+  mS4 = 2.0f * y4 - s4;
+  float y;
+  if constexpr (Mode == kAfterStage1)
+    y = y1;
+  else if constexpr (Mode == kAfterStages12)
+    y = mEarlier * y1 + mLater * y2;
+  else if constexpr (Mode == kAfterStages23)
+    y = mEarlier * y2 + mLater * y3;
+  else
+    y = mEarlier * y3 + mLater * y4;
+  return y * mCompensation;
+}

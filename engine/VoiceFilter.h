@@ -36,6 +36,23 @@ public:
   // Once per rendering call. filterType: the patch's type; cutoffHz: the patch's cutoff; the matrix's
   // "Cutoff" (-1..1 of 19970 Hz) and "Resonance" (added to 0..1) outputs.
   void SetUp(int filterType, double cutoffHz, float cutoffModulation, float resonanceModulation);
+  // Runs visit(kernel) with the per-sample kernel of the design SetUp chose (kernel.Tick(x) filters one
+  // sample), so that the voice can filter inside its own sample loop; the states are kept afterwards.
+  template <typename Visitor> void Visit(Visitor&& visit)
+  {
+    switch (mDesign)
+    {
+    case EDesign::kLadder:
+      mLadder.Visit(visit);
+      break;
+    case EDesign::kStateVariable:
+      mStateVariable.Visit(visit);
+      break;
+    case EDesign::kFormant:
+      mFormant.Visit(visit);
+      break;
+    }
+  }
   // Filters x[0 .. n) in place with the design SetUp chose.
   void Process(float* x, int n);
   // A note starts: every state back to 0.
