@@ -115,10 +115,15 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
 
 void ModMatrix::AdvanceSources(int frames)
 {
-  for (int i = 0; i < frames; ++i)
+  // An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
+  for (EnvelopeGenerator& envelope : mEnvelopes)
   {
-    mEnvelopes[0].Tick();
-    mEnvelopes[1].Tick();
+    for (int i = 0; i < frames; ++i)
+    {
+      const EnvelopeGenerator::EState state = envelope.State();
+      if (state == EnvelopeGenerator::EState::kIdle || state == EnvelopeGenerator::EState::kSustaining) break;
+      envelope.Tick();
+    }
   }
   mLfos[0].Advance(frames);
   mLfos[1].Advance(frames);

@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 #include "VoiceRig.h"
 
+#include "engine/FastAtan.h"
 #include "engine/Fft.h"
 #include "engine/Korva.h"
 #include "engine/ParameterEnums.h"
@@ -270,4 +271,21 @@ TEST(VoiceFilter, SettersReachEveryVoice)
   for (int v = 0; v < korva->GetDSP().NVoices(); ++v)
     EXPECT_FLOAT_EQ(korva->GetDSP().GetVoice(v).Filter().BaseResonance(), 1.0f);
   plugin->destroy(plugin);
+}
+
+// The ladder's polynomial atan against the library's, over the whole range and near 0 where the series
+// takes over.
+TEST(VoiceFilter, FastAtanMatchesTheLibrary)
+{
+  for (double z = -200.0; z <= 200.0; z += 0.01)
+  {
+    const float x = float(z);
+    ASSERT_NEAR(FastAtan(x), std::atan(x), 2e-7) << x;
+  }
+  for (float x = 1e-6f; x < 4.0f; x *= 1.01f)
+  {
+    ASSERT_NEAR(FastAtanRatio(x), std::atan(double(x)) / x, 2e-7) << x;
+    ASSERT_NEAR(FastAtanRatio(-x), std::atan(double(x)) / x, 2e-7) << x;
+  }
+  EXPECT_EQ(FastAtanRatio(0.0f), 1.0f);
 }
