@@ -301,10 +301,12 @@ void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChu
 // The filter runs inside the operators' sample loop: both are chains from one sample to the next, and
 // side by side the processor works on them at the same time.
 template <typename FilterKernel>
-void KorvaVoice::RenderChunkThrough(FilterKernel& filter, const PieceConstants& constants,
+void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, const PieceConstants& constants,
                                     const AmplitudeChunk& amplitude, double* left, double* right, int first,
                                     int count)
 {
+  // A local copy stays in registers; the caller's kernel keeps the states afterwards.
+  FilterKernel filter = kernel;
   // Per sample in single precision, the precision of the phases and FM inputs themselves.
   std::array<std::array<float, kNumOperators>, kNumOperators> coefficient;
   std::array<float, kNumOperators> constant, mix, phaseOffset;
@@ -338,4 +340,5 @@ void KorvaVoice::RenderChunkThrough(FilterKernel& filter, const PieceConstants& 
     if (left) left[first + j] += y;
     if (right) right[first + j] += y;
   }
+  kernel = filter;
 }

@@ -29,8 +29,11 @@ public:
     void Store(LadderFilter& f) const;
 
   private:
-    float mG, mH, mG2, mG3, mG4, mInvOnePlusG, mC1, mC2, mC3, mGH, mG2H, mG3H;
-    float mInputScale, mFeedbackScale, mA, mTwoA, mEarlier, mLater, mCompensation;
+    float mG, mH, mInvOnePlusG, mC2, mC3;
+    float mInputScale, mFeedbackScale, mFirstStateScale; // u = p x - f R - B s1
+    float mWInput, mWRest, mWState;                      // w = 2 y1 - s1 from x, R and s1
+    float mSmallW2, mK3, mK5, mK7;                       // atan(a w) / a = w q(w^2) for small w
+    float mA, mInvA, mEarlier, mLater, mCompensation;
     float mS1, mS2, mS3, mS4;
   };
 
@@ -94,10 +97,13 @@ template <typename Visitor> void LadderFilter::Visit(Visitor&& visit)
 
 template <int Mode>
 LadderFilter::Kernel<Mode>::Kernel(const LadderFilter& f)
-    : mG(f.mG), mH(1.0f - f.mG), mG2(f.mG2), mG3(f.mG3), mG4(f.mG4), mInvOnePlusG(f.mInvOnePlusG),
-      mC1(f.mG3 * f.mInvOnePlusG), mC2(f.mG2 * f.mInvOnePlusG), mC3(f.mG * f.mInvOnePlusG), mGH(mG * mH),
-      mG2H(mG2 * mH), mG3H(mG3 * mH), mInputScale(1.0f / (1.0f + f.mFeedback * f.mG4)),
-      mFeedbackScale(f.mFeedback * mInputScale), mA(f.mSaturation), mTwoA(2.0f * f.mSaturation),
+    : mG(f.mG), mH(1.0f - f.mG), mInvOnePlusG(f.mInvOnePlusG), mC2(f.mG2 * f.mInvOnePlusG),
+      mC3(f.mG * f.mInvOnePlusG), mInputScale(1.0f / (1.0f + f.mFeedback * f.mG4)),
+      mFeedbackScale(f.mFeedback * mInputScale), mFirstStateScale(mFeedbackScale * f.mG3 * f.mInvOnePlusG),
+      mWInput(2.0f * mG * mInputScale), mWRest(2.0f * mG * mFeedbackScale),
+      mWState(2.0f * mH - 1.0f - 2.0f * mG * mFirstStateScale),
+      mSmallW2(1.0f / (64.0f * f.mSaturation * f.mSaturation)), mK3(-f.mSaturation * f.mSaturation / 3.0f),
+      mK5(mK3 * mK3 * 1.8f), mK7(mK5 * mK3 * (5.0f / 7.0f)), mA(f.mSaturation), mInvA(f.mInvSaturation),
       mEarlier(f.mEarlierWeight), mLater(f.mLaterWeight), mCompensation(f.mCompensation), mS1(f.mS1),
       mS2(f.mS2), mS3(f.mS3), mS4(f.mS4)
 {
@@ -111,23 +117,26 @@ template <int Mode> void LadderFilter::Kernel<Mode>::Store(LadderFilter& f) cons
   f.mS4 = mS4;
 }
 
-// The stages' outputs are written out from the input and the states, so that each depends on u by one
-// step rather than on the stage before it, and the first state, the one behind the saturation, enters
-// the feedback sum last: the same filter with a short chain from one sample to the next.
+// The ladder written out: the feedback sum of the later states R, the input to the stages u, the stages'
+// outputs y_k; the first state, behind the saturation, is w q(w^2) with w = 2 y1 - s1 formed straight
+// from x, R and s1, so that the saturation does not wait for the stages.
 template <int Mode> inline float LadderFilter::Kernel<Mode>::Tick(float x)
 {
   const float s1 = mS1, s2 = mS2, s3 = mS3, s4 = mS4, H = mH;
-  const float sum = mC1 * s1 + ((mC2 * s2 + mC3 * s3) + mInvOnePlusG * s4);
-  const float u = x * mInputScale - mFeedbackScale * sum;
-  // y_k = G y_(k-1) + (1 - G) s_k, expanded.
+  const float rest = (mC2 * s2 + mC3 * s3) + mInvOnePlusG * s4;
+  const float u = (x * mInputScale - mFeedbackScale * rest) - mFirstStateScale * s1;
+  // y_k = G y_(k-1) + (1 - G) s_k: the stages in a row, the fewest operations.
   const float y1 = mG * u + H * s1;
-  const float y2 = mG2 * u + (mGH * s1 + H * s2);
-  const float y3 = mG3 * u + ((mG2H * s1 + mGH * s2) + H * s3);
-  const float y4 = mG4 * u + ((mG3H * s1 + mG2H * s2) + (mGH * s3 + H * s4));
-  // Each state moves on to y + v = 2y - s; the first one through atan(a w) / a, w = 2 y1 - s1.
-  const float w = 2.0f * y1 - s1;
-  const float z = mTwoA * y1 - mA * s1;
-  mS1 = w * FastAtanRatio(z);
+  const float y2 = mG * y1 + H * s2;
+  const float y3 = mG * y2 + H * s3;
+  const float y4 = mG * y3 + H * s4;
+  // Each state moves on to y + v = 2y - s; the first one through atan(a w) / a.
+  const float w = (x * mWInput - mWRest * rest) + mWState * s1;
+  const float w2 = w * w;
+  if (w2 < mSmallW2)
+    mS1 = w * (1.0f + w2 * (mK3 + w2 * (mK5 + w2 * mK7)));
+  else
+    mS1 = FastAtan(mA * w) * mInvA;
   mS2 = 2.0f * y2 - s2;
   mS3 = 2.0f * y3 - s3;
   mS4 = 2.0f * y4 - s4;
