@@ -327,12 +327,14 @@ void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, const PieceConstants& 
       const float wave = mOscillators[k].Next(phaseOffset[k]);
       out[k] = std::clamp(wave * amplitude[k][j], -1.0f, 1.0f);
     }
+    // Only later operators modulate earlier ones, and D itself: the other coefficients are 0.
     float voiceMix = 0.0f;
     for (int target = 0; target < kNumOperators; ++target)
     {
       float fm = constant[target];
-      for (int source = 0; source < kNumOperators; ++source)
+      for (int source = target + 1; source < kNumOperators; ++source)
         fm += coefficient[target][source] * out[source];
+      if (target == kOpD) fm += coefficient[kOpD][kOpD] * out[kOpD];
       mOscillators[target].SetFmInput(fm);
       voiceMix += out[target] * mix[target];
     }
