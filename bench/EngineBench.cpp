@@ -1,6 +1,7 @@
 #include "engine/GlobalEffectsChain.h"
 #include "engine/KorvaDSP.h"
 #include "engine/KorvaParameters.h"
+#include "engine/ParameterEnums.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IParam.h"
 
@@ -16,9 +17,45 @@ constexpr double kRate = 48000.0;
 
 enum EBenchPatch
 {
-  kDefaultPatch = 0, // operator A alone: a sine
-  kFullFmPatch = 1   // all four operators sounding and modulating, with D's feedback
+  kDefaultPatch = 0,     // operator A alone: a sine
+  kFullFmPatch = 1,      // all four operators sounding and modulating, with D's feedback
+  kLadderModPatch = 2,   // the default patch through the 24 dB ladder, all eight modulation slots in use
+  kHighpassModPatch = 3, // idem through the state-variable highpass
+  kFormantModPatch = 4   // idem through "Formant A"
 };
+
+const char* PatchLabel(int patchKind)
+{
+  switch (patchKind)
+  {
+  case kFullFmPatch:
+    return "four operators FM";
+  case kLadderModPatch:
+    return "ladder 24 dB, eight slots";
+  case kHighpassModPatch:
+    return "highpass, eight slots";
+  case kFormantModPatch:
+    return "formant A, eight slots";
+  default:
+    return "default patch";
+  }
+}
+
+// Every slot routed, each from another source where there are enough, at a small amount.
+void RouteAllSlots(KorvaDSP<double>& dsp)
+{
+  const int routes[8][2] = {{kModSourceModEnv1, kModDestCutoff},    {kModSourceModEnv2, kModDestOpBLevel},
+                            {kModSourceLfo1, kModDestGlobalPitch},  {kModSourceLfo2, kModDestOpAPhase},
+                            {kModSourceModwheel, kModDestFmAmount}, {kModSourceAftertouch, kModDestResonance},
+                            {kModSourceLfo1, kModDestOpCPitch},     {kModSourceLfo2, kModDestOpDFeedback}};
+  for (int s = 0; s < 8; ++s)
+  {
+    dsp.SetParam(kParamMod1Source + s * kParamsPerModSlot, routes[s][0]);
+    dsp.SetParam(kParamMod1Destination + s * kParamsPerModSlot, routes[s][1]);
+    dsp.SetParam(kParamMod1Amount + s * kParamsPerModSlot, 10.0);
+  }
+  dsp.SetParam(kParamFilterResonance, 50.0);
+}
 
 // An engine with every parameter at its default, optionally turned into the full FM patch, and
 // `voices` notes held at their sustain.
@@ -41,6 +78,15 @@ public:
       }
       mDsp.SetParam(kParamFeedback, 50.0);
       mDsp.SetParam(kParamFmAmount, 100.0);
+    }
+    if (patchKind >= kLadderModPatch)
+    {
+      const int type = patchKind == kLadderModPatch     ? kFilterLowpass24
+                       : patchKind == kHighpassModPatch ? kFilterHighpass12
+                                                        : kFilterFormantA;
+      mDsp.SetParam(kParamFilterType, type);
+      mDsp.SetParam(kParamFilterCutoff, 2000.0);
+      RouteAllSlots(mDsp);
     }
     mDsp.Reset(kRate, blockSize);
     mLeft.assign(static_cast<size_t>(blockSize), 0.0);
@@ -85,7 +131,7 @@ void BM_Engine(benchmark::State& state)
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["realtime_factor"] =
       benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
-  state.SetLabel(patchKind == kFullFmPatch ? "four operators FM" : "default patch");
+  state.SetLabel(PatchLabel(patchKind));
 }
 
 void EngineArguments(benchmark::internal::Benchmark* bench)
@@ -95,6 +141,8 @@ void EngineArguments(benchmark::internal::Benchmark* bench)
     for (int voices : {1, 8, 16})
       for (int block : {64, 256, 1024})
         bench->Args({voices, block, patch});
+  for (int patch : {kLadderModPatch, kHighpassModPatch, kFormantModPatch})
+    bench->Args({16, 256, patch});
 }
 } // namespace
 

@@ -120,6 +120,12 @@ private:
   void SetModSlotParam(int slot, int field, double x);
   void SetLfoParam(int lfo, int field, double x);
   void SetMPE(bool on);
+  // Runs setter(Voice&) on every voice through the MIDI front end, in the allocator's order; every voice
+  // the engine adds is a Voice.
+  template <typename F> void ForEachKorvaVoice(F&& setter)
+  {
+    mSynth.ForEachVoice([&setter](iplug::SynthVoice& voice) { setter(static_cast<Voice&>(voice)); });
+  }
   void UpdateLfo(int lfo, bool synced);
   void ApplyLfoDelay(int lfo);
   void ApplyCommand(const EngineCommand& command);
