@@ -534,6 +534,9 @@ template <typename T> void KorvaDSP<T>::ApplyCommand(const EngineCommand& comman
   case EngineCommand::EKind::kTempo:
     ApplyTempo(command.mValue);
     break;
+  case EngineCommand::EKind::kClearReverb:
+    mChain.ClearReverbLines();
+    break;
   // A batch arrives whole within one drain: nothing to do at its edges.
   case EngineCommand::EKind::kBatchBegin:
   case EngineCommand::EKind::kBatchEnd:
@@ -560,6 +563,12 @@ template <typename T> void KorvaDSP<T>::PostParamChange(int index, double plainV
 template <typename T> void KorvaDSP<T>::PostEnvelope(int which, const EnvelopeStages& stages)
 {
   mCommands.Post(EngineCommand::Envelope(which, stages));
+  if (!mActive) ApplyQueuedOnMainThread();
+}
+
+template <typename T> void KorvaDSP<T>::PostClearReverb()
+{
+  mCommands.Post(EngineCommand::Marker(EngineCommand::EKind::kClearReverb));
   if (!mActive) ApplyQueuedOnMainThread();
 }
 

@@ -82,6 +82,8 @@ public:
   // Main thread. While active they queue; otherwise they apply at once.
   void PostParamChange(int index, double plainValue);
   void PostEnvelope(int which, const EnvelopeStages& stages);
+  // The reverb's lines are cleared between two blocks (a preset load).
+  void PostClearReverb();
   // Around a preset or a state: the changes in between are applied together between two blocks.
   void BeginChangeBatch();
   void EndChangeBatch();

@@ -179,3 +179,25 @@ TEST(KorvaDSPEffects, ProcessingWithEverythingOnAllocatesNothing)
   }
   EXPECT_EQ(count.Count(), 0);
 }
+
+// A preset load clears the reverb's lines (not its predelay or filters): the tail all but stops.
+TEST(KorvaDSPReverb, ClearingBetweenBlocksCutsTheTail)
+{
+  auto tailEnergy = [](bool clear)
+  {
+    EngineRig rig;
+    rig.Dsp().SetParam(kParamReverbMix, 100.0);
+    rig.NoteOn(60);
+    rig.Render(24000);
+    rig.Dsp().SetParam(kParamOpALevel, 0.0); // the source falls silent; the reverb rings on
+    rig.Render(24000);
+    if (clear) rig.Dsp().PostClearReverb();
+    double energy = 0.0;
+    for (double v : rig.Render(24000))
+      energy += v * v;
+    return energy;
+  };
+  const double ringing = tailEnergy(false);
+  ASSERT_GT(ringing, 1e-3);
+  EXPECT_LT(tailEnergy(true), 0.05 * ringing);
+}
