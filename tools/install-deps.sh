@@ -3,8 +3,8 @@
 # Usage: tools/install-deps.sh build|test|sanitize
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev nlohmann-json3-dev libcairo2-dev librsvg2-dev libfreetype-dev)
-test_packages=(qtractor binutils)
+build_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev nlohmann-json3-dev libcairo2-dev librsvg2-dev libfreetype-dev libx11-dev libxtst-dev)
+test_packages=(qtractor binutils xvfb xauth)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
