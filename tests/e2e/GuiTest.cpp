@@ -48,7 +48,8 @@ bool FindOnPath(const char* program)
   return false;
 }
 
-// An Xvfb of this test on the first display number that is free.
+// An Xvfb of this test on the first display number that is free. It does not reset when its last
+// client leaves, which would refuse the connections made right after the probe.
 class XvfbServer
 {
 public:
@@ -74,7 +75,8 @@ private:
   {
     std::string name = ":";
     name += std::to_string(n); // appended: gcc 12 warns falsely about ":" + string
-    std::vector<std::string> args{"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> args{"Xvfb",         name,        "-screen", "0",
+                                  "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args)
       argv.push_back(a.data());
