@@ -198,6 +198,7 @@ void IPlugCLAP::RunTick()
 {
   if (isBeingDestroyed()) return;
   if (Timer* timer = GetTimer()) timer->Fire();
+  UnwatchLostConnection();
 }
 
 clap_process_status IPlugCLAP::process(const clap_process* process) noexcept

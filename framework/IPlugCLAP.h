@@ -137,6 +137,7 @@ private:
   // Opens the editor in the remembered parent and lets the host watch its connection.
   bool OpenEditorInParent();
   void CloseEditor();
+  void UnwatchLostConnection();
 
   IPlugQueue<ParamToHost> mParamValuesToHost{kParamQueueSize};          // main thread to the host
   IPlugQueue<ParamToHost> mParamValuesFromAudioToHost{kParamQueueSize}; // audio thread to the host

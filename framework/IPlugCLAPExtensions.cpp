@@ -327,7 +327,7 @@ bool IPlugCLAP::OpenEditorInParent()
   // An editor that cannot open its window (no display, a bad parent) is not reported as open.
   if (!OpenWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(mParentWindow))))
   {
-    CloseWindow();
+    if (HasEditor()) CloseWindow(); // made, but its window could not open
     mEditorOpen = false;
     return false;
   }
@@ -350,6 +350,17 @@ void IPlugCLAP::CloseEditor()
 void IPlugCLAP::onPosixFd(int fd, clap_posix_fd_flags flags) noexcept
 {
   if (fd == mWatchedFd && mWatchedFd >= 0) ProcessEditorEvents();
+  UnwatchLostConnection();
+}
+
+void IPlugCLAP::UnwatchLostConnection()
+{
+  // A connection the server dropped stays readable: the host must stop watching it.
+  if (mWatchedFd >= 0 && GetEditorEventFd() != mWatchedFd)
+  {
+    host().posixFdSupportUnregister(mWatchedFd);
+    mWatchedFd = -1;
+  }
 }
 
 bool IPlugCLAP::guiSetScale(double scale) noexcept

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // Before Xlib, whose macros (None, Status, ...) would clash with the toolkit's names.
 #include "toolkit/IGraphics.h"
@@ -19,7 +20,8 @@ namespace
 {
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask;
+                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                            StructureNotifyMask;
 constexpr int kDoubleClickMs = 400;
 constexpr int kDoubleClickDistance = 4;
 
@@ -53,6 +55,46 @@ private:
   Display* mDisplay;
   int (*mPrevious)(Display*, XErrorEvent*) = nullptr;
 };
+
+// A lost connection (the X server went away) must not end the host: Xlib's default handlers exit
+// the process. For the editors' own connections the window notes it and stops using the
+// connection; every other connection keeps the handler that was there before.
+std::vector<Display*> gOwnDisplays;
+XIOErrorHandler gPreviousIOHandler = nullptr;
+bool gIOHandlerInstalled = false;
+
+int OnIOError(Display* d)
+{
+  if (std::find(gOwnDisplays.begin(), gOwnDisplays.end(), d) != gOwnDisplays.end()) return 0;
+  return gPreviousIOHandler ? gPreviousIOHandler(d) : 0;
+}
+
+void OnConnectionLost(Display*, void* userData)
+{
+  *static_cast<bool*>(userData) = true;
+}
+
+void WatchConnection(Display* d, bool* lost)
+{
+  if (!gIOHandlerInstalled)
+  {
+    gPreviousIOHandler = XSetIOErrorHandler(OnIOError);
+    gIOHandlerInstalled = true;
+  }
+  gOwnDisplays.push_back(d);
+  XSetIOErrorExitHandler(d, OnConnectionLost, lost);
+}
+
+void ForgetConnection(Display* d)
+{
+  gOwnDisplays.erase(std::remove(gOwnDisplays.begin(), gOwnDisplays.end(), d), gOwnDisplays.end());
+  if (!gOwnDisplays.empty() || !gIOHandlerInstalled) return;
+  // The library may be unloaded next: the handler goes back, unless someone replaced ours since.
+  const XIOErrorHandler current = XSetIOErrorHandler(gPreviousIOHandler);
+  if (current != OnIOError) XSetIOErrorHandler(current);
+  gPreviousIOHandler = nullptr;
+  gIOHandlerInstalled = false;
+}
 
 IMouseMod ModOf(unsigned state, bool left, bool right)
 {
@@ -134,6 +176,8 @@ void* X11Window::Open(IGraphics& graphics, void* parent)
   if (parentId == 0) return nullptr;
   mDisplay = XOpenDisplay(nullptr);
   if (!mDisplay) return nullptr;
+  mConnectionLost = false;
+  WatchConnection(mDisplay, &mConnectionLost);
   const int screen = DefaultScreen(mDisplay);
   XVisualInfo info{};
   // The backing image is 32-bit BGRA in memory: a 24-bit true-colour visual shows it as it is.
@@ -191,14 +235,20 @@ void* X11Window::Open(IGraphics& graphics, void* parent)
 void X11Window::Close()
 {
   DestroyBacking();
-  if (mDisplay)
+  if (mDisplay && mConnectionLost)
+    XCloseDisplay(mDisplay); // only the client side is left to free
+  else if (mDisplay)
   {
+    // The host may have destroyed its window, and ours with it: errors here are expected.
+    ErrorTrap trap(mDisplay);
     if (mBlankCursor) XFreeCursor(mDisplay, mBlankCursor);
     if (mGC) XFreeGC(mDisplay, static_cast<GC>(mGC));
     if (mWindow) XDestroyWindow(mDisplay, mWindow);
     if (mColormap) XFreeColormap(mDisplay, mColormap);
+    trap.Failed();
     XCloseDisplay(mDisplay);
   }
+  if (mDisplay) ForgetConnection(mDisplay);
   mDisplay = nullptr;
   mBlankCursor = 0;
   mGC = nullptr;
@@ -215,7 +265,7 @@ void* X11Window::GetNativeHandle() const
 
 int X11Window::GetConnectionFd() const
 {
-  return mDisplay ? ConnectionNumber(mDisplay) : -1;
+  return IsConnected() ? ConnectionNumber(mDisplay) : -1;
 }
 
 bool X11Window::CreateBacking(int w, int h)
@@ -267,7 +317,7 @@ void X11Window::PaintIntoBacking(float x, float y, float w, float h)
 
 void X11Window::Blit(int x, int y, int w, int h)
 {
-  if (!mImage || !mWindow) return;
+  if (!mImage || !mWindow || !IsConnected()) return;
   x = std::clamp(x, 0, mWidth);
   y = std::clamp(y, 0, mHeight);
   w = std::min(w, mWidth - x);
@@ -279,7 +329,7 @@ void X11Window::Blit(int x, int y, int w, int h)
 
 void X11Window::OnContextResized(int deviceWidth, int deviceHeight, bool)
 {
-  if (!mDisplay || !mGraphics) return;
+  if (!IsConnected() || !mGraphics) return;
   // Our child never follows the host's window by itself, whoever asked for the new size.
   const int w = std::max(deviceWidth, 1);
   const int h = std::max(deviceHeight, 1);
@@ -292,7 +342,7 @@ void X11Window::OnContextResized(int deviceWidth, int deviceHeight, bool)
 
 void X11Window::HideMouseCursor(bool hide)
 {
-  if (!mDisplay || hide == mCursorHidden) return;
+  if (!IsConnected() || hide == mCursorHidden) return;
   mCursorHidden = hide;
   if (hide)
     XDefineCursor(mDisplay, mWindow, mBlankCursor);
@@ -301,21 +351,26 @@ void X11Window::HideMouseCursor(bool hide)
   XFlush(mDisplay);
 }
 
+bool X11Window::IsConnected() const
+{
+  return mDisplay && !mConnectionLost;
+}
+
 void X11Window::ProcessEvents()
 {
-  while (mDisplay && XPending(mDisplay) > 0)
+  while (IsConnected() && XPending(mDisplay) > 0)
   {
     XEvent event;
     XNextEvent(mDisplay, &event);
-    HandleEvent(event);
+    if (!mConnectionLost) HandleEvent(event);
   }
-  if (mDisplay) XFlush(mDisplay);
+  if (IsConnected()) XFlush(mDisplay);
 }
 
 void X11Window::Tick()
 {
   ProcessEvents();
-  if (!mGraphics) return;
+  if (!mGraphics || !IsConnected()) return;
   const int fps = std::max(mGraphics->FPS(), 1);
   const auto now = Clock::now();
   // A tick a little early still counts, so that a 20 ms tick does not skip every other frame.
@@ -341,9 +396,13 @@ void X11Window::Frame()
 
 void X11Window::HandleEvent(XEvent& event)
 {
-  if (!mGraphics || event.xany.window != mWindow) return;
+  if (!mGraphics || mWindow == 0 || event.xany.window != mWindow) return;
   switch (event.type)
   {
+  case DestroyNotify:
+    // Gone with the host's window: nothing more is drawn or destroyed.
+    if (event.xdestroywindow.window == mWindow) mWindow = 0;
+    break;
   case Expose:
     Blit(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
     break;

@@ -32,7 +32,7 @@ public:
   void OnContextResized(int deviceWidth, int deviceHeight, bool resizePlatformWindow) override;
   void HideMouseCursor(bool hide) override;
 
-  // The connection's descriptor, -1 while closed.
+  // The connection's descriptor, -1 while closed. It stays -1 after the server went away.
   int GetConnectionFd() const;
   void ProcessEvents();
   // Events, then a frame when one is due.
@@ -41,6 +41,7 @@ public:
 private:
   using Clock = std::chrono::steady_clock;
 
+  bool IsConnected() const;
   bool CreateBacking(int w, int h);
   void DestroyBacking();
   void PaintIntoBacking(float x, float y, float w, float h);
@@ -65,6 +66,7 @@ private:
   int mWidth = 0;
   int mHeight = 0;
   bool mCursorHidden = false;
+  bool mConnectionLost = false;
   Clock::time_point mLastFrame{};
   Clock::time_point mLastPress{};
   unsigned mLastPressButton = 0;

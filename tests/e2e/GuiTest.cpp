@@ -70,6 +70,15 @@ public:
 
   const std::string& Name() const { return mName; }
 
+  void Stop()
+  {
+    if (mPid <= 0) return;
+    kill(mPid, SIGTERM);
+    int status = 0;
+    waitpid(mPid, &status, 0);
+    mPid = -1;
+  }
+
 private:
   bool Launch(int n)
   {
@@ -110,15 +119,6 @@ private:
     }
     Stop();
     return false;
-  }
-
-  void Stop()
-  {
-    if (mPid <= 0) return;
-    kill(mPid, SIGTERM);
-    int status = 0;
-    waitpid(mPid, &status, 0);
-    mPid = -1;
   }
 
   pid_t mPid = -1;
@@ -186,9 +186,33 @@ uint32_t PngPixel(cairo_surface_t* png, int x, int y)
   return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
 }
 
+void IgnoreLostConnection(Display*, void*) {}
+int ReportLostConnection(Display*)
+{
+  return 0;
+}
+
 class GuiSmoke : public ::testing::Test
 {
 protected:
+  // Skips, or fails on CI, without Xvfb; else starts it and points DISPLAY at it.
+  bool StartServer()
+  {
+    if (!FindOnPath("Xvfb"))
+    {
+      if (std::getenv("CI"))
+        ADD_FAILURE() << "Xvfb is not installed: the GUI smoke test cannot run (install xvfb)";
+      return false;
+    }
+    if (!mServer.Start())
+    {
+      ADD_FAILURE() << "Xvfb did not start on any free display";
+      return false;
+    }
+    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
+    return true;
+  }
+
   // The host's loop: the descriptors it watches, then its timers, every 20 ms.
   void Pump(int rounds)
   {
@@ -202,6 +226,8 @@ protected:
     }
   }
 
+  XvfbServer mServer;
+  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
   std::unique_ptr<testhost::Module> mModule;
   std::unique_ptr<testhost::Host> mHost;
   std::unique_ptr<testhost::Instance> mInstance;
@@ -210,16 +236,12 @@ protected:
 TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsGround)
 {
   KORVA_REQUIRE_MODULE();
-  if (!FindOnPath("Xvfb"))
+  if (!StartServer())
   {
-    if (std::getenv("CI")) FAIL() << "Xvfb is not installed: the GUI smoke test cannot run (install xvfb)";
+    if (HasFailure()) return;
     GTEST_SKIP() << "Xvfb is not installed";
   }
-  XvfbServer server;
-  ASSERT_TRUE(server.Start()) << "Xvfb did not start on any free display";
-  ScopedDisplayVariable display(server.Name());
-
-  Display* d = XOpenDisplay(server.Name().c_str());
+  Display* d = XOpenDisplay(mServer.Name().c_str());
   ASSERT_NE(d, nullptr);
   const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, 0, kParentColour);
   XMapWindow(d, parent);
@@ -310,6 +332,46 @@ TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsGround)
   mInstance.reset();
   XDestroyWindow(d, parent);
   XCloseDisplay(d);
+}
+
+TEST_F(GuiSmoke, ServerGoingAwayLeavesTheHostRunning)
+{
+  KORVA_REQUIRE_MODULE();
+  if (!StartServer())
+  {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  // The test's own connection dies with the server too; that must not end the test.
+  const XIOErrorHandler previous = XSetIOErrorHandler(ReportLostConnection);
+  Display* d = XOpenDisplay(mServer.Name().c_str());
+  ASSERT_NE(d, nullptr);
+  XSetIOErrorExitHandler(d, IgnoreLostConnection, nullptr);
+  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, 0, kParentColour);
+  XMapWindow(d, parent);
+  XSync(d, False);
+
+  mModule = e2e::LoadModule();
+  ASSERT_TRUE(mModule);
+  mHost = std::make_unique<testhost::Host>();
+  mInstance = e2e::CreateInstance(*mModule, *mHost);
+  ASSERT_TRUE(mInstance);
+  const clap_plugin_gui* gui = mInstance->Extensions().gui;
+  ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
+  clap_window window{};
+  window.api = CLAP_WINDOW_API_X11;
+  window.x11 = parent;
+  ASSERT_TRUE(gui->set_parent(mInstance->Plugin(), &window));
+  Pump(3);
+  ASSERT_EQ(mHost->Fds().size(), 1u);
+
+  mServer.Stop();
+  Pump(3); // the process goes on, and the host stops watching the dead connection
+  EXPECT_TRUE(mHost->Fds().empty());
+  gui->destroy(mInstance->Plugin());
+  mInstance.reset();
+  XCloseDisplay(d);
+  XSetIOErrorHandler(previous);
 }
 
 TEST_F(GuiSmoke, WithoutADisplayTheEditorDoesNotClaimToBeOpen)
