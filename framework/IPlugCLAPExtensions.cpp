@@ -295,6 +295,7 @@ bool IPlugCLAP::guiCreate(const char* api, bool isFloating) noexcept
 bool IPlugCLAP::guiSetParent(const clap_window* window) noexcept
 {
   if (!HasUI() || !window || window->x11 == 0) return false;
+  if (window->api && std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0) return false;
   if (mEditorOpen) CloseEditor(); // moved to another parent
   mParentWindow = window->x11;
   return OpenEditorInParent();

@@ -329,7 +329,7 @@ void X11Window::Blit(int x, int y, int w, int h)
 
 void X11Window::OnContextResized(int deviceWidth, int deviceHeight, bool)
 {
-  if (!IsConnected() || !mGraphics) return;
+  if (!IsConnected() || !mGraphics || mWindow == 0) return;
   // Our child never follows the host's window by itself, whoever asked for the new size.
   const int w = std::max(deviceWidth, 1);
   const int h = std::max(deviceHeight, 1);
@@ -342,7 +342,7 @@ void X11Window::OnContextResized(int deviceWidth, int deviceHeight, bool)
 
 void X11Window::HideMouseCursor(bool hide)
 {
-  if (!IsConnected() || hide == mCursorHidden) return;
+  if (!IsConnected() || mWindow == 0 || hide == mCursorHidden) return;
   mCursorHidden = hide;
   if (hide)
     XDefineCursor(mDisplay, mWindow, mBlankCursor);

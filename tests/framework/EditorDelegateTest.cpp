@@ -316,6 +316,11 @@ TEST_F(ClapGui, OnlyX11EmbeddedIsSupported)
     EXPECT_EQ(mGui->is_api_supported(mPlugin, c.api, c.floating), c.supported) << (c.api ? c.api : "null");
     EXPECT_EQ(mGui->create(mPlugin, c.api, c.floating), c.supported) << (c.api ? c.api : "null");
   }
+  clap_window win32{};
+  win32.api = CLAP_WINDOW_API_WIN32;
+  win32.x11 = 0x2a;
+  EXPECT_FALSE(mGui->set_parent(mPlugin, &win32));
+  EXPECT_FALSE(mPlug->HasEditor());
   const char* api = nullptr;
   bool floating = true;
   EXPECT_FALSE(mGui->get_preferred_api(mPlugin, &api, &floating));
