@@ -236,7 +236,11 @@ void X11Window::Close()
 {
   DestroyBacking();
   if (mDisplay && mConnectionLost)
-    XCloseDisplay(mDisplay); // only the client side is left to free
+  {
+    // Only the client side is left to free; requests on a lost connection are not sent.
+    if (mGC) XFreeGC(mDisplay, static_cast<GC>(mGC));
+    XCloseDisplay(mDisplay);
+  }
   else if (mDisplay)
   {
     // The host may have destroyed its window, and ours with it: errors here are expected.
