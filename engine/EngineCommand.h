@@ -6,15 +6,16 @@
 
 // One change that the main thread hands to the audio thread: a parameter's plain value, a whole
 // envelope (carried by value, so nothing is shared or freed across threads), the host tempo, or a
-// marker around a batch (a preset or a state) that is applied as a whole.
+// request to clear the reverb, or a marker around a batch (a preset or a state) that is applied as a whole.
 struct EngineCommand
 {
   enum class EKind : uint8_t
   {
-    kParam,      // mIndex: EParams index, mValue: plain value
-    kEnvelope,   // mIndex: envelope 0..5 (operators A..D, modulation envelopes 1, 2), mEnvelope
-    kTempo,      // mValue: beats per minute
-    kBatchBegin, // the commands up to the matching kBatchEnd arrive in one drain
+    kParam,       // mIndex: EParams index, mValue: plain value
+    kEnvelope,    // mIndex: envelope 0..5 (operators A..D, modulation envelopes 1, 2), mEnvelope
+    kTempo,       // mValue: beats per minute
+    kClearReverb, // a new patch starts without the old one's reverb tail
+    kBatchBegin,  // the commands up to the matching kBatchEnd arrive in one drain
     kBatchEnd
   };
 

@@ -12,7 +12,7 @@ struct GlobalEffectSettings
   {
     std::array<bool, 2> mOn{false, false};    // "Chorus Stage I", "Chorus Stage II"
     std::array<double, 2> mRateHz{0.5, 0.83}; // LFO rates of the stages
-    std::array<double, 2> mPhase{1.0, 0.0};   // start value v of each stage's LFO as 2v - 1
+    std::array<double, 2> mPhase{1.0, 0.0};   // start value v of each stage's LFO (it starts at 2v - 1)
     std::array<double, 2> mDelayMs{7.0, 7.0}; // base delays
     double mCentre = 0.4;                     // delay as a multiple of the base: centre
     double mDepth = 0.3;                      // and swing

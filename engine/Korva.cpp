@@ -5,6 +5,7 @@
 #include "engine/EnvelopeCurve.h"
 #include "framework/PlugDescriptor.h"
 #include "storage/PatchEnvelopes.h"
+#include "toolkit/IGraphics.h"
 
 namespace
 {
@@ -13,6 +14,9 @@ constexpr int kNumOperatorParams = kParamsPerOperator * 4;
 
 Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), info)
 {
+  // The editor's layout is not built yet: the editor opens at its full size with no controls.
+  SetMakeGraphicsFunction([this] { return new iplug::igraphics::IGraphics(*this, 1011, 718, 60, 1.f); });
+  SetLayoutFunction([](iplug::igraphics::IGraphics*) {});
   BuildEnvelopeCurves();
   InitDataFolders();
   InitParameters();

@@ -102,12 +102,15 @@ template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
   mSynth.SetSampleRateAndBlockSize(sr, blockSize);
   mPatch->SetSampleRate(float(sr));
   UpdateDelayTime();
+  mChain.Reset(sr, mEffects);
 
   // Values held in samples or coefficients follow the new rate.
   ApplyLfoDelay(0);
   ApplyLfoDelay(1);
   UpdateLfo1(mPatch->mLfo[0].mSync);
   UpdateLfo2(mPatch->mLfo[1].mSync);
+  const double glideMs = mVoiceSettings.mGlideTimeMs;
+  ForEachKorvaVoice([glideMs](Voice& voice) { voice.SetGlideTime(glideMs); });
 
   mBlockSize = blockSize;
   mSmoothBuffer.assign(static_cast<size_t>(kNumSmoothRows) * static_cast<size_t>(blockSize), T(0));
@@ -137,6 +140,8 @@ template <typename T> void KorvaDSP<T>::ProcessBlock(T** outputs, int nOutputs, 
   if (nFrames <= 0) return;
   mCommands.Drain([this](const EngineCommand& command) { ApplyCommand(command); });
   mShared.mMPEBendFactor = mMidiInput.GetMPEBendFactor();
+  mShared.mModWheel = mMidiInput.GetModWheel();
+  mShared.mAftertouch = mMidiInput.GetPressure();
 
   nOutputs = outputs ? std::clamp(nOutputs, 0, 2) : 0;
   for (int c = 0; c < nOutputs; ++c)
@@ -164,21 +169,8 @@ template <typename T> void KorvaDSP<T>::RunGlobalChain(T** outputs, int nOutputs
 {
   T* left = nOutputs > 0 ? outputs[0] : nullptr;
   T* right = nOutputs > 1 ? outputs[1] : nullptr;
-  if (!left) return; // the chain takes channel 0 alone
-  const T* gain = mSmoothRows[0];
-  const bool reverbOn = mPatch->mReverbOn;
-  const bool dacOn = mPatch->mDacOn;
-  for (int i = 0; i < nFrames; ++i)
-  {
-    double x = ChorusStage(left[i]);
-    x = DistortionStage(x);
-    double l, r;
-    DelayStage(x, l, r);
-    if (reverbOn) ReverbStage(l, r);
-    if (dacOn) DacStage(l, r);
-    left[i] = T(l * gain[i]);
-    if (right) right[i] = T(r * gain[i]);
-  }
+  // The chain takes channel 0 alone and writes both.
+  mChain.Process(mEffects, mPatch->mReverbOn, mPatch->mDacOn, left, right, mSmoothRows[0], nFrames);
 }
 
 template <typename T> void KorvaDSP<T>::SetParam(int index, double x)
@@ -219,17 +211,28 @@ template <typename T> void KorvaDSP<T>::SetParam(int index, double x)
   case kParamFmAmount:
     patch.mFMAmount = x * 0.01;
     break;
-  // The voice filter takes type, cutoff and resonance from the patch and the values kept here.
+  // The voices read type and cutoff from the patch at every rendering call; the rest is set in each voice.
   case kParamFilterType:
-    patch.mFilterType = ToInt(x);
+  {
+    const int type = ToInt(x);
+    patch.mFilterType = type;
+    if (type >= 0 && type < kNumFilterTypes)
+      ForEachKorvaVoice([type](Voice& voice) { voice.SetFilterType(type); });
     break;
+  }
   case kParamFilterCutoff:
     patch.mCutoff = x;
-    if (patch.mFilterType >= kFilterFormantA) mVoiceSettings.mFormantShift = float(x) * 0.00005f - 0.5f;
+    if (patch.mFilterType >= kFilterFormantA)
+    {
+      const float shift = float(x) * 0.00005f - 0.5f;
+      mVoiceSettings.mFormantShift = shift;
+      ForEachKorvaVoice([shift](Voice& voice) { voice.SetFormantShift(shift); });
+    }
     break;
   case kParamFilterResonance:
     patch.mResonance = std::sqrt(std::max(0.0, x * 0.01));
     mVoiceSettings.mResonance = x;
+    ForEachKorvaVoice([x](Voice& voice) { voice.SetFilterResonance(x); });
     break;
   case kParamFilterVelocitySense:
     patch.mFilterVelSens = float(x);
@@ -288,6 +291,7 @@ template <typename T> void KorvaDSP<T>::SetParam(int index, double x)
     break;
   case kParamGlideTime:
     mVoiceSettings.mGlideTimeMs = x;
+    ForEachKorvaVoice([x](Voice& voice) { voice.SetGlideTime(x); });
     break;
   case kParamGain:
     mSmoothTargets[0] = T(std::exp(x * kGainToLinear));
@@ -411,14 +415,26 @@ template <typename T> void KorvaDSP<T>::SetModSlotParam(int slot, int field, dou
   switch (field)
   {
   case 0:
-    modSlot.mSource = ToInt(x);
+  {
+    const int source = ToInt(x);
+    modSlot.mSource = source;
+    ForEachKorvaVoice([slot, source](Voice& voice) { voice.SetModSource(slot, source); });
     break;
+  }
   case 1:
-    modSlot.mDestination = ToInt(x);
+  {
+    const int destination = ToInt(x);
+    modSlot.mDestination = destination;
+    ForEachKorvaVoice([slot, destination](Voice& voice) { voice.SetModDestination(slot, destination); });
     break;
+  }
   default:
-    modSlot.mAmount = float(x) * 0.01f;
+  {
+    const float amount = float(x) * 0.01f;
+    modSlot.mAmount = amount;
+    ForEachKorvaVoice([slot, amount](Voice& voice) { voice.SetModAmount(slot, amount); });
     break;
+  }
   }
 }
 
@@ -453,7 +469,9 @@ template <typename T> void KorvaDSP<T>::UpdateLfo(int lfo, bool synced)
     rateHz = kLfoDivisionFactors[division] * mTempo / 60.0;
   }
   // The LFO setters divide by the rate; a rate that is not finite and above 0 is never handed on.
-  if (std::isfinite(rateHz) && rateHz > 0.0) mPatch->mLfo[n].mRateHz = rateHz;
+  if (!std::isfinite(rateHz) || !(rateHz > 0.0)) return;
+  mPatch->mLfo[n].mRateHz = rateHz;
+  ForEachKorvaVoice([lfo](Voice& voice) { voice.UpdateLfoRate(lfo); });
 }
 
 template <typename T> void KorvaDSP<T>::ApplyLfoDelay(int lfo)
@@ -516,6 +534,9 @@ template <typename T> void KorvaDSP<T>::ApplyCommand(const EngineCommand& comman
   case EngineCommand::EKind::kTempo:
     ApplyTempo(command.mValue);
     break;
+  case EngineCommand::EKind::kClearReverb:
+    mChain.ClearReverbLines();
+    break;
   // A batch arrives whole within one drain: nothing to do at its edges.
   case EngineCommand::EKind::kBatchBegin:
   case EngineCommand::EKind::kBatchEnd:
@@ -542,6 +563,12 @@ template <typename T> void KorvaDSP<T>::PostParamChange(int index, double plainV
 template <typename T> void KorvaDSP<T>::PostEnvelope(int which, const EnvelopeStages& stages)
 {
   mCommands.Post(EngineCommand::Envelope(which, stages));
+  if (!mActive) ApplyQueuedOnMainThread();
+}
+
+template <typename T> void KorvaDSP<T>::PostClearReverb()
+{
+  mCommands.Post(EngineCommand::Marker(EngineCommand::EKind::kClearReverb));
   if (!mActive) ApplyQueuedOnMainThread();
 }
 

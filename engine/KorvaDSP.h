@@ -2,6 +2,7 @@
 
 #include "engine/EngineCommandQueue.h"
 #include "engine/GlobalEffectSettings.h"
+#include "engine/GlobalEffectsChain.h"
 #include "engine/KorvaVoice.h"
 #include "engine/LfoTables.h"
 #include "engine/LogParamSmooth.h"
@@ -81,6 +82,8 @@ public:
   // Main thread. While active they queue; otherwise they apply at once.
   void PostParamChange(int index, double plainValue);
   void PostEnvelope(int which, const EnvelopeStages& stages);
+  // The reverb's lines are cleared between two blocks (a preset load).
+  void PostClearReverb();
   // Around a preset or a state: the changes in between are applied together between two blocks.
   void BeginChangeBatch();
   void EndChangeBatch();
@@ -105,6 +108,10 @@ public:
   double GetLfoFreeRateHz(int lfo) const { return mLfoRateHz[lfo & 1]; }
   T GetSmoothTarget(int row) const { return mSmoothTargets[static_cast<size_t>(row)]; }
   const GlobalEffectSettings& GetEffects() const { return mEffects; }
+  // The chain's effects; the preset load clears the reverb's lines through it (audio thread, or main
+  // thread while not active).
+  GlobalEffectsChain& GetEffectsChain() { return mChain; }
+  const GlobalEffectsChain& GetEffectsChain() const { return mChain; }
   const VoiceSettings& GetVoiceSettings() const { return mVoiceSettings; }
   const WavetableSet* GetWavetables() const { return mWavetables.get(); }
   // The longest delay time (ms) the mono line holds at the engine's rate; ping-pong takes half of it.
@@ -115,6 +122,12 @@ private:
   void SetModSlotParam(int slot, int field, double x);
   void SetLfoParam(int lfo, int field, double x);
   void SetMPE(bool on);
+  // Runs setter(Voice&) on every voice through the MIDI front end, in the allocator's order; every voice
+  // the engine adds is a Voice.
+  template <typename F> void ForEachKorvaVoice(F&& setter)
+  {
+    mSynth.ForEachVoice([&setter](iplug::SynthVoice& voice) { setter(static_cast<Voice&>(voice)); });
+  }
   void UpdateLfo(int lfo, bool synced);
   void ApplyLfoDelay(int lfo);
   void ApplyCommand(const EngineCommand& command);
@@ -123,15 +136,6 @@ private:
   void AcquireTablesForRate(int rate);
   void RenderPiece(T** outputs, int nOutputs, int nFrames);
   void RunGlobalChain(T** outputs, int nOutputs, int nFrames);
-
-  // Stages of the global chain, per sample. Chorus, distortion, delays, reverb and the DAC
-  // emulation are not built yet: each passes its signal through unchanged.
-  double ChorusStage(double x) { return x; }     // not built yet: passes x
-  double DistortionStage(double x) { return x; } // not built yet: passes x
-  // Not built yet: the mono sum goes to both channels, as the delays do with their mix at 0.
-  void DelayStage(double x, double& left, double& right) { left = right = x; }
-  void ReverbStage(double& /*left*/, double& /*right*/) {} // not built yet: passes both channels
-  void DacStage(double& /*left*/, double& /*right*/) {}    // not built yet: passes both channels
 
   PatchModel* mPatch;
   VoiceSharedState mShared;
@@ -149,6 +153,7 @@ private:
   std::array<double, 2> mLfoDivision{10.0, 7.0};
   std::array<double, 2> mLfoRateHz{2.0, 2.0};
   GlobalEffectSettings mEffects;
+  GlobalEffectsChain mChain{mSampleRate};
   VoiceSettings mVoiceSettings;
 
   int mBlockSize = 0; // frames the smoother rows hold

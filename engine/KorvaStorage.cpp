@@ -103,6 +103,7 @@ bool Korva::LoadPreset(int index)
   for (int k = 0; k < 2; ++k)
     envelopes[static_cast<size_t>(4 + k)] = data->mModEnvelopes[static_cast<size_t>(k)];
   ApplyEnvelopes(envelopes);
+  mDSP->PostClearReverb();
   mDSP->EndChangeBatch();
   mOperatorLink = link;
 

@@ -35,8 +35,11 @@ double WithinOneCycle(double tableSamples)
 
 KorvaVoice::KorvaVoice(VoiceSharedState& engine, int voiceIndex)
     : mEngine(engine), mOscillators(OscillatorsFor(*engine.mPatch)), mEnvelopes(OperatorEnvelopes()),
-      mVoiceIndex(voiceIndex)
+      mMatrix(*engine.mPatch, engine.mRandom), mVoiceIndex(voiceIndex)
 {
+  // Until the first reset the voice runs at the engine's published rate.
+  mFilter.SetSampleRate(engine.mSampleRate);
+  mGlide.SetSampleRate(engine.mSampleRate);
 }
 
 void KorvaVoice::Trigger(double level, bool /*isRetrigger*/)
@@ -48,16 +51,30 @@ void KorvaVoice::ProcessSamplesAccumulating(double** inputs, double** outputs, i
                                             int startIdx, int nFrames)
 {
   // Only the end value of the bend ramp counts, once per piece.
-  const VoicePieceInputs piece{inputs, nInputs, mInputs[iplug::kVoiceControlPitchBend].mEndValue, mGain};
+  const VoicePieceInputs piece{inputs,
+                               nInputs,
+                               mInputs[iplug::kVoiceControlPitchBend].mEndValue,
+                               mGain,
+                               mInputs[iplug::kVoiceControlPressure].mEndValue,
+                               mInputs[iplug::kVoiceControlTimbre].mEndValue};
   RenderPiece(piece, outputs, nOutputs, startIdx, nFrames);
 }
 
-void KorvaVoice::SetSampleRateAndBlockSize(double /*sampleRate*/, int /*blockSize*/)
+void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
 {
-  // The voice's own rate-dependent parts belong to the glide, the filter and the modulation envelopes.
-  SetGlideSampleRate();
-  SetUpFilterForRate();
-  SkipShortFirstModulationStages();
+  // The glide length and the LFO rates follow when the engine runs their setters again.
+  if (!std::isfinite(sampleRate) || !(sampleRate > 0.0)) return;
+  mGlide.SetSampleRate(float(sampleRate));
+  mFilter.SetSampleRate(float(sampleRate));
+  // A reset silences every voice: nothing of the old sound rings on in the filter.
+  mFilter.Clear();
+  mMatrix.SkipShortFirstStages();
+}
+
+void KorvaVoice::UpdateLfoRate(int lfo)
+{
+  if (lfo < 0 || lfo > 1) return;
+  mMatrix.SetLfoRate(lfo, mEngine.mPatch->mLfo[static_cast<size_t>(lfo)].mRateHz, mEngine.mSampleRate);
 }
 
 void KorvaVoice::StartNote(int key, double velocity)
@@ -90,11 +107,12 @@ void KorvaVoice::StartPolyphonic(double velocity, int previousKey, float drift)
 {
   const PatchModel& patch = *mEngine.mPatch;
   const double note = double(patch.mTranspose) + mEngine.mLastKey;
-  StartGlide((previousKey + patch.mTranspose - kReferenceKey) / 12.0, (note - kReferenceKey) / 12.0);
+  mGlide.Start(float((previousKey + patch.mTranspose - kReferenceKey) / 12.0),
+               float((note - kReferenceKey) / 12.0));
   for (float& pitch : mOperatorPitch)
     pitch += patch.mDrift * drift;
   StartOperatorEnvelopes(velocity);
-  StartModulationEnvelopes();
+  StartModulation(velocity);
   RestartOscillators();
 }
 
@@ -114,18 +132,19 @@ void KorvaVoice::StartMonophonic(double velocity, int previousKey, float drift)
   if (sounding)
   {
     StartOperatorEnvelopes(velocity);
-    StartModulationEnvelopes();
+    StartModulation(velocity);
   }
   else
   {
     ReleaseOperatorEnvelopes();
-    ReleaseModulationEnvelopes();
+    mMatrix.ReleaseNote();
   }
   if (mVoiceIndex == 0) patch.mMonoDrift = drift;
   for (float& pitch : mOperatorPitch)
     pitch += patch.mDrift * patch.mMonoDrift;
   const double note = double(patch.mTranspose) + mEngine.mLastKey;
-  StartGlide((patch.mMonoLastKey + patch.mTranspose - kReferenceKey) / 12.0, (note - kReferenceKey) / 12.0);
+  mGlide.Start(float((patch.mMonoLastKey + patch.mTranspose - kReferenceKey) / 12.0),
+               float((note - kReferenceKey) / 12.0));
   if (sounding) RestartOscillators();
 }
 
@@ -140,6 +159,13 @@ void KorvaVoice::StartOperatorEnvelopes(double velocity)
   }
 }
 
+// The modulation envelopes start with the operators'; the note's velocity sets its filter cutoff.
+void KorvaVoice::StartModulation(double velocity)
+{
+  mMatrix.StartEnvelopes();
+  mFilter.SetVelocity(velocity, mEngine.mPatch->mFilterVelSens);
+}
+
 void KorvaVoice::ReleaseOperatorEnvelopes()
 {
   for (EnvelopeGenerator& envelope : mEnvelopes)
@@ -150,14 +176,14 @@ void KorvaVoice::RestartOscillators()
 {
   for (WavetableOscillator& oscillator : mOscillators)
     oscillator.Restart();
-  RestartLfos();
-  ClearFilter();
+  mMatrix.RestartLfos();
+  mFilter.Clear();
 }
 
 void KorvaVoice::ReleaseNote()
 {
   ReleaseOperatorEnvelopes();
-  ReleaseModulationEnvelopes();
+  mMatrix.ReleaseNote();
 }
 
 bool KorvaVoice::IsBusy() const
@@ -170,8 +196,9 @@ bool KorvaVoice::IsBusy() const
   return false;
 }
 
+// glideOctaves: the glide's pitch less its target, 0 once it has arrived.
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
-                                  const ModulationValues& modulation)
+                                  const ModMatrix::Outputs& modulation)
 {
   for (int k = 0; k < kNumOperators; ++k)
   {
@@ -188,19 +215,26 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   if (n <= 0 || start < 0) return;
   if (!mEngine.mWavetables)
   {
-    // Nothing to read yet: the envelopes still run their course, so the voice ends as it would.
+    // Nothing to read yet: the envelopes and sources still run their course, so the voice ends as it would.
     for (int i = 0; i < n; ++i)
       for (EnvelopeGenerator& envelope : mEnvelopes)
         envelope.Tick();
+    mGlide.Advance(n);
+    mMatrix.AdvanceSources(n);
     return;
   }
 
-  const double glideOctaves = GlideOffsetOctaves(n);
+  const double glideOctaves = mGlide.Advance(n) - double(mGlide.Target());
   const double bend = inputs.mPitchBend * mEngine.mMPEBendFactor;
-  AdvanceModulationSources();
-  const ModulationValues modulation = EvaluateModulation();
+  // The sources tick once for the call's first sample, which the matrix evaluates, then once for each
+  // further sample: exactly one tick per sample, so tempo-synchronised LFOs keep tempo.
+  const ModMatrix::ControllerValues controllers{mEngine.mModWheel, mEngine.mAftertouch,
+                                                float(inputs.mPressure), float(inputs.mTimbre)};
+  const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers);
+  mMatrix.AdvanceSources(n - 1);
   SetUpOscillators(bend, glideOctaves, modulation);
-  SetUpFilter(modulation);
+  const PatchModel& patch = *mEngine.mPatch;
+  mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
   const PieceConstants constants = PrepareRouting(inputs, modulation);
 
   double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
@@ -215,7 +249,7 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
 }
 
 KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& inputs,
-                                                      const ModulationValues& modulation) const
+                                                      const ModMatrix::Outputs& modulation) const
 {
   const PatchModel& patch = *mEngine.mPatch;
   PieceConstants constants;
@@ -223,7 +257,7 @@ KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& in
   for (int k = 0; k < kNumOperators; ++k)
   {
     const PatchOperator& op = patch.mOperators[k];
-    constants.mPhaseOffset[k] = WithinOneCycle(double(op.mPhase) + op.mPhaseMod);
+    constants.mPhaseOffset[k] = WithinOneCycle(double(op.mPhase) + op.mPhaseMod + modulation.mPhase[k]);
     constants.mPatchLevel[k] = op.mLevel;
     const int row = kFirstLevelRow + k;
     constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
@@ -239,13 +273,11 @@ KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& in
   return constants;
 }
 
-// The envelopes and the modulation sources do not depend on the sound, so a chunk of them runs ahead of
-// the oscillators; the sample loop then has no calls in it.
+// The envelopes do not depend on the sound, so a chunk of them runs ahead of the oscillators; the sample
+// loop then has no calls in it.
 void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int count,
                                 AmplitudeChunk& amplitude)
 {
-  for (int j = 0; j < count; ++j)
-    AdvanceModulationSources();
   for (int k = 0; k < kNumOperators; ++k)
   {
     EnvelopeGenerator& envelope = mEnvelopes[k];
@@ -262,6 +294,19 @@ void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int 
 void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
                              double* right, int first, int count)
 {
+  mFilter.Visit([&](auto& filter)
+                { RenderChunkThrough(filter, constants, amplitude, left, right, first, count); });
+}
+
+// The filter runs inside the operators' sample loop: both are chains from one sample to the next, and
+// side by side the processor works on them at the same time.
+template <typename FilterKernel>
+void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, const PieceConstants& constants,
+                                    const AmplitudeChunk& amplitude, double* left, double* right, int first,
+                                    int count)
+{
+  // A local copy stays in registers; the caller's kernel keeps the states afterwards.
+  FilterKernel filter = kernel;
   // Per sample in single precision, the precision of the phases and FM inputs themselves.
   std::array<std::array<float, kNumOperators>, kNumOperators> coefficient;
   std::array<float, kNumOperators> constant, mix, phaseOffset;
@@ -273,6 +318,7 @@ void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChu
     mix[t] = static_cast<float>(constants.mMix[t]);
     phaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
   }
+  const float gain = static_cast<float>(constants.mGain);
   for (int j = 0; j < count; ++j)
   {
     std::array<float, kNumOperators> out;
@@ -281,17 +327,20 @@ void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChu
       const float wave = mOscillators[k].Next(phaseOffset[k]);
       out[k] = std::clamp(wave * amplitude[k][j], -1.0f, 1.0f);
     }
+    // Only later operators modulate earlier ones, and D itself: the other coefficients are 0.
     float voiceMix = 0.0f;
     for (int target = 0; target < kNumOperators; ++target)
     {
       float fm = constant[target];
-      for (int source = 0; source < kNumOperators; ++source)
+      for (int source = target + 1; source < kNumOperators; ++source)
         fm += coefficient[target][source] * out[source];
+      if (target == kOpD) fm += coefficient[kOpD][kOpD] * out[kOpD];
       mOscillators[target].SetFmInput(fm);
       voiceMix += out[target] * mix[target];
     }
-    const double y = FilterSample(constants.mGain * voiceMix);
+    const double y = filter.Tick(gain * voiceMix);
     if (left) left[first + j] += y;
     if (right) right[first + j] += y;
   }
+  kernel = filter;
 }

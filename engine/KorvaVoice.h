@@ -2,7 +2,10 @@
 
 #include "engine/EnvelopeGenerator.h"
 #include "engine/FmAlgorithm.h"
+#include "engine/Glide.h"
+#include "engine/ModMatrix.h"
 #include "engine/SynthVoice.h"
+#include "engine/VoiceFilter.h"
 #include "engine/VoiceSharedState.h"
 #include "engine/WavetableOscillator.h"
 
@@ -17,12 +20,17 @@ struct VoicePieceInputs
   int mRowCount = 0;
   double mPitchBend = 0.0; // semitones, before the engine's MPE bend factor
   double mGain = 1.0;      // the allocator's voice gain
+  double mPressure = 0.0;  // MPE pressure 0..1, the end value of the call's ramp
+  double mTimbre = 0.0;    // MPE timbre 0..1, idem
 };
 
 // One voice of the engine: plays one note on four operators (A..D), each a wavetable oscillator with its
 // own amplitude envelope, phase-modulating one another as the patch's algorithm routes them (one sample
-// late on every path, D with feedback onto itself). The mixed carriers, scaled by the voice gain, are
-// added to both output channels. Everything runs on the audio thread and never allocates.
+// late on every path, D with feedback onto itself). Its modulation matrix (two modulation envelopes, two
+// LFOs, the controllers) and its glide move levels, pitches, phases, FM and the filter once per
+// rendering call. The mixed carriers, scaled by the voice gain, pass the voice filter and are added to
+// both output channels. Everything runs on the audio thread and never allocates; the per-voice setters
+// run between blocks.
 //
 // The allocator drives it through iplug::SynthVoice; the overrides read the allocator's key, gain and
 // pitch-bend input and run the plain entry points below, which the engine's tests also call directly.
@@ -55,23 +63,30 @@ public:
   // Pitch, increments and octave tables are set once per call: calls of at most 32 samples.
   void RenderPiece(const VoicePieceInputs& inputs, double* const* outputs, int nOutputs, int start, int n);
 
+  // Per-voice setters, run on every voice by the engine's parameter setter.
+  // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
+  void SetFilterType(int filterType) { mFilter.SetType(filterType); }
+  void SetFormantShift(float shift) { mFilter.SetFormantShift(shift); }
+  void SetFilterResonance(double resonance) { mFilter.SetResonance(resonance); }
+  // Modulation slot 0..7: source (EModSource), destination (EModDestination), amount -1..1.
+  void SetModSource(int slot, int source) { mMatrix.SetSlotSource(slot, source); }
+  void SetModDestination(int slot, int destination) { mMatrix.SetSlotDestination(slot, destination); }
+  void SetModAmount(int slot, float amount) { mMatrix.SetSlotAmount(slot, amount); }
+  // LFO 0 or 1 takes the patch's rate in force (mRateHz) at the engine's rate.
+  void UpdateLfoRate(int lfo);
+  // "Note Glide Time" in ms, at the voice's rate.
+  void SetGlideTime(double ms) { mGlide.SetTimeMs(ms); }
+
   int VoiceIndex() const { return mVoiceIndex; }
+  ModMatrix& Modulation() { return mMatrix; }
+  const VoiceFilter& Filter() const { return mFilter; }
+  const Glide& GetGlide() const { return mGlide; }
   // Operator k's pitch in semitones relative to key 69, as set at the last trigger.
   float OperatorPitch(int op) const { return mOperatorPitch[op]; }
   const WavetableOscillator& Oscillator(int op) const { return mOscillators[op]; }
   const EnvelopeGenerator& Envelope(int op) const { return mEnvelopes[op]; }
 
 private:
-  // The modulation matrix's outputs for one rendering call, in the units the voice adds them in.
-  struct ModulationValues
-  {
-    std::array<float, kNumOperators> mLevel{}; // added to each operator's amplitude
-    std::array<float, kNumOperators> mPitch{}; // semitones per operator
-    float mGlobalPitch = 0.0f;                 // semitones
-    float mFeedback = 0.0f;                    // added to D's feedback FM input
-    float mFmAmount = 0.0f;                    // added to the patch's FM amount
-  };
-
   // Everything of a rendering call that stays constant over its samples: table offsets (wavetable
   // samples), where the levels come from, the routing as one coefficient matrix (FM input of t =
   // sum over s of coefficient[t][s] x output of s, + constant[t]), the output mix and the voice gain.
@@ -91,37 +106,28 @@ private:
   static constexpr int kChunkFrames = 32;
   using AmplitudeChunk = std::array<std::array<float, kChunkFrames>, kNumOperators>;
 
-  PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModulationValues& modulation) const;
+  PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation) const;
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   void RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
                    double* right, int first, int count);
+  template <typename FilterKernel>
+  void RenderChunkThrough(FilterKernel& filter, const PieceConstants& constants,
+                          const AmplitudeChunk& amplitude, double* left, double* right, int first, int count);
   void ComputeOperatorPitches(int key, double velocity);
   void StartOperatorEnvelopes(double velocity);
   void ReleaseOperatorEnvelopes();
   void RestartOscillators();
   void StartPolyphonic(double velocity, int previousKey, float drift);
   void StartMonophonic(double velocity, int previousKey, float drift);
-  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModulationValues& modulation);
-
-  // Stages of the modulation matrix, the filter and the glide: not built yet; each passes its signal or
-  // value through unchanged.
-  void SetGlideSampleRate() {}
-  void StartGlide(double /*fromOctaves*/, double /*toOctaves*/) {}
-  double GlideOffsetOctaves(int /*frames*/) { return 0.0; }
-  void StartModulationEnvelopes() {}
-  void ReleaseModulationEnvelopes() {}
-  void RestartLfos() {}
-  ModulationValues EvaluateModulation() { return {}; }
-  void AdvanceModulationSources() {}
-  void SkipShortFirstModulationStages() {}
-  void ClearFilter() {}
-  void SetUpFilterForRate() {}
-  void SetUpFilter(const ModulationValues& /*modulation*/) {}
-  double FilterSample(double x) { return x; }
+  void StartModulation(double velocity);
+  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModMatrix::Outputs& modulation);
 
   VoiceSharedState& mEngine;
   std::array<WavetableOscillator, kNumOperators> mOscillators;
   std::array<EnvelopeGenerator, kNumOperators> mEnvelopes;
+  VoiceFilter mFilter;
+  ModMatrix mMatrix;
+  Glide mGlide;
   std::array<float, kNumOperators> mOperatorPitch{}; // semitones relative to key 69
   int mVoiceIndex;
 };

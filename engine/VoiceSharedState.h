@@ -21,6 +21,8 @@ struct VoiceSharedState
   float mSampleRate = 48000.0f;          // Hz
   float mTableStep = 8192.0f / 48000.0f; // wavetable samples per sample of a 1 Hz cycle
   float mMPEBendFactor = 1.0f;           // 1 with MPE off, 6 with MPE on
+  float mModWheel = 0.0f;                // 0..1, the engine's modulation wheel, set at each block
+  float mAftertouch = 0.0f;              // 0..1, the engine's channel pressure, set at each block
   int32_t mLastKey = 0;                  // key of the last trigger, without transpose
   int32_t mMonoCounter = 0;              // the voice the next monophonic note moves to
   int32_t mVoiceCount = kDefaultVoiceCount;

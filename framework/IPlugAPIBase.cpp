@@ -61,7 +61,10 @@ void IPlugAPIBase::DirtyParametersFromUI()
 
 bool IPlugAPIBase::EditorResizeFromUI(int viewWidth, int viewHeight, bool needsPlatformResize)
 {
-  return needsPlatformResize ? EditorResize(viewWidth, viewHeight) : true;
+  if (needsPlatformResize) return EditorResize(viewWidth, viewHeight);
+  // The host resized the window itself: only the size the host reads back follows.
+  SetEditorSize(viewWidth, viewHeight);
+  return true;
 }
 
 void IPlugAPIBase::DeferSysexMsg(const ISysEx& msg)
@@ -84,6 +87,8 @@ void IPlugAPIBase::OnTimer(Timer& timer)
     SendSysexMsgFromDelegate(ISysEx(data.mOffset, data.mData, data.mSize));
 
   OnIdle();
+  // The editor's events and frame after the idle work, so a frame shows what the tick changed.
+  TickEditor();
 }
 
 } // namespace iplug

@@ -97,6 +97,7 @@ IPlugCLAP::~IPlugCLAP()
 {
   mTickDriver.Stop();
   StopTimer();
+  CloseEditor();
 }
 
 bool IPlugCLAP::init() noexcept
@@ -111,6 +112,9 @@ void IPlugCLAP::destroying() noexcept
 {
   mTickDriver.Stop();
   StopTimer();
+  // A host may destroy the instance with its editor still open.
+  CloseEditor();
+  mParentWindow = 0;
 }
 
 void IPlugCLAP::ChooseIOConfig()
@@ -194,6 +198,7 @@ void IPlugCLAP::RunTick()
 {
   if (isBeingDestroyed()) return;
   if (Timer* timer = GetTimer()) timer->Fire();
+  UnwatchLostConnection();
 }
 
 clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
@@ -543,9 +548,11 @@ bool IPlugCLAP::EditorResize(int viewWidth, int viewHeight)
   if (!HasUI()) return true;
   if (viewWidth != GetEditorWidth() || viewHeight != GetEditorHeight())
   {
+    // The host measures the window in physical pixels.
+    const double scale = GetScreenScale();
     if (host().canUseGui())
-      host().guiRequestResize(static_cast<uint32_t>(std::max(viewWidth, 0)),
-                              static_cast<uint32_t>(std::max(viewHeight, 0)));
+      host().guiRequestResize(static_cast<uint32_t>(std::max(0L, std::lround(viewWidth * scale))),
+                              static_cast<uint32_t>(std::max(0L, std::lround(viewHeight * scale))));
   }
   SetEditorSize(viewWidth, viewHeight);
   return true;

@@ -95,9 +95,30 @@ protected:
   uint32_t notePortsCount(bool isInput) const noexcept override;
   bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info) const noexcept override;
 
+  // Editor window: an X11 child of the host's window, not floating; sizes in physical pixels.
+  bool implementsGui() const noexcept override { return HasUI(); }
+  bool guiIsApiSupported(const char* api, bool isFloating) noexcept override;
+  bool guiGetPreferredApi(const char** api, bool* isFloating) noexcept override { return false; }
+  bool guiCreate(const char* api, bool isFloating) noexcept override;
+  void guiDestroy() noexcept override;
+  bool guiSetScale(double scale) noexcept override;
+  bool guiGetSize(uint32_t* width, uint32_t* height) noexcept override;
+  bool guiCanResize() const noexcept override { return HasUI() && GetHostResizeEnabled(); }
+  bool guiGetResizeHints(clap_gui_resize_hints* hints) noexcept override { return false; }
+  bool guiAdjustSize(uint32_t* width, uint32_t* height) noexcept override;
+  bool guiSetSize(uint32_t width, uint32_t height) noexcept override;
+  bool guiSetParent(const clap_window* window) noexcept override;
+  bool guiSetTransient(const clap_window* window) noexcept override { return false; }
+  void guiSuggestTitle(const char* title) noexcept override {}
+  bool guiShow() noexcept override;
+  bool guiHide() noexcept override;
+
   // The idle tick
   bool implementsTimerSupport() const noexcept override { return true; }
   void onTimer(clap_id timerId) noexcept override;
+  // The editor's X connection
+  bool implementsPosixFdSupport() const noexcept override { return HasUI(); }
+  void onPosixFd(int fd, clap_posix_fd_flags flags) noexcept override;
 
 private:
   void ChooseIOConfig();
@@ -113,6 +134,10 @@ private:
   void FlushParamsIfNeeded();
   void RunTick();
   const IOConfig* ChosenIOConfig() const;
+  // Opens the editor in the remembered parent and lets the host watch its connection.
+  bool OpenEditorInParent();
+  void CloseEditor();
+  void UnwatchLostConnection();
 
   IPlugQueue<ParamToHost> mParamValuesToHost{kParamQueueSize};          // main thread to the host
   IPlugQueue<ParamToHost> mParamValuesFromAudioToHost{kParamQueueSize}; // audio thread to the host
@@ -123,6 +148,9 @@ private:
   int mConfigIdx = 0;
   std::atomic<double> mHostTempo{120.0};
   ClapTickDriver mTickDriver;
+  unsigned long mParentWindow = 0; // the host's X window, kept from set_parent until destroy
+  bool mEditorOpen = false;
+  int mWatchedFd = -1; // registered with the host's posix-fd support
 };
 
 } // namespace iplug

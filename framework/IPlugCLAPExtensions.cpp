@@ -1,7 +1,9 @@
 // The extensions that the CLAP wrapper offers to the host: parameters, state, ports, latency, tail,
-// render mode.
+// render mode, the editor window and its X connection.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +38,22 @@ std::string DirectionName(const IOConfig& config, ERoute direction)
     name += std::to_string(config.GetBusInfo(direction, b)->NChans());
   }
   return name;
+}
+
+bool IsX11(const char* api, bool isFloating)
+{
+  return api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0 && !isFloating;
+}
+
+uint32_t ToPhysical(int size, float scale)
+{
+  return static_cast<uint32_t>(std::max(0L, std::lround(size * static_cast<double>(scale))));
+}
+
+int ToLogical(uint32_t size, float scale)
+{
+  const double logical = std::round(size / static_cast<double>(scale));
+  return static_cast<int>(std::min(logical, static_cast<double>(INT32_MAX)));
 }
 
 } // namespace
@@ -258,6 +276,127 @@ bool IPlugCLAP::notePortsInfo(uint32_t index, bool isInput, clap_note_port_info*
   info->supported_dialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
   info->preferred_dialect = CLAP_NOTE_DIALECT_MIDI;
   CopyText(info->name, sizeof(info->name), isInput ? "MIDI Input" : "MIDI Output");
+  return true;
+}
+
+// Editor window
+
+bool IPlugCLAP::guiIsApiSupported(const char* api, bool isFloating) noexcept
+{
+  return IsX11(api, isFloating);
+}
+
+bool IPlugCLAP::guiCreate(const char* api, bool isFloating) noexcept
+{
+  // The editor itself is made at set_parent.
+  return HasUI() && IsX11(api, isFloating);
+}
+
+bool IPlugCLAP::guiSetParent(const clap_window* window) noexcept
+{
+  if (!HasUI() || !window || window->x11 == 0) return false;
+  if (window->api && std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0) return false;
+  if (mEditorOpen) CloseEditor(); // moved to another parent
+  mParentWindow = window->x11;
+  return OpenEditorInParent();
+}
+
+bool IPlugCLAP::guiShow() noexcept
+{
+  if (!HasUI()) return false;
+  if (mEditorOpen) return true;
+  if (mParentWindow == 0) return false;
+  return OpenEditorInParent();
+}
+
+bool IPlugCLAP::guiHide() noexcept
+{
+  if (!HasUI()) return false;
+  CloseEditor();
+  return true;
+}
+
+void IPlugCLAP::guiDestroy() noexcept
+{
+  if (!HasUI()) return;
+  CloseEditor();
+  mParentWindow = 0;
+}
+
+bool IPlugCLAP::OpenEditorInParent()
+{
+  // An editor that cannot open its window (no display, a bad parent) is not reported as open.
+  if (!OpenWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(mParentWindow))))
+  {
+    if (HasEditor()) CloseWindow(); // made, but its window could not open
+    mEditorOpen = false;
+    return false;
+  }
+  mEditorOpen = true;
+  const int fd = GetEditorEventFd();
+  if (fd >= 0 && host().canUsePosixFdSupport() && host().posixFdSupportRegister(fd, CLAP_POSIX_FD_READ))
+    mWatchedFd = fd;
+  return true;
+}
+
+void IPlugCLAP::CloseEditor()
+{
+  // The host stops watching before the connection is closed with the window.
+  if (mWatchedFd >= 0) host().posixFdSupportUnregister(mWatchedFd);
+  mWatchedFd = -1;
+  CloseWindow();
+  mEditorOpen = false;
+}
+
+void IPlugCLAP::onPosixFd(int fd, clap_posix_fd_flags flags) noexcept
+{
+  if (fd == mWatchedFd && mWatchedFd >= 0) ProcessEditorEvents();
+  UnwatchLostConnection();
+}
+
+void IPlugCLAP::UnwatchLostConnection()
+{
+  // A connection the server dropped stays readable: the host must stop watching it.
+  if (mWatchedFd >= 0 && GetEditorEventFd() != mWatchedFd)
+  {
+    host().posixFdSupportUnregister(mWatchedFd);
+    mWatchedFd = -1;
+  }
+}
+
+bool IPlugCLAP::guiSetScale(double scale) noexcept
+{
+  if (!HasUI() || !std::isfinite(scale) || !(scale > 0.0)) return false;
+  SetScreenScale(static_cast<float>(scale));
+  return true;
+}
+
+bool IPlugCLAP::guiGetSize(uint32_t* width, uint32_t* height) noexcept
+{
+  if (!HasUI() || !width || !height) return false;
+  *width = ToPhysical(GetEditorWidth(), GetScreenScale());
+  *height = ToPhysical(GetEditorHeight(), GetScreenScale());
+  return true;
+}
+
+bool IPlugCLAP::guiAdjustSize(uint32_t* width, uint32_t* height) noexcept
+{
+  if (!HasUI() || !width || !height) return false;
+  // The limits are editor pixels; the host speaks physical pixels.
+  const float scale = GetScreenScale();
+  int w = ToLogical(*width, scale);
+  int h = ToLogical(*height, scale);
+  ConstrainEditorResize(w, h);
+  *width = ToPhysical(w, scale);
+  *height = ToPhysical(h, scale);
+  return true;
+}
+
+bool IPlugCLAP::guiSetSize(uint32_t width, uint32_t height) noexcept
+{
+  if (!HasUI()) return false;
+  OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT32_MAX)),
+                       static_cast<int>(std::min<uint32_t>(height, INT32_MAX)));
   return true;
 }
 

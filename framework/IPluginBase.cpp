@@ -5,7 +5,7 @@
 namespace iplug
 {
 
-IPluginBase::IPluginBase(int nParams, int nPresets) : IEditorDelegate(nParams)
+IPluginBase::IPluginBase(int nParams, int nPresets) : IGEditorDelegate(nParams)
 {
   for (int i = 0; i < nPresets; ++i)
     mPresets.push_back(std::make_unique<IPreset>());

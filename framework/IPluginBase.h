@@ -5,14 +5,14 @@
 
 #include "framework/Config.h"
 #include "framework/IByteChunk.h"
-#include "framework/IEditorDelegate.h"
+#include "framework/IGEditorDelegate.h"
 #include "framework/IPreset.h"
 
 namespace iplug
 {
 
 // Holds the configuration's names, the preset slots and the serialisation of parameter values.
-class IPluginBase : public IEditorDelegate
+class IPluginBase : public igraphics::IGEditorDelegate
 {
 public:
   IPluginBase(int nParams, int nPresets);

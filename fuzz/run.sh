@@ -15,7 +15,9 @@ sources="$(find "$root/storage" "$root/engine" "$root/framework" "$root/platform
   -not -path '*/module/*' | sort)"
 
 sanitizers="address,undefined"
-common="-std=c++20 -O1 -g -fno-sanitize-recover=undefined -I$root"
+# The layers' headers reach the drawing libraries' headers (the framework's editor delegate).
+pkgflags="$(pkg-config --cflags cairo cairo-ft freetype2 librsvg-2.0)"
+common="-std=c++20 -O1 -g -fno-sanitize-recover=undefined -I$root $pkgflags"
 
 # The library code once, instrumented for coverage but without libFuzzer's main.
 mkdir -p "$out/obj"

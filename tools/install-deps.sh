@@ -3,7 +3,7 @@
 # Usage: tools/install-deps.sh build|test|sanitize|fuzz
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev nlohmann-json3-dev libcairo2-dev librsvg2-dev libfreetype-dev)
+build_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev nlohmann-json3-dev libcairo2-dev librsvg2-dev libfreetype-dev libx11-dev libxtst-dev)
 test_packages=(qtractor binutils xvfb xauth)
 fuzz_packages=(clang libclang-rt-14-dev)
 

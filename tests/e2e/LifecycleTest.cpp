@@ -97,9 +97,9 @@ TEST(Lifecycle, OffersItsExtensionsAndNoOthers)
   EXPECT_NE(ext.audioPortsConfig, nullptr);
   EXPECT_NE(ext.notePorts, nullptr);
   EXPECT_NE(ext.timerSupport, nullptr);
-  // No editor window yet, so neither the window nor its X connection's descriptor is offered.
-  EXPECT_EQ(ext.gui, nullptr);
-  EXPECT_EQ(ext.posixFdSupport, nullptr);
+  // The editor window and its X connection's descriptor.
+  EXPECT_NE(ext.gui, nullptr);
+  EXPECT_NE(ext.posixFdSupport, nullptr);
   for (const char* id : {"", "clap.params ", "CLAP.PARAMS", "clap.voice-info", "clap.note-name",
                          CLAP_EXT_AUDIO_PORTS_CONFIG_INFO, CLAP_EXT_TRACK_INFO, CLAP_EXT_LOG})
     EXPECT_EQ(instance->Extension(id), nullptr) << '"' << id << '"';

@@ -267,7 +267,10 @@ TEST(KorvaDSPRender, GainAndLevelChangesGlideThroughTheSmoother)
       decay *= LogParamSmooth<double, 5>::kA;
       if (std::fabs(a[i]) < 1e-3) continue;
       const double expected = c.target + (1.0 - c.target) * decay;
-      ASSERT_NEAR(b[i] / a[i], expected, 1e-6) << "param " << c.param << " sample " << i;
+      // An operator level passes the voice filter, whose memory of a sample or two smears the ramp a
+      // little; the output gain comes after it.
+      const double tolerance = c.param == kParamGain ? 1e-6 : 1e-2;
+      ASSERT_NEAR(b[i] / a[i], expected, tolerance) << "param " << c.param << " sample " << i;
       ++compared;
     }
     EXPECT_GT(compared, 200);

@@ -47,16 +47,18 @@ TEST(KorvaVoice, DefaultNoteFollowsTheDefaultEnvelopeAndEndsInSilence)
   const std::vector<double> sound = rig.Render(held);
   EXPECT_NEAR(ZeroCrossingFrequency(sound, 48000), 440.0, 0.1);
 
-  // Attack and most of the hold, sample by sample (the float phase drifts by a fraction of a sample later).
+  // Attack and most of the hold, sample by sample (the float phase drifts by a fraction of a sample later),
+  // through the voice filter of the default patch.
   EnvelopeGenerator reference("reference");
   reference.Start(rig.Patch().mOperators[kOpA].mEnvelope, 1.0f);
+  std::vector<double> dry(12000);
   for (int i = 0; i < 12000; ++i)
-  {
-    const double expected =
-        kCarrierScale * reference.Tick() * std::sin(2.0 * std::numbers::pi * 440.0 * i / 48000.0);
-    ASSERT_NEAR(sound[i], expected, 1e-4) << "sample " << i;
-  }
-  EXPECT_NEAR(Peak(sound, held - 4800, held), kCarrierScale, 1e-3);
+    dry[i] = kCarrierScale * reference.Tick() * std::sin(2.0 * std::numbers::pi * 440.0 * i / 48000.0);
+  const std::vector<double> expected = FilteredLikeTheVoice(dry, rig.Patch(), 48000);
+  for (int i = 0; i < 12000; ++i)
+    ASSERT_NEAR(sound[i], expected[i], 1e-4) << "sample " << i;
+  EXPECT_NEAR(Peak(sound, held - 4800, held), kCarrierScale * VoiceFilterGain(440.0, rig.Patch(), 48000),
+              1e-3);
 
   // The release, from the phase the oscillator has reached.
   const double phase = voice.Oscillator(kOpA).Phase();
@@ -64,18 +66,26 @@ TEST(KorvaVoice, DefaultNoteFollowsTheDefaultEnvelopeAndEndsInSilence)
   for (int i = 12000; i < held; ++i)
     reference.Tick();
   voice.ReleaseNote();
+  const double sustain = reference.Level();
   reference.StartRelease();
   const std::vector<double> tail = rig.Render(48000);
+  // The dry release after 256 samples of the sustained sine, which bring the filter to its state.
+  constexpr int kLeadIn = 256;
+  std::vector<double> dryTail;
+  for (int i = -kLeadIn; i < 0; ++i)
+    dryTail.push_back(kCarrierScale * sustain *
+                      std::sin(2.0 * std::numbers::pi * (phase + i * increment) / 8192.0));
   int releaseEnd = 0;
   for (int i = 0; i < 48000 && !reference.IsIdle(); ++i, ++releaseEnd)
-  {
-    const double expected = kCarrierScale * reference.Tick() *
-                            std::sin(2.0 * std::numbers::pi * (phase + i * increment) / 8192.0);
-    ASSERT_NEAR(tail[i], expected, 1e-4) << "release sample " << i;
-  }
+    dryTail.push_back(kCarrierScale * reference.Tick() *
+                      std::sin(2.0 * std::numbers::pi * (phase + i * increment) / 8192.0));
+  const std::vector<double> expectedTail = FilteredLikeTheVoice(dryTail, rig.Patch(), 48000);
+  for (int i = 0; i < releaseEnd; ++i)
+    ASSERT_NEAR(tail[i], expectedTail[kLeadIn + i], 1e-4) << "release sample " << i;
   EXPECT_GT(releaseEnd, 100);
   EXPECT_LT(releaseEnd, 1000);
-  for (int i = releaseEnd; i < 48000; ++i)
+  // The filter's tail dies away within a few hundred samples, to exact silence.
+  for (int i = releaseEnd + 512; i < 48000; ++i)
     ASSERT_EQ(tail[i], 0.0) << "after the release, sample " << i;
   EXPECT_FALSE(voice.IsBusy());
   EXPECT_FALSE(rig.ChannelsDiffer());
@@ -136,7 +146,8 @@ TEST(KorvaVoice, PitchAndLevelFollowKeyTransposeBendRatioOffsetAndVelocity)
     rig.Voice().StartNote(c.key, c.velocity);
     const std::vector<double> sound = rig.Render(3 * 48000, c.bend);
     const size_t settled = 48000; // past the attack
-    EXPECT_NEAR(Peak(sound, settled, sound.size()), c.amplitude, 1e-3 * kCarrierScale);
+    const double filterGain = c.hz > 0.0 ? VoiceFilterGain(c.hz, rig.Patch(), 48000) : 1.0;
+    EXPECT_NEAR(Peak(sound, settled, sound.size()), c.amplitude * filterGain, 1e-3 * kCarrierScale);
     if (c.hz > 0.0)
     {
       EXPECT_NEAR(ZeroCrossingFrequency(sound, 48000, settled), c.hz, 0.1);
@@ -192,7 +203,8 @@ TEST(KorvaVoice, MissingLevelRowsReadThePatchLevelAndPhaseShiftsTheCycle)
   const std::vector<double> inverted = shifted.Render(48000);
   for (size_t i = 0; i < reference.size(); ++i)
   {
-    ASSERT_NEAR(half[i], 0.5 * reference[i], 1e-9) << i;
+    // The filter's saturating first stage is linear to about 1e-7 at these levels.
+    ASSERT_NEAR(half[i], 0.5 * reference[i], 1e-7) << i;
     ASSERT_NEAR(inverted[i], -reference[i], 1e-4) << i;
   }
 }
@@ -338,12 +350,13 @@ TEST(KorvaVoice, PlaysWhatTheAllocatorSends)
   EXPECT_FALSE(rig.Voice(0).GetBusy());
   EXPECT_EQ(Peak(sound, 2400, sound.size()), 0.0);
 
-  // After ClearVoices the gain is 0: a voice still releasing adds nothing.
+  // After ClearVoices the gain is 0: a voice still releasing adds nothing once the filter's short tail
+  // has died away.
   allocator.AddEvent(NoteEvent(iplug::kNoteOnAction, 69, 1.0f));
   RenderThrough(rig, allocator, time, 1280);
   allocator.ClearVoices();
   sound = RenderThrough(rig, allocator, time, 1280);
-  EXPECT_EQ(Peak(sound, 0, sound.size()), 0.0);
+  EXPECT_EQ(Peak(sound, 640, sound.size()), 0.0);
 }
 
 // Ratio 32, offset 9999 Hz, feedback far beyond its range, FM amount 1 and bends to both extremes, at the

@@ -2,7 +2,9 @@
 
 #include "engine/KorvaVoice.h"
 #include "engine/SharedTableRegistry.h"
+#include "engine/VoiceFilter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -100,6 +102,42 @@ private:
   bool mUseRows = true;
   bool mChannelsDiffer = false;
 };
+
+// x through the voice filter as the patch sets it (type, cutoff, no modulation, resonance 0), in calls of
+// 32 samples like the voice: what a voice's dry signal becomes at its output.
+inline std::vector<double> FilteredLikeTheVoice(const std::vector<double>& x, const PatchModel& patch,
+                                                int rate)
+{
+  VoiceFilter filter;
+  filter.SetSampleRate(float(rate));
+  filter.SetType(patch.mFilterType);
+  std::vector<double> out(x.size());
+  for (size_t first = 0; first < x.size(); first += VoiceRig::kPiece)
+  {
+    const size_t count = std::min<size_t>(VoiceRig::kPiece, x.size() - first);
+    float piece[VoiceRig::kPiece];
+    for (size_t i = 0; i < count; ++i)
+      piece[i] = float(x[first + i]);
+    filter.SetUp(patch.mFilterType, patch.mCutoff, 0.0f, 0.0f);
+    filter.Process(piece, int(count));
+    for (size_t i = 0; i < count; ++i)
+      out[first + i] = piece[i];
+  }
+  return out;
+}
+
+// The voice filter's gain for a steady sine of hz, as the patch sets the filter.
+inline double VoiceFilterGain(double hz, const PatchModel& patch, int rate)
+{
+  std::vector<double> sine(size_t(rate) / 2);
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = 0.1 * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate);
+  const std::vector<double> out = FilteredLikeTheVoice(sine, patch, rate);
+  double peak = 0.0;
+  for (size_t i = out.size() / 2; i < out.size(); ++i)
+    peak = std::max(peak, std::fabs(out[i]));
+  return peak / 0.1;
+}
 
 // Frequency from the mean period between rising zero crossings (linear interpolation between samples).
 inline double ZeroCrossingFrequency(const std::vector<double>& x, int rate, size_t from = 0)

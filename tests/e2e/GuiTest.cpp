@@ -1,0 +1,403 @@
+// The editor in a real X server: Xvfb started by the test, a parent window made with Xlib, the
+// plug-in's child window driven through the host's timer and descriptor calls, a click through
+// XTest and a capture written as PNG.
+#include "tests/e2e/KorvaFixture.h"
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros (None, Status, True, ...) must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace
+{
+
+constexpr unsigned long kParentColour = 0xFFFFFF;
+// The empty editor's ground: its layout is not built yet, so nothing is drawn over the cleared
+// surface.
+constexpr unsigned long kEditorGround = 0x000000;
+
+bool FindOnPath(const char* program)
+{
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  size_t start = 0;
+  while (start <= dirs.size())
+  {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// An Xvfb of this test on the first display number that is free. It does not reset when its last
+// client leaves, which would refuse the connections made right after the probe.
+class XvfbServer
+{
+public:
+  ~XvfbServer() { Stop(); }
+
+  bool Start()
+  {
+    for (int n = 90; n < 200; ++n)
+    {
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      struct stat st;
+      if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
+      if (Launch(n)) return true;
+    }
+    return false;
+  }
+
+  const std::string& Name() const { return mName; }
+
+  void Stop()
+  {
+    if (mPid <= 0) return;
+    kill(mPid, SIGTERM);
+    int status = 0;
+    waitpid(mPid, &status, 0);
+    mPid = -1;
+  }
+
+private:
+  bool Launch(int n)
+  {
+    std::string name = ":";
+    name += std::to_string(n); // appended: gcc 12 warns falsely about ":" + string
+    std::vector<std::string> args{"Xvfb",         name,        "-screen", "0",
+                                  "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int err = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0)
+    {
+      mPid = -1;
+      return false;
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+      int status = 0;
+      if (waitpid(mPid, &status, WNOHANG) == mPid)
+      {
+        mPid = -1; // it lost the number to another server
+        return false;
+      }
+      if (Display* d = XOpenDisplay(name.c_str()))
+      {
+        XCloseDisplay(d);
+        mName = name;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop();
+    return false;
+  }
+
+  pid_t mPid = -1;
+  std::string mName;
+};
+
+class ScopedDisplayVariable
+{
+public:
+  explicit ScopedDisplayVariable(const std::string& name)
+  {
+    if (const char* old = std::getenv("DISPLAY")) mOld = old;
+    setenv("DISPLAY", name.c_str(), 1);
+  }
+  ~ScopedDisplayVariable()
+  {
+    if (mOld.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", mOld.c_str(), 1);
+  }
+
+private:
+  std::string mOld;
+};
+
+std::vector<Window> ChildrenOf(Display* d, Window w)
+{
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned n = 0;
+  std::vector<Window> result;
+  if (XQueryTree(d, w, &root, &parent, &children, &n))
+  {
+    result.assign(children, children + n);
+    if (children) XFree(children);
+  }
+  return result;
+}
+
+// The window's pixels into a PNG; false when either step fails.
+bool CaptureToPng(Display* d, Window w, int width, int height, const std::string& path)
+{
+  XImage* image =
+      XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] =
+          static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+  cairo_surface_mark_dirty(surface);
+  XDestroyImage(image);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+uint32_t PngPixel(cairo_surface_t* png, int x, int y)
+{
+  const unsigned char* data = cairo_image_surface_get_data(png);
+  const int stride = cairo_image_surface_get_stride(png);
+  return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+}
+
+void IgnoreLostConnection(Display*, void*) {}
+int ReportLostConnection(Display*)
+{
+  return 0;
+}
+
+class GuiSmoke : public ::testing::Test
+{
+protected:
+  // Skips, or fails on CI, without Xvfb; else starts it and points DISPLAY at it.
+  bool StartServer()
+  {
+    if (!FindOnPath("Xvfb"))
+    {
+      if (std::getenv("CI"))
+        ADD_FAILURE() << "Xvfb is not installed: the GUI smoke test cannot run (install xvfb)";
+      return false;
+    }
+    if (!mServer.Start())
+    {
+      ADD_FAILURE() << "Xvfb did not start on any free display";
+      return false;
+    }
+    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
+    return true;
+  }
+
+  // The host's loop: the descriptors it watches, then its timers, every 20 ms.
+  void Pump(int rounds)
+  {
+    const auto* fdSupport = mInstance->Extensions().posixFdSupport;
+    for (int i = 0; i < rounds; ++i)
+    {
+      for (const auto& [fd, flags] : mHost->Fds())
+        fdSupport->on_fd(mInstance->Plugin(), fd, CLAP_POSIX_FD_READ);
+      mInstance->PumpTimers();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  XvfbServer mServer;
+  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
+  std::unique_ptr<testhost::Module> mModule;
+  std::unique_ptr<testhost::Host> mHost;
+  std::unique_ptr<testhost::Instance> mInstance;
+};
+
+TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsGround)
+{
+  KORVA_REQUIRE_MODULE();
+  if (!StartServer())
+  {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  Display* d = XOpenDisplay(mServer.Name().c_str());
+  ASSERT_NE(d, nullptr);
+  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, 0, kParentColour);
+  XMapWindow(d, parent);
+  XSync(d, False);
+
+  mModule = e2e::LoadModule();
+  ASSERT_TRUE(mModule);
+  mHost = std::make_unique<testhost::Host>();
+  mInstance = e2e::CreateInstance(*mModule, *mHost);
+  ASSERT_TRUE(mInstance);
+  const clap_plugin* plugin = mInstance->Plugin();
+  const clap_plugin_gui* gui = mInstance->Extensions().gui;
+  ASSERT_NE(gui, nullptr);
+  ASSERT_NE(mInstance->Extensions().posixFdSupport, nullptr);
+
+  ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+  clap_window window{};
+  window.api = CLAP_WINDOW_API_X11;
+  window.x11 = parent;
+  ASSERT_TRUE(gui->set_parent(plugin, &window));
+  EXPECT_TRUE(gui->show(plugin));
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(gui->get_size(plugin, &w, &h));
+  EXPECT_EQ(w, 1011u);
+  EXPECT_EQ(h, 718u);
+  ASSERT_EQ(mHost->Fds().size(), 1u);
+  EXPECT_EQ(mHost->Fds().begin()->second, static_cast<uint32_t>(CLAP_POSIX_FD_READ));
+  Pump(10);
+
+  const std::vector<Window> children = ChildrenOf(d, parent);
+  ASSERT_EQ(children.size(), 1u);
+  const Window child = children[0];
+  XWindowAttributes attrs{};
+  ASSERT_TRUE(XGetWindowAttributes(d, child, &attrs));
+  EXPECT_EQ(attrs.width, static_cast<int>(w));
+  EXPECT_EQ(attrs.height, static_cast<int>(h));
+  EXPECT_EQ(attrs.map_state, IsViewable);
+
+  // A click in the middle: the editor takes the keyboard focus when it handles a press.
+  int rootX = 0, rootY = 0;
+  Window ignored = 0;
+  XTranslateCoordinates(d, child, DefaultRootWindow(d), attrs.width / 2, attrs.height / 2, &rootX, &rootY,
+                        &ignored);
+  XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+  Pump(10);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  EXPECT_EQ(focus, child);
+
+  // Covered and uncovered again: the server leaves what the cover showed (the child has no
+  // background of its own) until the editor repaints the exposed area.
+  const Window cover = XCreateSimpleWindow(d, parent, 0, 0, 1200, 900, 0, 0, kParentColour);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  Pump(3);
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+  Pump(5);
+
+  const std::string png = (std::filesystem::path(e2e::ModulePath()).parent_path() / "gui-smoke.png").string();
+  ASSERT_TRUE(CaptureToPng(d, parent, 1200, 900, png));
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(image), 1200);
+  for (const auto& [x, y] : {std::pair{1, 1}, std::pair{505, 359}, std::pair{1009, 716}, std::pair{2, 715}})
+    EXPECT_EQ(PngPixel(image, x, y), kEditorGround) << "editor pixel " << x << "," << y;
+  EXPECT_EQ(PngPixel(image, 1100, 850), kParentColour); // the host's window around the editor
+  EXPECT_EQ(PngPixel(image, 1012, 100), kParentColour);
+  cairo_surface_destroy(image);
+
+  // Hidden: the window and the host's watch of its connection are gone; show brings both back.
+  EXPECT_TRUE(gui->hide(plugin));
+  EXPECT_TRUE(mHost->Fds().empty());
+  XSync(d, False);
+  EXPECT_TRUE(ChildrenOf(d, parent).empty());
+  EXPECT_TRUE(gui->show(plugin));
+  EXPECT_EQ(mHost->Fds().size(), 1u);
+  XSync(d, False);
+  EXPECT_EQ(ChildrenOf(d, parent).size(), 1u);
+  gui->destroy(plugin);
+  EXPECT_TRUE(mHost->Fds().empty());
+  EXPECT_TRUE(mHost->Violations().empty());
+
+  mInstance.reset();
+  XDestroyWindow(d, parent);
+  XCloseDisplay(d);
+}
+
+TEST_F(GuiSmoke, ServerGoingAwayLeavesTheHostRunning)
+{
+  KORVA_REQUIRE_MODULE();
+#if defined(__SANITIZE_THREAD__)
+  // libX11 itself releases its display lock twice on the lost-connection path (once before the
+  // exit handler, once in the caller), which ThreadSanitizer reports; the other builds run this.
+  GTEST_SKIP() << "libX11's lost-connection path is reported by ThreadSanitizer";
+#endif
+  if (!StartServer())
+  {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  // The test's own connection dies with the server too; that must not end the test.
+  const XIOErrorHandler previous = XSetIOErrorHandler(ReportLostConnection);
+  Display* d = XOpenDisplay(mServer.Name().c_str());
+  ASSERT_NE(d, nullptr);
+  XSetIOErrorExitHandler(d, IgnoreLostConnection, nullptr);
+  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, 0, kParentColour);
+  XMapWindow(d, parent);
+  XSync(d, False);
+
+  mModule = e2e::LoadModule();
+  ASSERT_TRUE(mModule);
+  mHost = std::make_unique<testhost::Host>();
+  mInstance = e2e::CreateInstance(*mModule, *mHost);
+  ASSERT_TRUE(mInstance);
+  const clap_plugin_gui* gui = mInstance->Extensions().gui;
+  ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
+  clap_window window{};
+  window.api = CLAP_WINDOW_API_X11;
+  window.x11 = parent;
+  ASSERT_TRUE(gui->set_parent(mInstance->Plugin(), &window));
+  Pump(3);
+  ASSERT_EQ(mHost->Fds().size(), 1u);
+
+  mServer.Stop();
+  Pump(3); // the process goes on, and the host stops watching the dead connection
+  EXPECT_TRUE(mHost->Fds().empty());
+  gui->destroy(mInstance->Plugin());
+  mInstance.reset();
+  XCloseDisplay(d);
+  XSetIOErrorHandler(previous);
+}
+
+TEST_F(GuiSmoke, WithoutADisplayTheEditorDoesNotClaimToBeOpen)
+{
+  KORVA_REQUIRE_MODULE();
+  ScopedDisplayVariable display(":9999"); // no server there
+  mModule = e2e::LoadModule();
+  ASSERT_TRUE(mModule);
+  mHost = std::make_unique<testhost::Host>();
+  mInstance = e2e::CreateInstance(*mModule, *mHost);
+  ASSERT_TRUE(mInstance);
+  const clap_plugin_gui* gui = mInstance->Extensions().gui;
+  ASSERT_NE(gui, nullptr);
+  ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
+  clap_window window{};
+  window.api = CLAP_WINDOW_API_X11;
+  window.x11 = 0x400001;
+  EXPECT_FALSE(gui->set_parent(mInstance->Plugin(), &window));
+  EXPECT_FALSE(gui->show(mInstance->Plugin()));
+  EXPECT_TRUE(mHost->Fds().empty());
+  gui->destroy(mInstance->Plugin());
+}
+
+} // namespace

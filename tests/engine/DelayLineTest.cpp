@@ -1,0 +1,123 @@
+#include "engine/DelayLine.h"
+#include "engine/PingPongDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+std::vector<double> ImpulseThrough(DelayLine& line, size_t length)
+{
+  std::vector<double> out;
+  for (size_t i = 0; i < length; ++i)
+    out.push_back(line.Process(i == 0 ? 1.0 : 0.0));
+  return out;
+}
+} // namespace
+
+// An impulse comes back exactly at n x the delay, each repeat the feedback times the one before, and
+// nowhere else; the dry part stays at sample 0.
+TEST(DelayLine, TapsAtTheExactSamplesWithTheFeedbacksDecay)
+{
+  struct Case
+  {
+    int rate;
+    double ms;
+    size_t samples;
+  };
+  for (const Case& c : {Case{44100, 250.0, 11025}, Case{48000, 250.0, 12000}, Case{96000, 100.0, 9600}})
+  {
+    DelayLine line;
+    line.SetSampleRate(c.rate);
+    EXPECT_EQ(line.Length(), c.rate * 5);
+    line.SetDelay(c.ms);
+    line.SetFeedback(0.5);
+    line.SetMix(0.25);
+    const std::vector<double> out = ImpulseThrough(line, 3 * c.samples + 5);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+      double expected = 0.0;
+      if (i == 0) expected = 0.75;
+      if (i == c.samples) expected = 0.25;
+      if (i == 2 * c.samples) expected = 0.25 * 0.5;
+      if (i == 3 * c.samples) expected = 0.25 * 0.25;
+      ASSERT_EQ(out[i], expected) << c.rate << " at " << i;
+    }
+  }
+}
+
+// A fractional delay blends the two neighbouring samples: 100.25 samples gives 0.75 then 0.25.
+TEST(DelayLine, FractionalDelayInterpolatesLinearly)
+{
+  DelayLine line;
+  line.SetSampleRate(1000); // one sample per millisecond
+  line.SetDelay(100.25);
+  line.SetMix(1.0);
+  const std::vector<double> out = ImpulseThrough(line, 110);
+  EXPECT_EQ(out[99], 0.0);
+  EXPECT_DOUBLE_EQ(out[100], 0.75);
+  EXPECT_DOUBLE_EQ(out[101], 0.25);
+  EXPECT_EQ(out[102], 0.0);
+}
+
+// Delay 0: the output is in x (wet + dry) and the line stores in x (feedback + 1), which a new time
+// then reads at once: the read index jumps, nothing glides.
+TEST(DelayLine, ZeroDelayPassesAndANewTimeJumps)
+{
+  DelayLine line;
+  line.SetSampleRate(1000);
+  line.SetDelay(0.0);
+  line.SetFeedback(0.5);
+  line.SetMix(0.3);
+  EXPECT_DOUBLE_EQ(line.Process(1.0), 1.0);
+  line.SetDelay(1.0);
+  line.SetMix(1.0);
+  EXPECT_DOUBLE_EQ(line.Process(0.0), 1.5);
+  // Any time asked stays within the line.
+  line.SetDelay(1e12);
+  EXPECT_EQ(line.DelaySamples(), line.Length() - 1);
+  line.SetDelay(-5.0);
+  EXPECT_EQ(line.DelaySamples(), 0.0);
+  for (int i = 0; i < 10; ++i)
+    line.Process(1.0);
+}
+
+// Line A at T feeds line B, line B at 2T feeds line A; output A hears B, output B hears A:
+// right at T, left at 2T, both at 3T (x feedback), then right at 4T and left at 5T (x feedback^2).
+TEST(PingPongDelay, LeftHearsTheLongLineRightTheShortOneAndEachFeedsTheOther)
+{
+  PingPongDelay delay;
+  delay.SetSampleRate(1000);
+  delay.SetDelay(100.0);
+  EXPECT_EQ(delay.DelaySamplesA(), 100.0);
+  EXPECT_EQ(delay.DelaySamplesB(), 200.0);
+  delay.SetFeedback(0.5);
+  delay.SetMix(1.0);
+  std::vector<double> left, right;
+  for (int i = 0; i < 560; ++i)
+  {
+    double a, b;
+    delay.Process(i == 0 ? 1.0 : 0.0, i == 0 ? 1.0 : 0.0, a, b);
+    left.push_back(a);
+    right.push_back(b);
+  }
+  for (int i = 0; i < 560; ++i)
+  {
+    double expectedLeft = 0.0, expectedRight = 0.0;
+    if (i == 100) expectedRight = 1.0;
+    if (i == 200) expectedLeft = 1.0;
+    if (i == 300) expectedLeft = expectedRight = 0.5;
+    if (i == 400) expectedRight = 0.25;
+    if (i == 500) expectedLeft = 0.25;
+    ASSERT_EQ(left[size_t(i)], expectedLeft) << i;
+    ASSERT_EQ(right[size_t(i)], expectedRight) << i;
+  }
+  // Delay 0: each tap is its input, so output A mixes input B's wet with its own dry.
+  delay.SetDelay(0.0);
+  delay.SetMix(0.4);
+  double a, b;
+  delay.Process(0.25, -0.5, a, b);
+  EXPECT_DOUBLE_EQ(a, -0.5 * 0.4 + 0.25 * 0.6);
+  EXPECT_DOUBLE_EQ(b, 0.25 * 0.4 - 0.5 * 0.6);
+}

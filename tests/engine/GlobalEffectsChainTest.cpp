@@ -1,0 +1,237 @@
+#include "EffectsChainRig.h"
+
+#include "engine/ChorusStage.h"
+#include "engine/RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+std::vector<double> Noise(size_t length)
+{
+  RandomGenerator random(7);
+  std::vector<double> x(length);
+  for (double& v : x)
+    v = random.NextBipolar();
+  return x;
+}
+
+std::vector<double> Constant(size_t length, double value)
+{
+  return std::vector<double>(length, value);
+}
+} // namespace
+
+// With every mix at 0, the DAC off and the width at 0 or 100, the chain gives the voices' sum back
+// bit for bit on both channels, however hard the effects are set.
+TEST(GlobalEffectsChain, EveryMixAtZeroLeavesTheSumUntouched)
+{
+  for (double width : {0.0, 100.0})
+  {
+    EffectsChainRig rig;
+    rig.Set(kParamChorusStage1, 1.0);
+    rig.Set(kParamChorusStage2, 1.0);
+    rig.Set(kParamChorusDepth, 100.0);
+    rig.Set(kParamDistortionGain, 24.0);
+    rig.Set(kParamDistortionMaxVolume, -40.0);
+    rig.Set(kParamDelaySync, 0.0);
+    rig.Set(kParamDelayTime, 5.0);
+    rig.Set(kParamDelayFeedback, 100.0);
+    rig.Set(kParamDelayPingPongWidth, width);
+    rig.Set(kParamReverbReflection, 100.0);
+    rig.Set(kParamReverbMix, 0.0);
+    rig.Set(kParamVintageDac, 0.0);
+    rig.Reset();
+    const std::vector<double> in = Noise(30000);
+    rig.Run(in);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+      ASSERT_EQ(rig.mLeft[i], in[i]) << width << " at " << i;
+      ASSERT_EQ(rig.mRight[i], in[i]) << width << " at " << i;
+    }
+  }
+}
+
+// T = 2^(max vol / 6), S = 2^shape, D = 2^(gain / 6): above T the knee (|y| - T) / (S + |y| - T) + T,
+// limited to 1, mixed back at 1 / D.
+TEST(GlobalEffectsChain, DistortionActsOnlyAboveTheThreshold)
+{
+  struct Case
+  {
+    double gainDb, shape, maxVolDb, mix, in, out;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 100, 0.5, 0.5},              // below T = 1: passes
+      {0, 0, 0, 100, 3.0, 1.0},              // 1 + 2 / 3, limited to 1
+      {0, 0, 0, 100, -3.0, -1.0},            //
+      {6, 0, 0, 100, 0.75, 0.5},             // y = 1.5 -> 1.333 -> 1, back at 1 / 2
+      {0, 0, -6, 100, 0.8, 0.3 / 1.3 + 0.5}, // T = 0.5, S = 1
+      {0, 1, -6, 100, 0.8, 0.3 / 2.3 + 0.5}, // S = 2
+      {0, 1, -6, 100, -0.8, -(0.3 / 2.3 + 0.5)},
+      {0, 0, -6, 50, 0.8, 0.5 * (0.3 / 1.3 + 0.5) + 0.5 * 0.8},
+      {0, 0, -6, 100, 0.4, 0.4},
+  };
+  for (const Case& c : cases)
+  {
+    EffectsChainRig rig;
+    rig.Set(kParamDistortionGain, c.gainDb);
+    rig.Set(kParamDistortionShape, c.shape);
+    rig.Set(kParamDistortionMaxVolume, c.maxVolDb);
+    rig.Set(kParamDistortionMix, c.mix);
+    rig.Reset();
+    rig.Run({c.in});
+    EXPECT_NEAR(rig.mLeft[0], c.out, 1e-12) << c.in << " gain " << c.gainDb << " shape " << c.shape;
+  }
+}
+
+// The dry signal always passes at full level; each stage that is on adds its output times the mix.
+TEST(GlobalEffectsChain, ChorusAddsTheStagesOnTopOfTheDrySignal)
+{
+  const std::vector<double> in = Noise(20000);
+  EffectsChainRig off;
+  off.Set(kParamChorusMix, 100.0);
+  off.Reset();
+  off.Run(in);
+  EXPECT_EQ(off.mLeft, in);
+
+  EffectsChainRig both;
+  both.Set(kParamChorusStage1, 1.0);
+  both.Set(kParamChorusStage2, 1.0);
+  both.Set(kParamChorusDepth, 80.0);
+  both.Set(kParamChorusMix, 100.0);
+  both.Reset();
+  both.Run(in, 100);
+  // Stand-alone stages as the chain builds them: 0.5 Hz from +1 and 0.83 Hz from -1, 7 ms.
+  ChorusStage one(0.5, 7.0, 1.0, 48000), two(0.83, 7.0, 0.0, 48000);
+  const double centre = 80.0 * 0.01 * 0.9 + 0.1;
+  one.SetModulation(centre, centre - 0.1);
+  two.SetModulation(centre, centre - 0.1);
+  double wetEnergy = 0.0;
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    const double wet = one.Process(in[i]) + two.Process(in[i]);
+    ASSERT_NEAR(both.mLeft[i], in[i] + wet, 1e-12) << i;
+    wetEnergy += wet * wet;
+  }
+  EXPECT_GT(wetEnergy, 100.0);
+}
+
+// The chorus stage's own numbers: a 616-value buffer at 44100 Hz and 7 ms; at depth 0 the delay stays
+// at 0.1 x the base (30.87 samples), read through the allpass (1 - frac) and the smoother (1 - k).
+TEST(GlobalEffectsChain, ChorusStageDelaysByItsLfoSweptTime)
+{
+  ChorusStage stage(0.5, 7.0, 1.0, 44100);
+  EXPECT_EQ(stage.Length(), 616);
+  EXPECT_EQ(ChorusStage(0.5, 7.0, 1.0, 48000).Length(), 672);
+  stage.SetModulation(0.1, 0.0);
+  std::vector<double> out;
+  for (int i = 0; i < 200; ++i)
+    out.push_back(stage.Process(i == 0 ? 1.0 : 0.0));
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(out[size_t(i)], 0.0) << i;
+  const double e = 1.0 - (0.1 * 308.7 - 30.0);
+  EXPECT_NEAR(out[30], (1.0 - ChorusStage::kSmoothing) * e, 1e-12);
+  // Unity gain at DC.
+  for (int i = 0; i < 5000; ++i)
+    stage.Process(1.0);
+  EXPECT_NEAR(stage.Output(), 1.0, 1e-9);
+
+  // Depth 100: the delay swings between 0.1 and 1.9 x the base over one LFO cycle (2 s at 0.5 Hz);
+  // stage I starts at the top, stage II at the bottom.
+  ChorusStage first(0.5, 7.0, 1.0, 44100), second(0.83, 7.0, 0.0, 44100);
+  first.SetModulation(1.0, 0.9);
+  second.SetModulation(1.0, 0.9);
+  first.Process(0.0);
+  second.Process(0.0);
+  const double base = 308.7;
+  EXPECT_NEAR(first.Delay(), 1.9 * base, 0.03); // one LFO step below the top
+  EXPECT_NEAR(second.Delay(), 0.1 * base, 0.03);
+  double lowest = first.Delay(), highest = first.Delay();
+  for (int i = 0; i < 88200; ++i)
+  {
+    first.Process(0.0);
+    lowest = std::min(lowest, first.Delay());
+    highest = std::max(highest, first.Delay());
+  }
+  EXPECT_NEAR(lowest, 0.1 * base, 0.03);
+  EXPECT_NEAR(highest, 1.9 * base, 0.03);
+  EXPECT_NEAR(first.Delay(), 1.9 * base, 0.05); // back at the top after one cycle
+}
+
+// Width 0: both channels carry the mono delay; 100: left the 2T line, right the T line; between, the
+// two mixed by K and 1 - K.
+TEST(GlobalEffectsChain, PingPongWidthSpreadsTheDelaysToLeftAndRight)
+{
+  struct Case
+  {
+    double width;
+    double leftAtT, rightAtT, leftAt2T, rightAt2T;
+  };
+  const Case cases[] = {{0, 1, 1, 0, 0}, {100, 0, 1, 1, 0}, {40, 0.6, 1.0, 0.4, 0.0}};
+  constexpr size_t T = 12000; // 250 ms at 48 kHz
+  for (const Case& c : cases)
+  {
+    EffectsChainRig rig;
+    rig.Set(kParamDelaySync, 0.0);
+    rig.Set(kParamDelayTime, 250.0);
+    rig.Set(kParamDelayFeedback, 0.0);
+    rig.Set(kParamDelayMix, 100.0);
+    rig.Set(kParamDelayPingPongWidth, c.width);
+    rig.Reset();
+    rig.Run(EffectsChainRig::Impulse(2 * T + 10));
+    EXPECT_NEAR(rig.mLeft[T], c.leftAtT, 1e-12) << c.width;
+    EXPECT_NEAR(rig.mRight[T], c.rightAtT, 1e-12) << c.width;
+    EXPECT_NEAR(rig.mLeft[2 * T], c.leftAt2T, 1e-12) << c.width;
+    EXPECT_NEAR(rig.mRight[2 * T], c.rightAt2T, 1e-12) << c.width;
+    EXPECT_EQ(rig.mLeft[0], 0.0);
+    EXPECT_EQ(rig.mLeft[T - 1], 0.0);
+  }
+}
+
+// 12-bit steps, the soft limit above 0.8 and the 5 kHz low-pass: 0.25 settles at 2559 / 4095 x 2 - 1,
+// 1.0 at 0.2 / 1.04 + 0.8. The first sample is the step times a = 1 / (rate x c + 1).
+TEST(GlobalEffectsChain, DacEmulationQuantisesLimitsAndFilters)
+{
+  struct Case
+  {
+    double in, settled;
+  };
+  const Case cases[] = {
+      {0.25, 2559.0 / 4095.0 * 2.0 - 1.0}, {1.0, 0.2 / 1.04 + 0.8}, {-1.0, -(0.2 / 1.04 + 0.8)}};
+  for (const Case& c : cases)
+  {
+    EffectsChainRig rig;
+    rig.Set(kParamVintageDac, 1.0);
+    rig.Reset();
+    rig.Run(Constant(3000, c.in));
+    const double a = 1.0 / (48000.0 * 3.183101550488766e-05 + 1.0);
+    EXPECT_NEAR(rig.mLeft[0], c.settled * a, 1e-12) << c.in;
+    EXPECT_NEAR(rig.mLeft.back(), c.settled, 1e-12) << c.in;
+    EXPECT_NEAR(rig.mRight.back(), c.settled, 1e-12) << c.in;
+  }
+  EXPECT_NEAR(2559.0 / 4095.0 * 2.0 - 1.0, 0.249817, 1e-6);
+  EXPECT_NEAR(0.2 / 1.04 + 0.8, 0.992308, 1e-6);
+}
+
+// A new value is taken every 6 samples, and the count goes on across blocks: whatever the five
+// samples in between hold, the output is the one a constant input gives.
+TEST(GlobalEffectsChain, DacEmulationHoldsEachValueForSixSamplesAcrossBlocks)
+{
+  std::vector<double> held(600), constant(600, 0.25);
+  for (size_t i = 0; i < held.size(); ++i)
+    held[i] = i % 6 == 0 ? 0.25 : 1000.0 * (i % 2 ? 1.0 : -1.0);
+  EffectsChainRig a, b;
+  a.Set(kParamVintageDac, 1.0);
+  b.Set(kParamVintageDac, 1.0);
+  a.Reset();
+  b.Reset();
+  a.Run(held, 7);
+  b.Run(constant);
+  EXPECT_EQ(a.mLeft, b.mLeft);
+  EXPECT_EQ(a.Chain().GetDacHold(0).mCounter, 600 % 6 == 0 ? 6 : 600 % 6);
+  // The hold state survives a reset.
+  a.Reset();
+  EXPECT_EQ(a.Chain().GetDacHold(0).mCounter, 6);
+}
