@@ -136,7 +136,11 @@ void Korva::CopyToLinkedOperators(int paramIdx)
     if (idx != paramIdx)
     {
       InformHostOfParamChange(idx, GetParam(idx)->GetNormalized());
-      SendParameterValueFromAPI(idx, GetParam(idx)->Value(), false);
+      // The queue towards the editor is the audio thread's; the main thread tells the editor at once.
+      if (IsOnAudioThread())
+        SendParameterValueFromAPI(idx, GetParam(idx)->Value(), false);
+      else
+        SendParameterValueFromDelegate(idx, GetParam(idx)->Value(), false);
     }
   }
 }
