@@ -6,7 +6,7 @@
 
 #include "engine/KorvaParameters.h"
 #include "tests/e2e/KorvaFixture.h"
-#include "tests/e2e/Spectrum.h"
+#include "tests/e2e/FrequencyAnalysis.h"
 
 namespace
 {

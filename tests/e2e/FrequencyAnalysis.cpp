@@ -1,4 +1,4 @@
-#include "tests/e2e/Spectrum.h"
+#include "tests/e2e/FrequencyAnalysis.h"
 
 #include <cmath>
 #include <complex>
