@@ -11,6 +11,9 @@ set(korva_fonts
   ${korva_resource_dir}/fonts/forkawesome-webfont.ttf)
 
 add_executable(korva-resource-generator ${korva_generator_sources})
+# GCC 12 reports overlapping copies inside std::string concatenation that cannot happen (its
+# bug 105329); the generator builds many such strings.
+target_compile_options(korva-resource-generator PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 target_link_libraries(korva-resource-generator PRIVATE korva_engine korva_toolkit)
 
 set(korva_resource_sources ${korva_resource_out}/EmbeddedImages.cpp ${korva_resource_out}/EmbeddedFonts.cpp)
