@@ -5,9 +5,9 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +42,9 @@ inline bool FindOnPath(const char* program)
   return false;
 }
 
-// An Xvfb of this test on the first display number that is free. It does not reset when its last
-// client leaves, which would refuse the connections made right after the probe.
+// An Xvfb of this test. The server picks a free display number itself and tells it through a pipe
+// once it takes connections, so that tests starting servers side by side never share one. It does
+// not reset when its last client leaves, which would refuse the connections made right after.
 class XvfbServer
 {
 public:
@@ -51,15 +52,12 @@ public:
 
   bool Start()
   {
-    for (int n = 90; n < 200; ++n)
-    {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      struct stat st;
-      if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
-      if (Launch(n)) return true;
-    }
-    return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const bool started = Launch(fds[1]) && ReadDisplayNumber(fds[0]);
+    close(fds[0]);
+    if (!started) Stop();
+    return started;
   }
 
   const std::string& Name() const { return mName; }
@@ -74,12 +72,12 @@ public:
   }
 
 private:
-  bool Launch(int n)
+  // Spawns the server with the pipe's write end; closes that end here either way.
+  bool Launch(int writeFd)
   {
-    std::string name = ":";
-    name += std::to_string(n); // appended: gcc 12 warns falsely about ":" + string
-    std::vector<std::string> args{"Xvfb",         name,        "-screen", "0",
-                                  "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
+    std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(writeFd),
+                                  "-screen",   "0",          "1280x1024x24",
+                                  "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args)
       argv.push_back(a.data());
@@ -90,29 +88,30 @@ private:
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int err = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (err != 0)
+    close(writeFd);
+    if (err != 0) mPid = -1;
+    return err == 0;
+  }
+
+  // The number the server writes when ready, within ten seconds.
+  bool ReadDisplayNumber(int readFd)
+  {
+    std::string digits;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
     {
-      mPid = -1;
-      return false;
+      pollfd p{readFd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(readFd, &c, 1) != 1) return false; // the server ended before it was ready
+      if (c == '\n') break;
+      if (c < '0' || c > '9') return false;
+      digits += c;
     }
-    for (int i = 0; i < 200; ++i)
-    {
-      int status = 0;
-      if (waitpid(mPid, &status, WNOHANG) == mPid)
-      {
-        mPid = -1; // it lost the number to another server
-        return false;
-      }
-      if (Display* d = XOpenDisplay(name.c_str()))
-      {
-        XCloseDisplay(d);
-        mName = name;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Stop();
-    return false;
+    if (digits.empty()) return false;
+    mName = ":";
+    mName += digits; // appended: gcc 12 warns falsely about ":" + string
+    return true;
   }
 
   pid_t mPid = -1;
