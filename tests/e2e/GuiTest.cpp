@@ -4,12 +4,6 @@
 #include "tests/e2e/KorvaFixture.h"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,168 +17,17 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
+#include "tests/e2e/XvfbServer.h"
 
 namespace
 {
+
+using namespace xvfb_test;
 
 constexpr unsigned long kParentColour = 0xFFFFFF;
 // The empty editor's ground: its layout is not built yet, so nothing is drawn over the cleared
 // surface.
 constexpr unsigned long kEditorGround = 0x000000;
-
-bool FindOnPath(const char* program)
-{
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "";
-  size_t start = 0;
-  while (start <= dirs.size())
-  {
-    const size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// An Xvfb of this test on the first display number that is free. It does not reset when its last
-// client leaves, which would refuse the connections made right after the probe.
-class XvfbServer
-{
-public:
-  ~XvfbServer() { Stop(); }
-
-  bool Start()
-  {
-    for (int n = 90; n < 200; ++n)
-    {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      struct stat st;
-      if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
-      if (Launch(n)) return true;
-    }
-    return false;
-  }
-
-  const std::string& Name() const { return mName; }
-
-  void Stop()
-  {
-    if (mPid <= 0) return;
-    kill(mPid, SIGTERM);
-    int status = 0;
-    waitpid(mPid, &status, 0);
-    mPid = -1;
-  }
-
-private:
-  bool Launch(int n)
-  {
-    std::string name = ":";
-    name += std::to_string(n); // appended: gcc 12 warns falsely about ":" + string
-    std::vector<std::string> args{"Xvfb",         name,        "-screen", "0",
-                                  "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int err = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0)
-    {
-      mPid = -1;
-      return false;
-    }
-    for (int i = 0; i < 200; ++i)
-    {
-      int status = 0;
-      if (waitpid(mPid, &status, WNOHANG) == mPid)
-      {
-        mPid = -1; // it lost the number to another server
-        return false;
-      }
-      if (Display* d = XOpenDisplay(name.c_str()))
-      {
-        XCloseDisplay(d);
-        mName = name;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Stop();
-    return false;
-  }
-
-  pid_t mPid = -1;
-  std::string mName;
-};
-
-class ScopedDisplayVariable
-{
-public:
-  explicit ScopedDisplayVariable(const std::string& name)
-  {
-    if (const char* old = std::getenv("DISPLAY")) mOld = old;
-    setenv("DISPLAY", name.c_str(), 1);
-  }
-  ~ScopedDisplayVariable()
-  {
-    if (mOld.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", mOld.c_str(), 1);
-  }
-
-private:
-  std::string mOld;
-};
-
-std::vector<Window> ChildrenOf(Display* d, Window w)
-{
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned n = 0;
-  std::vector<Window> result;
-  if (XQueryTree(d, w, &root, &parent, &children, &n))
-  {
-    result.assign(children, children + n);
-    if (children) XFree(children);
-  }
-  return result;
-}
-
-// The window's pixels into a PNG; false when either step fails.
-bool CaptureToPng(Display* d, Window w, int width, int height, const std::string& path)
-{
-  XImage* image =
-      XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] =
-          static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-  cairo_surface_mark_dirty(surface);
-  XDestroyImage(image);
-  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
-}
-
-uint32_t PngPixel(cairo_surface_t* png, int x, int y)
-{
-  const unsigned char* data = cairo_image_surface_get_data(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
-}
 
 void IgnoreLostConnection(Display*, void*) {}
 int ReportLostConnection(Display*)
@@ -198,17 +41,7 @@ protected:
   // Skips, or fails on CI, without Xvfb; else starts it and points DISPLAY at it.
   bool StartServer()
   {
-    if (!FindOnPath("Xvfb"))
-    {
-      if (std::getenv("CI"))
-        ADD_FAILURE() << "Xvfb is not installed: the GUI smoke test cannot run (install xvfb)";
-      return false;
-    }
-    if (!mServer.Start())
-    {
-      ADD_FAILURE() << "Xvfb did not start on any free display";
-      return false;
-    }
+    if (!StartForTest(mServer)) return false;
     mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
     return true;
   }

@@ -4,11 +4,14 @@
 
 #include "framework/IPlugCLAP.h"
 #include "framework/PlugDescriptor.h"
+#include "tests/framework/HostGestures.h"
 #include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
 
 using namespace iplug;
+using framework_test::Gesture;
+using framework_test::GesturesIn;
 
 namespace
 {
@@ -46,27 +49,6 @@ public:
   bool processedOnAudioThread = false;
   unsigned csrInProcess = 0;
 };
-
-struct Gesture
-{
-  uint16_t type;
-  clap_id param;
-  double value;
-};
-
-std::vector<Gesture> GesturesIn(const testhost::OutputEvents& out)
-{
-  std::vector<Gesture> gestures;
-  for (const testhost::RecordedEvent& e : out.Events())
-  {
-    if (const auto* v = e.As<clap_event_param_value>(); v && e.IsCore(CLAP_EVENT_PARAM_VALUE))
-      gestures.push_back({CLAP_EVENT_PARAM_VALUE, v->param_id, v->value});
-    else if (const auto* g = e.As<clap_event_param_gesture>();
-             g && (e.IsCore(CLAP_EVENT_PARAM_GESTURE_BEGIN) || e.IsCore(CLAP_EVENT_PARAM_GESTURE_END)))
-      gestures.push_back({e.Header().type, g->param_id, 0.0});
-  }
-  return gestures;
-}
 
 class ClapWrapper : public ::testing::Test
 {

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "TestLayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -129,9 +131,7 @@ bool ReadFile(const std::string& path, std::string& out)
 
 bool HeadlessEditor::LoadTestFont(const char* fontID)
 {
-  static std::string bytes;
-  if (bytes.empty() && !ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", bytes)) return false;
-  return graphics->LoadFont(fontID, bytes.data(), bytes.size());
+  return LoadSystemTestFont(*graphics, fontID);
 }
 
 } // namespace toolkit_test
