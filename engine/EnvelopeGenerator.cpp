@@ -83,6 +83,20 @@ float EnvelopeGenerator::Tick()
   return mLevel * mScale;
 }
 
+void EnvelopeGenerator::TickChunk(float* out, int n)
+{
+  for (int j = 0; j < n; ++j)
+  {
+    if (mState == EState::kIdle || mState == EState::kSustaining)
+    {
+      const float value = Tick(); // the state's one value, and its level kept as Tick keeps it
+      std::fill(out + j, out + n, value);
+      return;
+    }
+    out[j] = Tick();
+  }
+}
+
 float EnvelopeGenerator::StageLevel(const EnvelopeStage& stage) const
 {
   const float u = std::min(stage.mPosition * stage.mInvLength, 1.0f);

@@ -26,6 +26,9 @@ public:
   void StartRelease();
   // The next output sample: level x amount.
   float Tick();
+  // The next n output samples, the same values as n calls of Tick: an idle or sustaining envelope
+  // stays so within a chunk, so those states fill it at once.
+  void TickChunk(float* out, int n);
 
   void SetSkipShortFirstStage(bool skip) { mSkipShortFirstStage = skip; }
   EState State() const { return mState; }

@@ -280,13 +280,14 @@ void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int 
 {
   for (int k = 0; k < kNumOperators; ++k)
   {
-    EnvelopeGenerator& envelope = mEnvelopes[k];
+    float envelope[kChunkFrames];
+    mEnvelopes[k].TickChunk(envelope, count);
     const double* row = constants.mLevelRow[k];
     const double offset = constants.mLevelOffset[k];
     for (int j = 0; j < count; ++j)
     {
       const double level = row ? row[first + j] : constants.mPatchLevel[k];
-      amplitude[k][j] = static_cast<float>(envelope.Tick() * level + offset);
+      amplitude[k][j] = static_cast<float>(envelope[j] * level + offset);
     }
   }
 }

@@ -147,3 +147,37 @@ TEST(EnvelopeGenerator, ShortOrOddEnvelopesNeverReadAMissingStage)
   EXPECT_TRUE(gen.IsIdle());
   EXPECT_EQ(gen.Tick(), 0.0f);
 }
+
+// The chunked form gives exactly the values of single ticks, through attack, sustain, release and
+// the end, whatever the chunk sizes.
+TEST(EnvelopeGenerator, ChunksGiveTheSameValuesAsSingleTicks)
+{
+  for (bool loop : {false, true})
+  {
+    const EnvelopeStages env =
+        MakeEnvelope({{0.0f, 1.0f, 37}, {1.0f, 0.4f, 53}, {0.4f, 0.0f, 29}}, true, 2, loop);
+    EnvelopeGenerator single("single"), chunked("chunked");
+    single.Start(env, 0.8f);
+    chunked.Start(env, 0.8f);
+    std::vector<float> expected = Ticks(single, 300);
+    single.StartRelease();
+    const std::vector<float> released = Ticks(single, 100);
+    expected.insert(expected.end(), released.begin(), released.end());
+
+    std::vector<float> got;
+    float chunk[32];
+    for (int n : {1, 32, 7, 32, 32, 32, 32, 32, 32, 32, 32, 4}) // 300 samples
+    {
+      chunked.TickChunk(chunk, n);
+      got.insert(got.end(), chunk, chunk + n);
+    }
+    chunked.StartRelease();
+    for (int n : {32, 32, 5, 31})
+    {
+      chunked.TickChunk(chunk, n);
+      got.insert(got.end(), chunk, chunk + n);
+    }
+    EXPECT_EQ(got, expected) << (loop ? "looping" : "plain");
+    EXPECT_EQ(chunked.State(), single.State());
+  }
+}
