@@ -17,11 +17,12 @@ constexpr double kRate = 48000.0;
 
 enum EBenchPatch
 {
-  kDefaultPatch = 0,     // operator A alone: a sine
-  kFullFmPatch = 1,      // all four operators sounding and modulating, with D's feedback
-  kLadderModPatch = 2,   // the default patch through the 24 dB ladder, all eight modulation slots in use
-  kHighpassModPatch = 3, // idem through the state-variable highpass
-  kFormantModPatch = 4   // idem through "Formant A"
+  kDefaultPatch = 0,        // operator A alone: a sine
+  kFullFmPatch = 1,         // all four operators sounding and modulating, with D's feedback
+  kLadderModPatch = 2,      // the default patch through the 24 dB ladder, all eight modulation slots in use
+  kHighpassModPatch = 3,    // idem through the state-variable highpass
+  kFormantModPatch = 4,     // idem through "Formant A"
+  kFullFmLadderModPatch = 5 // the four-operator FM patch through the 24 dB ladder, all eight slots
 };
 
 const char* PatchLabel(int patchKind)
@@ -36,6 +37,8 @@ const char* PatchLabel(int patchKind)
     return "highpass, eight slots";
   case kFormantModPatch:
     return "formant A, eight slots";
+  case kFullFmLadderModPatch:
+    return "four operators FM, ladder 24 dB, eight slots";
   default:
     return "default patch";
   }
@@ -68,7 +71,7 @@ public:
     DeclareKorvaParameters([&params](int index) { return &params[static_cast<size_t>(index)]; });
     for (int i = 0; i < kNumParams; ++i)
       mDsp.SetParam(i, params[static_cast<size_t>(i)].Value());
-    if (patchKind == kFullFmPatch)
+    if (patchKind == kFullFmPatch || patchKind == kFullFmLadderModPatch)
     {
       mDsp.SetParam(kParamAlgorithm, 0.0); // the chain D -> C -> B -> A
       for (int op = 0; op < 4; ++op)
@@ -81,9 +84,9 @@ public:
     }
     if (patchKind >= kLadderModPatch)
     {
-      const int type = patchKind == kLadderModPatch     ? kFilterLowpass24
-                       : patchKind == kHighpassModPatch ? kFilterHighpass12
-                                                        : kFilterFormantA;
+      const int type = patchKind == kHighpassModPatch  ? kFilterHighpass12
+                       : patchKind == kFormantModPatch ? kFilterFormantA
+                                                       : kFilterLowpass24;
       mDsp.SetParam(kParamFilterType, type);
       mDsp.SetParam(kParamFilterCutoff, 2000.0);
       RouteAllSlots(mDsp);
@@ -141,7 +144,7 @@ void EngineArguments(benchmark::internal::Benchmark* bench)
     for (int voices : {1, 8, 16})
       for (int block : {64, 256, 1024})
         bench->Args({voices, block, patch});
-  for (int patch : {kLadderModPatch, kHighpassModPatch, kFormantModPatch})
+  for (int patch : {kLadderModPatch, kHighpassModPatch, kFormantModPatch, kFullFmLadderModPatch})
     bench->Args({16, 256, patch});
 }
 } // namespace

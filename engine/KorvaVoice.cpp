@@ -320,11 +320,22 @@ void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, const PieceConstants& 
     phaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
   }
   const float gain = static_cast<float>(constants.mGain);
+  // An operator at amplitude 0 for the whole chunk sounds 0 whatever it reads: its table is not read.
+  std::array<bool, kNumOperators> silent;
+  for (int k = 0; k < kNumOperators; ++k)
+    silent[k] =
+        std::all_of(amplitude[k].begin(), amplitude[k].begin() + count, [](float a) { return a == 0.0f; });
   for (int j = 0; j < count; ++j)
   {
     std::array<float, kNumOperators> out;
     for (int k = 0; k < kNumOperators; ++k)
     {
+      if (silent[k])
+      {
+        mOscillators[k].Advance();
+        out[k] = 0.0f;
+        continue;
+      }
       const float wave = mOscillators[k].Next(phaseOffset[k]);
       out[k] = std::clamp(wave * amplitude[k][j], -1.0f, 1.0f);
     }

@@ -29,6 +29,13 @@ public:
     if (mPhase >= float(kTableSize)) mPhase -= float(kTableSize);
     return value;
   }
+  // One sample's step without reading the table: for an operator whose amplitude is 0, whose output
+  // is then 0 whatever the table holds. The phase moves exactly as Next moves it.
+  void Advance()
+  {
+    mPhase += mPhaseIncrement;
+    if (mPhase >= float(kTableSize)) mPhase -= float(kTableSize);
+  }
   // Phase offset for the next sample, written by the algorithm after every sample.
   void SetFmInput(float fmInput) { mFmInput = fmInput; }
 
