@@ -12,13 +12,9 @@
 class DelayLine
 {
 public:
-  static constexpr int32_t kDefaultRate = 44100;
-  static constexpr int32_t kSeconds = 5;       // the line holds 5 s at any rate
-  static constexpr int32_t kMaxRate = 1536000; // higher rates count as this: the length stays a 32-bit count
-
   DelayLine();
 
-  // Main thread, not processing: a zeroed line of 5 s at rate Hz (kept within 1 .. kMaxRate); both
+  // Main thread, not processing: a zeroed line of 5 s at rate Hz (kept within 1 .. DelayTap::kMaxRate); both
   // indexes back to 0. The delay in samples is not recomputed: give the time again with SetDelay.
   void SetSampleRate(int32_t rate);
   // The tap ms milliseconds behind the write index (kept within the line). The read index jumps.
@@ -39,8 +35,8 @@ public:
   int32_t Length() const { return mLength; }
 
 private:
-  double mSampleRate = kDefaultRate;
-  double mSamplesPerMs = kDefaultRate / 1000.0;
+  double mSampleRate = DelayTap::kDefaultRate;
+  double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
   double mDelay = 0.0; // samples
   double mFrac = 0.0;  // its fractional part
   double mDelayMs = 0.0;
@@ -50,7 +46,7 @@ private:
   std::vector<double> mBuffer;
   int32_t mRead = 0;
   int32_t mWrite = 0;
-  int32_t mLength = kDefaultRate * kSeconds;
+  int32_t mLength = DelayTap::kDefaultRate * DelayTap::kSeconds;
 };
 
 // Per sample: defined here so that the chain's loop inlines it.

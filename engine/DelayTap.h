@@ -8,6 +8,10 @@
 // linearly interpolated value read there.
 namespace DelayTap
 {
+constexpr int32_t kDefaultRate = 44100;
+constexpr int32_t kSeconds = 5;       // a line holds 5 s at any rate
+constexpr int32_t kMaxRate = 1536000; // higher rates count as this: the length stays a 32-bit count
+
 // A delay in samples the line can hold: 0 .. length - 1 (non-finite counts as 0).
 inline double ClampDelay(double samples, int32_t length)
 {

@@ -5,17 +5,17 @@
 #include <algorithm>
 
 PingPongDelay::PingPongDelay()
-    : mBufferA(static_cast<size_t>(kDefaultRate * kSeconds), 0.0),
-      mBufferB(static_cast<size_t>(kDefaultRate * kSeconds), 0.0)
+    : mBufferA(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), 0.0),
+      mBufferB(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), 0.0)
 {
 }
 
 void PingPongDelay::SetSampleRate(int32_t rate)
 {
-  rate = std::clamp<int32_t>(rate, 1, kMaxRate);
+  rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
   mSampleRate = rate;
   mSamplesPerMs = rate / 1000.0;
-  mLength = rate * kSeconds;
+  mLength = rate * DelayTap::kSeconds;
   mBufferA.assign(static_cast<size_t>(mLength), 0.0);
   mBufferB.assign(static_cast<size_t>(mLength), 0.0);
   mReadA = mReadB = mWriteA = mWriteB = 0;

@@ -13,14 +13,10 @@
 class PingPongDelay
 {
 public:
-  static constexpr int32_t kDefaultRate = 44100;
-  static constexpr int32_t kSeconds = 5;
-  static constexpr int32_t kMaxRate = 1536000; // higher rates count as this: the length stays a 32-bit count
-
   PingPongDelay();
 
-  // Main thread, not processing: both lines zeroed at 5 s of rate Hz (kept within 1 .. kMaxRate); all
-  // four indexes back to 0. Give the time again with SetDelay.
+  // Main thread, not processing: both lines zeroed at 5 s of rate Hz (kept within 1 .. DelayTap::kMaxRate);
+  // all four indexes back to 0. Give the time again with SetDelay.
   void SetSampleRate(int32_t rate);
   // Line A ms milliseconds, line B twice that (each kept within its line). The read indexes jump.
   void SetDelay(double ms);
@@ -40,8 +36,8 @@ public:
   int32_t Length() const { return mLength; }
 
 private:
-  double mSampleRate = kDefaultRate;
-  double mSamplesPerMs = kDefaultRate / 1000.0;
+  double mSampleRate = DelayTap::kDefaultRate;
+  double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
   double mDelayA = 0.0; // samples
   double mDelayB = 0.0; // samples, twice A unless the line is too short
   double mFracA = 0.0;  // their fractional parts
@@ -56,7 +52,7 @@ private:
   int32_t mReadB = 0;
   int32_t mWriteA = 0;
   int32_t mWriteB = 0;
-  int32_t mLength = kDefaultRate * kSeconds;
+  int32_t mLength = DelayTap::kDefaultRate * DelayTap::kSeconds;
 };
 
 // Per sample: defined here so that the chain's loop inlines it.

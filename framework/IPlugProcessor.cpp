@@ -6,9 +6,23 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace iplug
 {
+
+namespace
+{
+// The channels chIdx .. chIdx + n - 1 that exist, as [first, end): a host's counts never index past
+// the records (64-bit so that chIdx + n cannot overflow).
+std::pair<long long, long long> ChannelRange(size_t nChannels, int chIdx, int n)
+{
+  const long long first = std::max(chIdx, 0);
+  const long long end =
+      std::min<long long>(static_cast<long long>(chIdx) + n, static_cast<long long>(nChannels));
+  return {first, end};
+}
+} // namespace
 
 namespace
 {
@@ -211,9 +225,7 @@ void IPlugProcessor::PointAtScratch(IChannelData& channel)
 void IPlugProcessor::SetChannelConnections(ERoute direction, int chIdx, int n, bool connected)
 {
   auto& channels = mChannelData[direction];
-  const long long first = std::max(chIdx, 0);
-  const long long end =
-      std::min<long long>(static_cast<long long>(chIdx) + n, static_cast<long long>(channels.size()));
+  const auto [first, end] = ChannelRange(channels.size(), chIdx, n);
   for (long long i = first; i < end; ++i)
   {
     IChannelData& channel = *channels[static_cast<size_t>(i)];
@@ -229,9 +241,7 @@ void IPlugProcessor::SetChannelConnections(ERoute direction, int chIdx, int n, b
 void IPlugProcessor::AttachBuffers(ERoute direction, int chIdx, int n, double** ppData)
 {
   auto& channels = mChannelData[direction];
-  const long long first = std::max(chIdx, 0);
-  const long long end =
-      std::min<long long>(static_cast<long long>(chIdx) + n, static_cast<long long>(channels.size()));
+  const auto [first, end] = ChannelRange(channels.size(), chIdx, n);
   // At most end - chIdx <= n connected channels are visited, so the host array is never read past n.
   int hostIdx = 0;
   for (long long i = first; i < end; ++i)
@@ -253,9 +263,7 @@ void IPlugProcessor::AttachBuffers(ERoute direction, int chIdx, int n, double** 
 void IPlugProcessor::AttachBuffers(ERoute direction, int chIdx, int n, float** ppData, int nFrames)
 {
   auto& channels = mChannelData[direction];
-  const long long first = std::max(chIdx, 0);
-  const long long end =
-      std::min<long long>(static_cast<long long>(chIdx) + n, static_cast<long long>(channels.size()));
+  const auto [first, end] = ChannelRange(channels.size(), chIdx, n);
   int hostIdx = 0;
   for (long long i = first; i < end; ++i)
   {
