@@ -14,9 +14,10 @@ void BandLimitedWavetable::SetOctaves(std::vector<std::vector<float>> octaveTabl
   mStorage = std::move(octaveTables);
   if (mStorage.size() > static_cast<size_t>(kMaxOctaves)) mStorage.resize(kMaxOctaves);
   mBuiltOctaves = static_cast<int>(mStorage.size());
+  mStoragePeak.clear();
   for (int o = 0; o < mBuiltOctaves; ++o)
   {
-    AddGuard(mStorage[o]);
+    Store(mStorage[o]);
     mStorageIndex[o] = o;
   }
 }
@@ -25,7 +26,8 @@ void BandLimitedWavetable::SetSharedTable(std::vector<float> table, int octaveCo
 {
   mStorage.clear();
   mStorage.push_back(std::move(table));
-  AddGuard(mStorage[0]);
+  mStoragePeak.clear();
+  Store(mStorage[0]);
   mBuiltOctaves = std::clamp(octaveCount, 1, kMaxOctaves);
   mStorageIndex.fill(0);
 }
@@ -37,8 +39,18 @@ const float* BandLimitedWavetable::Octave(int octave) const
   return mStorage[mStorageIndex[o]].data();
 }
 
-void BandLimitedWavetable::AddGuard(std::vector<float>& table)
+float BandLimitedWavetable::Peak(int octave) const
 {
+  if (mBuiltOctaves == 0) return 0.0f;
+  return mStoragePeak[mStorageIndex[std::clamp(octave, 0, mBuiltOctaves - 1)]];
+}
+
+void BandLimitedWavetable::Store(std::vector<float>& table)
+{
+  float peak = 0.0f;
+  for (float v : table)
+    peak = std::max(peak, std::fabs(v));
+  mStoragePeak.push_back(peak);
   table.resize(kTableSize + 1);
   table[kTableSize] = table[0];
   // Exactly the table and its guard: an address checker then catches any read past the guard.

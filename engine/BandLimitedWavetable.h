@@ -24,11 +24,15 @@ public:
   // kTableSize + 1 samples. Octaves above the highest built one read the highest built one;
   // negative octaves read octave 0. Null only while nothing is built.
   const float* Octave(int octave) const;
+  // The largest absolute value of that octave's table (0 while nothing is built).
+  float Peak(int octave) const;
 
 private:
-  void AddGuard(std::vector<float>& table);
+  // Adds the guard sample and notes the table's peak.
+  void Store(std::vector<float>& table);
 
   std::vector<std::vector<float>> mStorage;
+  std::vector<float> mStoragePeak; // per stored table
   std::array<int, kMaxOctaves> mStorageIndex{};
   int mBuiltOctaves = 0;
 };

@@ -40,6 +40,7 @@ KorvaVoice::KorvaVoice(VoiceSharedState& engine, int voiceIndex)
   // Until the first reset the voice runs at the engine's published rate.
   mFilter.SetSampleRate(engine.mSampleRate);
   mGlide.SetSampleRate(engine.mSampleRate);
+  mOperatorHz.fill(kReferenceHz);
 }
 
 void KorvaVoice::Trigger(double level, bool /*isRetrigger*/)
@@ -90,6 +91,8 @@ void KorvaVoice::StartNote(int key, double velocity)
     StartMonophonic(velocity, previousKey, drift);
   else
     StartPolyphonic(velocity, previousKey, drift);
+  for (int k = 0; k < kNumOperators; ++k)
+    mOperatorHz[k] = kReferenceHz * std::exp2(mOperatorPitch[k] / 12.0);
 }
 
 void KorvaVoice::ComputeOperatorPitches(int key, double velocity)
@@ -200,11 +203,12 @@ bool KorvaVoice::IsBusy() const
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
                                   const ModMatrix::Outputs& modulation)
 {
+  // The note's own pitches are worked out at the trigger; what moves them all takes one power here.
+  const double shared = std::exp2((bendSemitones + modulation.mGlobalPitch) / 12.0 + glideOctaves);
   for (int k = 0; k < kNumOperators; ++k)
   {
-    const double semitones =
-        mOperatorPitch[k] + bendSemitones + modulation.mPitch[k] + modulation.mGlobalPitch;
-    const double noteHz = kReferenceHz * std::exp2(semitones / 12.0 + glideOctaves);
+    const float pitch = modulation.mPitch[k];
+    const double noteHz = mOperatorHz[k] * shared * (pitch == 0.0f ? 1.0 : std::exp2(pitch / 12.0));
     mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep);
   }
 }
@@ -236,6 +240,8 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   const PatchModel& patch = *mEngine.mPatch;
   mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
   const PieceConstants constants = PrepareRouting(inputs, modulation);
+  const FmRouting routing = InSinglePrecision(constants);
+  const float gain = static_cast<float>(constants.mGain);
 
   double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
   double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
@@ -244,7 +250,7 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   {
     const int count = std::min(kChunkFrames, start + n - first);
     TickAmplitudes(constants, first, count, amplitude);
-    RenderChunk(constants, amplitude, left, right, first, count);
+    RenderChunk(routing, gain, amplitude, left, right, first, count);
   }
 }
 
@@ -273,6 +279,21 @@ KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& in
   return constants;
 }
 
+// Per sample in single precision, the precision of the phases and FM inputs themselves.
+FmRouting KorvaVoice::InSinglePrecision(const PieceConstants& constants)
+{
+  FmRouting routing;
+  for (int t = 0; t < kNumOperators; ++t)
+  {
+    for (int s = 0; s < kNumOperators; ++s)
+      routing.mCoefficient[t][s] = static_cast<float>(constants.mCoefficient[t][s]);
+    routing.mConstant[t] = static_cast<float>(constants.mConstant[t]);
+    routing.mMix[t] = static_cast<float>(constants.mMix[t]);
+    routing.mPhaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
+  }
+  return routing;
+}
+
 // The envelopes do not depend on the sound, so a chunk of them runs ahead of the oscillators; the sample
 // loop then has no calls in it.
 void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int count,
@@ -287,72 +308,41 @@ void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int 
     for (int j = 0; j < count; ++j)
     {
       const double level = row ? row[first + j] : constants.mPatchLevel[k];
-      amplitude[k][j] = static_cast<float>(envelope[j] * level + offset);
+      amplitude[j].mOf[k] = static_cast<float>(envelope[j] * level + offset);
     }
   }
 }
 
-void KorvaVoice::RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
-                             double* right, int first, int count)
+void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude,
+                             double* left, double* right, int first, int count)
 {
-  mFilter.Visit([&](auto& filter)
-                { RenderChunkThrough(filter, constants, amplitude, left, right, first, count); });
+  const BoundedFmStep bounded(mOscillators, routing, amplitude.data(), count);
+  mFilter.Visit(
+      [&](auto& filter)
+      {
+        if (bounded.Covers())
+          RenderChunkThrough(filter, bounded, gain, amplitude, left, right, first, count);
+        else
+          RenderChunkThrough(filter, GeneralFmStep(mOscillators, routing), gain, amplitude, left, right,
+                             first, count);
+      });
 }
 
 // The filter runs inside the operators' sample loop: both are chains from one sample to the next, and
 // side by side the processor works on them at the same time.
-template <typename FilterKernel>
-void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, const PieceConstants& constants,
+template <typename FilterKernel, typename FmStep>
+void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, FmStep operators, float gain,
                                     const AmplitudeChunk& amplitude, double* left, double* right, int first,
                                     int count)
 {
-  // A local copy stays in registers; the caller's kernel keeps the states afterwards.
+  // Local copies stay in registers; the caller's kernel and the oscillators keep the states afterwards.
   FilterKernel filter = kernel;
-  // Per sample in single precision, the precision of the phases and FM inputs themselves.
-  std::array<std::array<float, kNumOperators>, kNumOperators> coefficient;
-  std::array<float, kNumOperators> constant, mix, phaseOffset;
-  for (int t = 0; t < kNumOperators; ++t)
-  {
-    for (int s = 0; s < kNumOperators; ++s)
-      coefficient[t][s] = static_cast<float>(constants.mCoefficient[t][s]);
-    constant[t] = static_cast<float>(constants.mConstant[t]);
-    mix[t] = static_cast<float>(constants.mMix[t]);
-    phaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
-  }
-  const float gain = static_cast<float>(constants.mGain);
-  // An operator at amplitude 0 for the whole chunk sounds 0 whatever it reads: its table is not read.
-  std::array<bool, kNumOperators> silent;
-  for (int k = 0; k < kNumOperators; ++k)
-    silent[k] =
-        std::all_of(amplitude[k].begin(), amplitude[k].begin() + count, [](float a) { return a == 0.0f; });
   for (int j = 0; j < count; ++j)
   {
-    std::array<float, kNumOperators> out;
-    for (int k = 0; k < kNumOperators; ++k)
-    {
-      if (silent[k])
-      {
-        mOscillators[k].Advance();
-        out[k] = 0.0f;
-        continue;
-      }
-      const float wave = mOscillators[k].Next(phaseOffset[k]);
-      out[k] = std::clamp(wave * amplitude[k][j], -1.0f, 1.0f);
-    }
-    // Only later operators modulate earlier ones, and D itself: the other coefficients are 0.
-    float voiceMix = 0.0f;
-    for (int target = 0; target < kNumOperators; ++target)
-    {
-      float fm = constant[target];
-      for (int source = target + 1; source < kNumOperators; ++source)
-        fm += coefficient[target][source] * out[source];
-      if (target == kOpD) fm += coefficient[kOpD][kOpD] * out[kOpD];
-      mOscillators[target].SetFmInput(fm);
-      voiceMix += out[target] * mix[target];
-    }
-    const double y = filter.Tick(gain * voiceMix);
+    const double y = filter.Tick(gain * operators.Next(amplitude[j]));
     if (left) left[first + j] += y;
     if (right) right[first + j] += y;
   }
+  operators.Store(mOscillators);
   kernel = filter;
 }

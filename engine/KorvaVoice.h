@@ -2,6 +2,7 @@
 
 #include "engine/EnvelopeGenerator.h"
 #include "engine/FmAlgorithm.h"
+#include "engine/FmOperatorStep.h"
 #include "engine/Glide.h"
 #include "engine/ModMatrix.h"
 #include "engine/SynthVoice.h"
@@ -104,15 +105,16 @@ private:
   };
   // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;
-  using AmplitudeChunk = std::array<std::array<float, kChunkFrames>, kNumOperators>;
+  using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
 
   PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation) const;
+  static FmRouting InSinglePrecision(const PieceConstants& constants);
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
-  void RenderChunk(const PieceConstants& constants, const AmplitudeChunk& amplitude, double* left,
+  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, double* left,
                    double* right, int first, int count);
-  template <typename FilterKernel>
-  void RenderChunkThrough(FilterKernel& filter, const PieceConstants& constants,
-                          const AmplitudeChunk& amplitude, double* left, double* right, int first, int count);
+  template <typename FilterKernel, typename FmStep>
+  void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
+                          double* left, double* right, int first, int count);
   void ComputeOperatorPitches(int key, double velocity);
   void StartOperatorEnvelopes(double velocity);
   void ReleaseOperatorEnvelopes();
@@ -129,5 +131,6 @@ private:
   ModMatrix mMatrix;
   Glide mGlide;
   std::array<float, kNumOperators> mOperatorPitch{}; // semitones relative to key 69
+  std::array<double, kNumOperators> mOperatorHz{};   // the same pitches in Hz
   int mVoiceIndex;
 };

@@ -2,7 +2,9 @@
 
 #include "engine/FastAtan.h"
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 // Four-stage zero-delay-feedback ladder lowpass with a saturating first stage; the output is taken after
 // stage 1, 2, 3 or 4 (6 to 24 dB per octave), as a weighted pair of neighbouring stages. Audio thread;
@@ -29,12 +31,20 @@ public:
     void Store(LadderFilter& f) const;
 
   private:
-    float mG, mH, mInvOnePlusG, mC2, mC3;
-    float mInputScale, mFeedbackScale, mFirstStateScale; // u = p x - f R - B s1
-    float mWInput, mWRest, mWState;                      // w = 2 y1 - s1 from x, R and s1
-    float mSmallW2, mK3, mK5, mK7;                       // atan(a w) / a = w q(w^2) for small w
-    float mA, mInvA, mEarlier, mLater, mCompensation;
-    float mS1, mS2, mS3, mS4;
+    // Every quantity of one sample is linear in the input and the four states but for the saturation:
+    // each row holds the weights of x, s1, s2, s3 and s4.
+    using Row = std::array<float, 5>;
+    static float Apply(const Row& r, float x, float s1, float s2, float s3, float s4)
+    {
+      return (r[0] * x + r[1] * s1) + ((r[2] * s2 + r[3] * s3) + r[4] * s4);
+    }
+
+    Row mW;                        // w = 2 y1 - s1, which the saturation turns into the next s1
+    Row mS2, mS3, mS4;             // the next s2, s3, s4
+    Row mOutput;                   // the mode's stage blend, compensated
+    float mSmallW2, mK3, mK5, mK7; // atan(a w) / a = w q(w^2) for small w
+    float mA, mInvA;
+    float mS1, mS2v, mS3v, mS4v;
   };
 
   // Hz; sets the saturation scale of the first stage.
@@ -95,59 +105,74 @@ template <typename Visitor> void LadderFilter::Visit(Visitor&& visit)
   }
 }
 
+// The ladder written out from the states: the feedback sum of the later states R, the input to the stages
+// u = p x - f R - b s1, the stages y_k = G y_(k-1) + (1 - G) s_k; each state moves on to 2 y - s, the first
+// one through atan(a w) / a. Expanded once per rendering call into rows, so that a sample is a few short
+// sums instead of the stages one after another.
 template <int Mode>
 LadderFilter::Kernel<Mode>::Kernel(const LadderFilter& f)
-    : mG(f.mG), mH(1.0f - f.mG), mInvOnePlusG(f.mInvOnePlusG), mC2(f.mG2 * f.mInvOnePlusG),
-      mC3(f.mG * f.mInvOnePlusG), mInputScale(1.0f / (1.0f + f.mFeedback * f.mG4)),
-      mFeedbackScale(f.mFeedback * mInputScale), mFirstStateScale(mFeedbackScale * f.mG3 * f.mInvOnePlusG),
-      mWInput(2.0f * mG * mInputScale), mWRest(2.0f * mG * mFeedbackScale),
-      mWState(2.0f * mH - 1.0f - 2.0f * mG * mFirstStateScale),
-      mSmallW2(1.0f / (64.0f * f.mSaturation * f.mSaturation)), mK3(-f.mSaturation * f.mSaturation / 3.0f),
+    : mSmallW2(1.0f / (64.0f * f.mSaturation * f.mSaturation)), mK3(-f.mSaturation * f.mSaturation / 3.0f),
       mK5(mK3 * mK3 * 1.8f), mK7(mK5 * mK3 * (5.0f / 7.0f)), mA(f.mSaturation), mInvA(f.mInvSaturation),
-      mEarlier(f.mEarlierWeight), mLater(f.mLaterWeight), mCompensation(f.mCompensation), mS1(f.mS1),
-      mS2(f.mS2), mS3(f.mS3), mS4(f.mS4)
+      mS1(f.mS1), mS2v(f.mS2), mS3v(f.mS3), mS4v(f.mS4)
 {
+  using Weights = std::array<double, 5>;
+  const double G = f.mG, H = 1.0 - G, invOnePlusG = f.mInvOnePlusG;
+  const double inputScale = 1.0 / (1.0 + double(f.mFeedback) * f.mG4);
+  const double feedbackScale = f.mFeedback * inputScale;
+  const Weights rest{0.0, 0.0, f.mG2 * invOnePlusG, G * invOnePlusG, invOnePlusG};
+  Weights u{inputScale, -feedbackScale * f.mG3 * invOnePlusG, 0.0, 0.0, 0.0};
+  for (int i = 2; i < 5; ++i)
+    u[i] = -feedbackScale * rest[i];
+  std::array<Weights, 5> y{}; // y[1..4]
+  Weights previous = u;
+  for (int k = 1; k <= 4; ++k)
+  {
+    for (int i = 0; i < 5; ++i)
+      y[k][i] = G * previous[i] + (i == k ? H : 0.0);
+    previous = y[k];
+  }
+  auto next = [&y](int k)
+  {
+    Row row;
+    for (int i = 0; i < 5; ++i)
+      row[i] = static_cast<float>(2.0 * y[k][i] - (i == k ? 1.0 : 0.0));
+    return row;
+  };
+  mW = next(1);
+  mS2 = next(2);
+  mS3 = next(3);
+  mS4 = next(4);
+  const auto [earlier, later] = Mode == kAfterStage1     ? std::pair{1, 1}
+                                : Mode == kAfterStages12 ? std::pair{1, 2}
+                                : Mode == kAfterStages23 ? std::pair{2, 3}
+                                                         : std::pair{3, 4};
+  const double earlierWeight = Mode == kAfterStage1 ? 1.0 : f.mEarlierWeight;
+  const double laterWeight = Mode == kAfterStage1 ? 0.0 : f.mLaterWeight;
+  for (int i = 0; i < 5; ++i)
+    mOutput[i] =
+        static_cast<float>(f.mCompensation * (earlierWeight * y[earlier][i] + laterWeight * y[later][i]));
 }
 
 template <int Mode> void LadderFilter::Kernel<Mode>::Store(LadderFilter& f) const
 {
   f.mS1 = mS1;
-  f.mS2 = mS2;
-  f.mS3 = mS3;
-  f.mS4 = mS4;
+  f.mS2 = mS2v;
+  f.mS3 = mS3v;
+  f.mS4 = mS4v;
 }
 
-// The ladder written out: the feedback sum of the later states R, the input to the stages u, the stages'
-// outputs y_k; the first state, behind the saturation, is w q(w^2) with w = 2 y1 - s1 formed straight
-// from x, R and s1, so that the saturation does not wait for the stages.
 template <int Mode> inline float LadderFilter::Kernel<Mode>::Tick(float x)
 {
-  const float s1 = mS1, s2 = mS2, s3 = mS3, s4 = mS4, H = mH;
-  const float rest = (mC2 * s2 + mC3 * s3) + mInvOnePlusG * s4;
-  const float u = (x * mInputScale - mFeedbackScale * rest) - mFirstStateScale * s1;
-  // y_k = G y_(k-1) + (1 - G) s_k: the stages in a row, the fewest operations.
-  const float y1 = mG * u + H * s1;
-  const float y2 = mG * y1 + H * s2;
-  const float y3 = mG * y2 + H * s3;
-  const float y4 = mG * y3 + H * s4;
-  // Each state moves on to y + v = 2y - s; the first one through atan(a w) / a.
-  const float w = (x * mWInput - mWRest * rest) + mWState * s1;
+  const float s1 = mS1, s2 = mS2v, s3 = mS3v, s4 = mS4v;
+  const float w = Apply(mW, x, s1, s2, s3, s4);
   const float w2 = w * w;
+  // q(w^2) = (1 + k3 w^2) + w^4 (k5 + k7 w^2): two short chains instead of one long one.
   if (w2 < mSmallW2)
-    mS1 = w * (1.0f + w2 * (mK3 + w2 * (mK5 + w2 * mK7)));
+    mS1 = w * ((1.0f + mK3 * w2) + (w2 * w2) * (mK5 + mK7 * w2));
   else
     mS1 = FastAtan(mA * w) * mInvA;
-  mS2 = 2.0f * y2 - s2;
-  mS3 = 2.0f * y3 - s3;
-  mS4 = 2.0f * y4 - s4;
-  float y;
-  if constexpr (Mode == kAfterStage1)
-    y = y1;
-  else if constexpr (Mode == kAfterStages12)
-    y = mEarlier * y1 + mLater * y2;
-  else if constexpr (Mode == kAfterStages23)
-    y = mEarlier * y2 + mLater * y3;
-  else
-    y = mEarlier * y3 + mLater * y4;
-  return y * mCompensation;
+  mS2v = Apply(mS2, x, s1, s2, s3, s4);
+  mS3v = Apply(mS3, x, s1, s2, s3, s4);
+  mS4v = Apply(mS4, x, s1, s2, s3, s4);
+  return Apply(mOutput, x, s1, s2, s3, s4);
 }

@@ -14,6 +14,7 @@ void WavetableOscillator::SetFrequency(double noteHz, const WavetableSet& tables
   mOctave = WavetableSet::OctaveForFrequency(noteHz);
   const float* table = tables.Table(mOperator->mWaveform, mOctave);
   mTable = table ? table : kSilence;
+  mTablePeak = table ? tables.Peak(mOperator->mWaveform, mOctave) : 0.0f;
   double increment = (double(mOperator->mRatio) * noteHz + mOperator->mOffset) * tableStep;
   // Any increment, huge or negative, becomes the same step within one cycle.
   increment -= kTableSize * std::floor(increment / kTableSize);

@@ -29,15 +29,14 @@ public:
     if (mPhase >= float(kTableSize)) mPhase -= float(kTableSize);
     return value;
   }
-  // One sample's step without reading the table: for an operator whose amplitude is 0, whose output
-  // is then 0 whatever the table holds. The phase moves exactly as Next moves it.
-  void Advance()
-  {
-    mPhase += mPhaseIncrement;
-    if (mPhase >= float(kTableSize)) mPhase -= float(kTableSize);
-  }
   // Phase offset for the next sample, written by the algorithm after every sample.
   void SetFmInput(float fmInput) { mFmInput = fmInput; }
+  // Takes back the phase and FM input of a sample loop that stepped a copy of them.
+  void Resume(float phase, float fmInput)
+  {
+    mPhase = phase;
+    mFmInput = fmInput;
+  }
 
   const PatchOperator& Operator() const { return *mOperator; }
   float Phase() const { return mPhase; }
@@ -45,6 +44,10 @@ public:
   float FmInput() const { return mFmInput; }
   float NoteFrequency() const { return mNoteFrequency; } // Hz
   int OctaveIndex() const { return mOctave; }
+  // The table read: kTableSize samples and a guard sample equal to the first.
+  const float* Table() const { return mTable; }
+  // Its largest absolute value: readings between its samples stay within it, to rounding.
+  float TablePeak() const { return mTablePeak; }
 
 private:
   // The table at any index, wrapped with floor arithmetic. Indexes of ordinary size take an integer
@@ -72,6 +75,7 @@ private:
   int mOctave = 0; // 0..12
   // Until the first SetFrequency the oscillator reads silence.
   const float* mTable = kSilence;
+  float mTablePeak = 0.0f;
 
   static constexpr float kSilence[kTableSize + 1] = {};
 };

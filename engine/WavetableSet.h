@@ -30,6 +30,8 @@ public:
   const BandLimitedWavetable& Waveform(int waveform) const;
   // kTableSize + 1 samples; never null. Octaves above the highest built one read the highest built one.
   const float* Table(int waveform, int octave) const { return Waveform(waveform).Octave(octave); }
+  // The largest absolute value in that table.
+  float Peak(int waveform, int octave) const { return Waveform(waveform).Peak(octave); }
 
 private:
   int mSampleRate;

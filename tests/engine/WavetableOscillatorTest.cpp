@@ -80,24 +80,3 @@ TEST(WavetableOscillator, IncrementStaysWithinOneCycle)
     EXPECT_LE(oscillator.PhaseIncrement(), 8192.0f);
   }
 }
-
-// A silent operator steps without reading: its phase stays exactly where reading would have left it,
-// so it comes back in tune and in phase.
-TEST(WavetableOscillator, AdvancingMovesThePhaseExactlyAsReading)
-{
-  const auto tables = SharedTableRegistry::AcquireWavetables(48000);
-  PatchOperator op;
-  WavetableOscillator reading(op), advancing(op);
-  for (WavetableOscillator* o : {&reading, &advancing})
-  {
-    o->SetFrequency(1234.567, *tables, 8192.0f / 48000.0f);
-    o->SetFmInput(300.0f);
-  }
-  for (int i = 0; i < 100000; ++i)
-  {
-    reading.Next(17.0f);
-    advancing.Advance();
-  }
-  EXPECT_EQ(advancing.Phase(), reading.Phase());
-  EXPECT_EQ(advancing.Next(0.0f), reading.Next(0.0f));
-}
