@@ -26,6 +26,8 @@ public:
 
   // Audio thread: one sample in, the stage's output out.
   double Process(double in);
+  // Audio thread: adds the stage's output for in[0 .. n) into wet[0 .. n) (in and wet may be the same).
+  void ProcessAdding(const double* in, double* wet, int n);
 
   int32_t Length() const { return mLength; }
   double DelaySamples() const { return mDelaySamples; } // base delay in samples
@@ -35,6 +37,18 @@ public:
   double Output() const { return mOutput; }
 
 private:
+  struct Running;
+  // The settings a sample reads.
+  struct Sweep
+  {
+    double mLfoStep, mDepth, mCentre, mDelaySamples;
+    int32_t mLength;
+  };
+  Sweep Settings() const { return {mLfoStep, mDepth, mCentre, mDelaySamples, mLength}; }
+  Running Load() const;
+  void Keep(const Running& r);
+  static double Step(Running& r, const Sweep& sweep, double* buffer, double in);
+
   std::vector<double> mBuffer;
   int32_t mWrite = 0;
   int32_t mLength = 0;
@@ -54,33 +68,74 @@ private:
   double mDepth = 0.3;
 };
 
-// Per sample: defined here so that the chain's loop inlines it.
-inline double ChorusStage::Process(double in)
+// What moves from one sample to the next, held in locals while a run of samples is processed.
+struct ChorusStage::Running
 {
-  if (mLfo >= 1.0)
-    mLfoDirection = -1.0;
-  else if (mLfo <= -1.0)
-    mLfoDirection = 1.0;
-  mLfo += mLfoDirection * mLfoStep;
+  double mLfo, mLfoDirection, mAllpass, mSmoothState, mDelay, mFrac;
+  int32_t mWrite;
+};
 
-  mDelay = (mLfo * mDepth + mCentre) * mDelaySamples;
+inline ChorusStage::Running ChorusStage::Load() const
+{
+  return {mLfo, mLfoDirection, mAllpass, mSmoothState, mDelay, mFrac, mWrite};
+}
+
+inline void ChorusStage::Keep(const Running& r)
+{
+  mLfo = r.mLfo;
+  mLfoDirection = r.mLfoDirection;
+  mAllpass = r.mAllpass;
+  mSmoothState = r.mSmoothState;
+  mOutput = r.mSmoothState;
+  mDelay = r.mDelay;
+  mFrac = r.mFrac;
+  mWrite = r.mWrite;
+}
+
+inline double ChorusStage::Step(Running& r, const Sweep& sweep, double* buffer, double in)
+{
+  if (r.mLfo >= 1.0)
+    r.mLfoDirection = -1.0;
+  else if (r.mLfo <= -1.0)
+    r.mLfoDirection = 1.0;
+  r.mLfo += r.mLfoDirection * sweep.mLfoStep;
+
+  r.mDelay = (r.mLfo * sweep.mDepth + sweep.mCentre) * sweep.mDelaySamples;
   // Settings outside the parameters' ranges must still read inside the buffer. The clamped delay is
   // not negative, so truncation is its floor.
-  const double delay = std::clamp(mDelay, 0.0, double(mLength - 2));
+  const double delay = std::clamp(r.mDelay, 0.0, double(sweep.mLength - 2));
   const int32_t whole = static_cast<int32_t>(delay);
-  int32_t read = mWrite - whole;
-  if (read < 0) read += mLength;
+  int32_t read = r.mWrite - whole;
+  if (read < 0) read += sweep.mLength;
   int32_t previous = read - 1;
-  if (previous < 0) previous += mLength;
-  mFrac = delay - double(whole);
-  const double e = 1.0 - mFrac;
+  if (previous < 0) previous += sweep.mLength;
+  r.mFrac = delay - double(whole);
+  const double e = 1.0 - r.mFrac;
 
-  const double v = e * mBuffer[size_t(read)] + mBuffer[size_t(previous)] - e * mAllpass;
-  mAllpass = v;
-  mSmoothState = (1.0 - kSmoothing) * v + kSmoothing * mSmoothState;
-  mOutput = mSmoothState;
+  const double v = e * buffer[read] + buffer[previous] - e * r.mAllpass;
+  r.mAllpass = v;
+  r.mSmoothState = (1.0 - kSmoothing) * v + kSmoothing * r.mSmoothState;
 
-  mBuffer[size_t(mWrite)] = in;
-  if (++mWrite >= mLength) mWrite = 0;
-  return mOutput;
+  buffer[r.mWrite] = in;
+  if (++r.mWrite >= sweep.mLength) r.mWrite = 0;
+  return r.mSmoothState;
+}
+
+inline double ChorusStage::Process(double in)
+{
+  Running r = Load();
+  const double out = Step(r, Settings(), mBuffer.data(), in);
+  Keep(r);
+  return out;
+}
+
+// The state and settings in locals: the buffer's stores cannot touch them, so nothing is reloaded.
+inline void ChorusStage::ProcessAdding(const double* in, double* wet, int n)
+{
+  Running r = Load();
+  const Sweep sweep = Settings();
+  double* buffer = mBuffer.data();
+  for (int i = 0; i < n; ++i)
+    wet[i] += Step(r, sweep, buffer, in[i]);
+  Keep(r);
 }

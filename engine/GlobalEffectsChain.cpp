@@ -95,30 +95,28 @@ void GlobalEffectsChain::TakeSettings(const GlobalEffectSettings& settings)
   if (reverb.mDampingHz != mReverb.DampingHz()) mReverb.SetDamping(reverb.mDampingHz);
 }
 
-double GlobalEffectsChain::RunChorus(double x, const GlobalEffectSettings::Chorus& settings)
+// The hold and the filter in locals over the run: the output stores cannot touch them.
+void GlobalEffectsChain::RunDac(int channel, double* x, int n)
 {
-  // Both stages read the same input; the dry signal always passes at full level.
-  double wet = 0.0;
-  if (settings.mOn[0]) wet = mChorus[0]->Process(x);
-  if (settings.mOn[1]) wet += mChorus[1]->Process(x);
-  return x + wet * settings.mMix;
-}
-
-double GlobalEffectsChain::RunDac(int channel, double x)
-{
-  DacHold& hold = mDacHold[size_t(channel)];
-  if (hold.mCounter % kDacHoldSamples == 0)
+  DacHold hold = mDacHold[size_t(channel)];
+  DacFilter filter = mDac[size_t(channel)];
+  for (int i = 0; i < n; ++i)
   {
-    hold.mHeld = x;
-    hold.mCounter = 1;
-    // The held value's step and limit hold with it: computed once per hold.
-    hold.mQuantised = QuantiseAndLimit(x);
+    if (hold.mCounter % kDacHoldSamples == 0)
+    {
+      hold.mHeld = x[i];
+      hold.mCounter = 1;
+      // The held value's step and limit hold with it: computed once per hold.
+      hold.mQuantised = QuantiseAndLimit(x[i]);
+    }
+    else
+    {
+      ++hold.mCounter;
+    }
+    x[i] = filter.Process(hold.mQuantised);
   }
-  else
-  {
-    ++hold.mCounter;
-  }
-  return mDac[size_t(channel)].Process(hold.mQuantised);
+  mDacHold[size_t(channel)] = hold;
+  mDac[size_t(channel)] = filter;
 }
 
 void GlobalEffectsChain::Process(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
@@ -144,8 +142,13 @@ void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool
   double* __restrict r = mSliceRight.data();
   const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
   const GlobalEffectSettings::Distortion& distortion = settings.mDistortion;
+  // Both chorus stages read the same input; the dry signal always passes at full level.
+  double* __restrict wet = mSliceWet.data();
+  std::fill(wet, wet + n, 0.0);
+  for (int s = 0; s < 2; ++s)
+    if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
   for (int i = 0; i < n; ++i)
-    l[i] = ApplyDistortion(RunChorus(in[i], chorus), distortion);
+    l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);
 
   const double width = settings.mDelay.mWidth;
   const double monoShare = settings.mDelay.mMonoShare;
@@ -159,15 +162,11 @@ void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool
     r[i] = pingB * width + mono * monoShare;
   }
 
-  if (reverbOn)
-    for (int i = 0; i < n; ++i)
-      mReverb.Process(l[i], r[i], l[i], r[i]);
+  if (reverbOn) mReverb.Process(l, r, n);
   if (dacOn)
   {
-    for (int i = 0; i < n; ++i)
-      l[i] = RunDac(0, l[i]);
-    for (int i = 0; i < n; ++i)
-      r[i] = RunDac(1, r[i]);
+    RunDac(0, l, n);
+    RunDac(1, r, n);
   }
   for (int i = 0; i < n; ++i)
   {

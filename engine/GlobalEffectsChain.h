@@ -63,8 +63,8 @@ private:
   // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
   void ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in,
                     const double* gain, int n);
-  double RunChorus(double x, const GlobalEffectSettings::Chorus& settings);
-  double RunDac(int channel, double x);
+  // The DAC emulation of one channel over x[0 .. n), in place.
+  void RunDac(int channel, double* x, int n);
 
   std::array<std::unique_ptr<ChorusStage>, 2> mChorus;
   int32_t mChorusRate = 0;
@@ -75,4 +75,5 @@ private:
   std::array<DacHold, 2> mDacHold{};
   std::array<double, kSliceSize> mSliceLeft{};
   std::array<double, kSliceSize> mSliceRight{};
+  std::array<double, kSliceSize> mSliceWet{}; // the chorus stages' sum
 };

@@ -17,19 +17,7 @@ int32_t PredelayLengthFor(int32_t rate)
 
 Reverb::Reverb(uint64_t noiseSeed)
 {
-  // Left line (stage s, position j) is M[s][j]; right line (s, j) is M[j][3 - s].
-  int32_t offset = 0;
-  for (int network = 0; network < 2; ++network)
-    for (int s = 0; s < kStages; ++s)
-      for (int j = 0; j < kStages; ++j)
-      {
-        Line& line = mLines[size_t(network * kLinesPerNetwork + s * kStages + j)];
-        line.mLength =
-            network == 0 ? kLengths[size_t(s * kStages + j)] : kLengths[size_t(j * kStages + 3 - s)];
-        line.mOffset = offset;
-        offset += line.mLength + 1;
-      }
-  mLineCells.assign(size_t(offset), 0.0);
+  mLineCells.assign(size_t(kLayouts[1].mEnd), 0.0);
   for (std::vector<double>& buffer : mPredelay)
     buffer.assign(size_t(mPredelayLength), 0.0);
 
@@ -51,7 +39,7 @@ uint32_t Reverb::DrawNoiseState(RandomGenerator& random)
 
 int32_t Reverb::LineLength(int network, int stage, int position) const
 {
-  return mLines[size_t((network & 1) * kLinesPerNetwork + (stage & 3) * kStages + (position & 3))].mLength;
+  return kLayouts[size_t(network & 1)].mLength[size_t((stage & 3) * kStages + (position & 3))];
 }
 
 void Reverb::SetSampleRate(int32_t rate)
@@ -95,36 +83,4 @@ void Reverb::SetDamping(double hz)
 void Reverb::ClearLines()
 {
   std::fill(mLineCells.begin(), mLineCells.end(), 0.0);
-}
-
-double Reverb::RunNetwork(int network, double u)
-{
-  Line* lines = &mLines[size_t(network * kLinesPerNetwork)];
-  double* feedback = &mFeedback[size_t(network * kStages)];
-  double* cells = mLineCells.data();
-  // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the
-  // stage before. Each line is written at its index, then advanced and read: L ticks of delay.
-  double z[kStages];
-  for (int j = 0; j < kStages; ++j)
-    z[j] = feedback[j] * mReflectionGain + u;
-  double y[kStages];
-  for (int s = 0; s < kStages; ++s)
-  {
-    for (int j = 0; j < kStages; ++j)
-    {
-      Line& line = lines[s * kStages + j];
-      double* cell = cells + line.mOffset;
-      cell[line.mWrite] = z[j];
-      line.mWrite = line.mWrite >= line.mLength ? 0 : line.mWrite + 1;
-      y[j] = cell[line.mWrite];
-    }
-    // Each value less the other three: -2 x a vector of equal values, 2 x one that sums to zero.
-    z[0] = y[0] - (y[1] + y[2] + y[3]);
-    z[1] = y[1] - (y[0] + y[2] + y[3]);
-    z[2] = y[2] - (y[0] + y[1] + y[3]);
-    z[3] = y[3] - (y[0] + y[1] + y[2]);
-  }
-  for (int j = 0; j < kStages; ++j)
-    feedback[j] = z[j];
-  return (y[0] + y[1] + y[2] + y[3]) * kOutputScale;
 }
