@@ -58,6 +58,14 @@ public:
   // Filters x[0 .. n) in place.
   void Process(float* x, int n);
   void Clear();
+  // s1 and s2, the states the state-variable filter shares with the ladder.
+  std::array<float, 2> FirstStates() const { return {mS1, mS2}; }
+  void SetFirstStates(const std::array<float, 2>& states)
+  {
+    mS1 = states[0];
+    mS2 = states[1];
+  }
+  std::array<float, 4> States() const { return {mS1, mS2, mS3, mS4}; }
 
   float SampleRate() const { return mRate; }
 

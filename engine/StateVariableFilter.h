@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // Two-pole zero-delay-feedback state-variable filter with level-dependent damping, giving the voice's
 // highpass and bandpass. Audio thread; coefficients change once per rendering call, never while a
 // Kernel runs.
@@ -33,6 +35,13 @@ public:
   // Filters x[0 .. n) in place.
   void Process(float* x, int n);
   void Clear();
+  // s1 and s2, the states it shares with the ladder.
+  std::array<float, 2> States() const { return {mS1, mS2}; }
+  void SetStates(const std::array<float, 2>& states)
+  {
+    mS1 = states[0];
+    mS2 = states[1];
+  }
 
 private:
   float mS1 = 0.0f, mS2 = 0.0f;

@@ -77,6 +77,7 @@ void VoiceFilter::SetUp(int filterType, double cutoffHz, float cutoffModulation,
     return;
   }
   mDesign = filterType >= kFilterHighpass12 ? EDesign::kStateVariable : EDesign::kLadder;
+  HandOverSharedStates();
   mResonance = std::clamp(resonanceModulation + mBaseResonance, 0.0f, 1.0f);
   if (!(mResonance == mResonance)) mResonance = 0.0f;
   const double modulated = (double(cutoffModulation) * kCutoffModulationHz + cutoffHz) * mVelocityScale;
@@ -88,6 +89,17 @@ void VoiceFilter::SetUp(int filterType, double cutoffHz, float cutoffModulation,
     mLadder.SetUp(mCutoffHz, mResonance);
   else
     mStateVariable.SetUp(std::tan(mCutoffHz / mRate * std::numbers::pi_v<float>), 1.0f - mResonance);
+}
+
+// A type change goes on from the states the other design left (s3 and s4 stay the ladder's own).
+void VoiceFilter::HandOverSharedStates()
+{
+  if (mDesign == mLastTwoPole) return;
+  if (mDesign == EDesign::kStateVariable)
+    mStateVariable.SetStates(mLadder.FirstStates());
+  else
+    mLadder.SetFirstStates(mStateVariable.States());
+  mLastTwoPole = mDesign;
 }
 
 void VoiceFilter::Process(float* x, int n)

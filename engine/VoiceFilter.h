@@ -64,6 +64,8 @@ public:
   float BaseResonance() const { return mBaseResonance; }
   float Compensation() const { return 1.0f + 3.5f * 0.45f * mResonance; }
   const FormantFilter& Formant() const { return mFormant; }
+  const LadderFilter& Ladder() const { return mLadder; }
+  const StateVariableFilter& StateVariable() const { return mStateVariable; }
 
 private:
   enum class EDesign
@@ -73,10 +75,14 @@ private:
     kFormant
   };
 
+  void HandOverSharedStates();
+
   LadderFilter mLadder;
   StateVariableFilter mStateVariable;
   FormantFilter mFormant;
   EDesign mDesign = EDesign::kLadder;
+  // The ladder and the state-variable filter share the states s1 and s2: the one that ran last holds them.
+  EDesign mLastTwoPole = EDesign::kLadder;
   float mRate = 44000.0f;
   float mBaseResonance = 0.0f; // r0 = "Filter Resonance" x 0.01
   float mResonance = 0.0f;     // r of the present call

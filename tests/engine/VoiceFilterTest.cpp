@@ -216,6 +216,35 @@ TEST(VoiceFilter, CutoffResonanceAndVelocityStayInTheirRanges)
   EXPECT_FLOAT_EQ(rig.Voice().Filter().CutoffHz(), 3000.0f);
 }
 
+// A type change mid-note does not clear the state: the ladder and the state-variable filter share s1 and
+// s2, also across a formant type in between; s3 and s4 stay the ladder's.
+TEST(VoiceFilter, TypeChangesGoOnFromTheSharedStates)
+{
+  std::vector<double> tone(256);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = 0.5 * std::sin(0.05 * double(i));
+  FilterUnderTest f(kFilterLowpass24, 1000.0);
+  auto switchTo = [&f](int type)
+  {
+    f.type = type;
+    f.filter.SetType(type);
+    f.filter.SetUp(type, f.cutoff, 0.0f, 0.0f);
+  };
+  f.Run(tone);
+  const std::array<float, 4> ladder = f.filter.Ladder().States();
+  ASSERT_NE(ladder[0], 0.0f);
+  switchTo(kFilterHighpass12);
+  EXPECT_EQ(f.filter.StateVariable().States(), (std::array<float, 2>{ladder[0], ladder[1]}));
+
+  f.Run(tone);
+  const std::array<float, 2> stateVariable = f.filter.StateVariable().States();
+  switchTo(kFilterFormantO);
+  f.Run(tone);
+  switchTo(kFilterLowpass12);
+  EXPECT_EQ(f.filter.Ladder().States(),
+            (std::array<float, 4>{stateVariable[0], stateVariable[1], ladder[2], ladder[3]}));
+}
+
 // Every type at every rate, cutoff and resonance, with modulation to both ends, stays finite and bounded
 // on loud noise.
 TEST(VoiceFilter, StableAtEveryRateCutoffAndResonance)
