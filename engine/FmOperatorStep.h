@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 // One rendering call's routing of the four operators, in the single precision of the sample loop: the FM
 // input of t is constant[t] + sum over s of coefficient[t][s] x output of s (only later operators modulate
@@ -27,7 +25,7 @@ inline float ClampOutput(float x)
 }
 
 // The four operators' amplitudes of one sample, A..D.
-struct alignas(16) OperatorAmplitudes
+struct OperatorAmplitudes
 {
   std::array<float, kNumOperators> mOf; // left unset: every chunk writes what it reads
 };
