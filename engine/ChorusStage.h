@@ -123,9 +123,8 @@ inline double ChorusStage::Step(Running& r, const Sweep& sweep, double* buffer, 
 
 inline double ChorusStage::Process(double in)
 {
-  Running r = Load();
-  const double out = Step(r, Settings(), mBuffer.data(), in);
-  Keep(r);
+  double out = 0.0;
+  ProcessAdding(&in, &out, 1);
   return out;
 }
 

@@ -240,8 +240,6 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   const PatchModel& patch = *mEngine.mPatch;
   mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
   const PieceConstants constants = PrepareRouting(inputs, modulation);
-  const FmRouting routing = InSinglePrecision(constants);
-  const float gain = static_cast<float>(constants.mGain);
 
   double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
   double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
@@ -250,7 +248,7 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   {
     const int count = std::min(kChunkFrames, start + n - first);
     TickAmplitudes(constants, first, count, amplitude);
-    RenderChunk(routing, gain, amplitude, left, right, first, count);
+    RenderChunk(constants.mRouting, constants.mGain, amplitude, left, right, first, count);
   }
 }
 
@@ -259,39 +257,27 @@ KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& in
 {
   const PatchModel& patch = *mEngine.mPatch;
   PieceConstants constants;
+  FmRouting& routing = constants.mRouting;
   const double fmAmount = patch.mFMAmount + modulation.mFmAmount;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const PatchOperator& op = patch.mOperators[k];
-    constants.mPhaseOffset[k] = WithinOneCycle(double(op.mPhase) + op.mPhaseMod + modulation.mPhase[k]);
+    routing.mPhaseOffset[k] =
+        static_cast<float>(WithinOneCycle(double(op.mPhase) + op.mPhaseMod + modulation.mPhase[k]));
     constants.mPatchLevel[k] = op.mLevel;
     const int row = kFirstLevelRow + k;
     constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
     constants.mLevelOffset[k] = modulation.mLevel[k];
-    constants.mMix[k] = patch.mOutputs[k].mMix;
+    routing.mMix[k] = patch.mOutputs[k].mMix;
     // Only later operators modulate earlier ones (D modulates A, B, C; C modulates A, B; B modulates A).
     for (int source = k + 1; source < kNumOperators; ++source)
-      constants.mCoefficient[k][source] = fmAmount * patch.mModGains[source][k];
+      routing.mCoefficient[k][source] = static_cast<float>(fmAmount * patch.mModGains[source][k]);
   }
-  constants.mCoefficient[kOpD][kOpD] = fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback;
-  constants.mConstant[kOpD] = fmAmount * modulation.mFeedback;
-  constants.mGain = inputs.mGain;
+  routing.mCoefficient[kOpD][kOpD] =
+      static_cast<float>(fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback);
+  routing.mConstant[kOpD] = static_cast<float>(fmAmount * modulation.mFeedback);
+  constants.mGain = static_cast<float>(inputs.mGain);
   return constants;
-}
-
-// Per sample in single precision, the precision of the phases and FM inputs themselves.
-FmRouting KorvaVoice::InSinglePrecision(const PieceConstants& constants)
-{
-  FmRouting routing;
-  for (int t = 0; t < kNumOperators; ++t)
-  {
-    for (int s = 0; s < kNumOperators; ++s)
-      routing.mCoefficient[t][s] = static_cast<float>(constants.mCoefficient[t][s]);
-    routing.mConstant[t] = static_cast<float>(constants.mConstant[t]);
-    routing.mMix[t] = static_cast<float>(constants.mMix[t]);
-    routing.mPhaseOffset[t] = static_cast<float>(constants.mPhaseOffset[t]);
-  }
-  return routing;
 }
 
 // The envelopes do not depend on the sound, so a chunk of them runs ahead of the oscillators; the sample

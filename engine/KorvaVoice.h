@@ -88,27 +88,22 @@ public:
   const EnvelopeGenerator& Envelope(int op) const { return mEnvelopes[op]; }
 
 private:
-  // Everything of a rendering call that stays constant over its samples: table offsets (wavetable
-  // samples), where the levels come from, the routing as one coefficient matrix (FM input of t =
-  // sum over s of coefficient[t][s] x output of s, + constant[t]), the output mix and the voice gain.
-  // Formed in double precision; the sample loop runs in single precision like the phases it moves.
+  // Everything of a rendering call that stays constant over its samples: where the levels come from and
+  // the operators' routing (formed in double precision, kept in the single precision of the sample loop,
+  // the precision of the phases it moves), and the voice gain.
   struct PieceConstants
   {
-    std::array<double, kNumOperators> mPhaseOffset{};
     std::array<const double*, kNumOperators> mLevelRow{}; // null: the patch level
     std::array<double, kNumOperators> mPatchLevel{};
     std::array<double, kNumOperators> mLevelOffset{};
-    std::array<std::array<double, kNumOperators>, kNumOperators> mCoefficient{};
-    std::array<double, kNumOperators> mConstant{};
-    std::array<double, kNumOperators> mMix{};
-    double mGain = 1.0;
+    FmRouting mRouting;
+    float mGain = 1.0f;
   };
   // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;
   using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
 
   PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation) const;
-  static FmRouting InSinglePrecision(const PieceConstants& constants);
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, double* left,
                    double* right, int first, int count);

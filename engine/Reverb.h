@@ -219,9 +219,7 @@ inline void Reverb::Step(Running& r, double& left, double& right)
 
 inline void Reverb::Process(double inL, double inR, double& outL, double& outR)
 {
-  Running r = Load();
-  Step(r, inL, inR);
-  Keep(r);
+  Process(&inL, &inR, 1);
   outL = inL;
   outR = inR;
 }
