@@ -1,7 +1,7 @@
-#include "engine/GlobalEffectsChain.h"
+#include "engine/effects/GlobalEffectsChain.h"
 #include "engine/KorvaDSP.h"
-#include "engine/KorvaParameters.h"
-#include "engine/ParameterEnums.h"
+#include "engine/patch/KorvaParameters.h"
+#include "engine/patch/ParameterEnums.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IParam.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EnvelopeStages.h"
+#include "engine/patch/EnvelopeStages.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "engine/KorvaDSP.h"
 
-#include "engine/KorvaParameters.h"
-#include "engine/ParameterEnums.h"
-#include "engine/SharedTableRegistry.h"
-#include "engine/TempoDivisions.h"
-#include "engine/VoiceAllocator.h"
+#include "engine/patch/KorvaParameters.h"
+#include "engine/patch/ParameterEnums.h"
+#include "engine/tables/SharedTableRegistry.h"
+#include "engine/patch/TempoDivisions.h"
+#include "engine/midi/VoiceAllocator.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "engine/EngineCommandQueue.h"
-#include "engine/GlobalEffectSettings.h"
-#include "engine/GlobalEffectsChain.h"
-#include "engine/KorvaVoice.h"
-#include "engine/LfoTables.h"
+#include "engine/effects/GlobalEffectSettings.h"
+#include "engine/effects/GlobalEffectsChain.h"
+#include "engine/voice/KorvaVoice.h"
+#include "engine/tables/LfoTables.h"
 #include "engine/LogParamSmooth.h"
-#include "engine/MidiInputRouter.h"
-#include "engine/MidiSynth.h"
-#include "engine/PatchModel.h"
-#include "engine/VoiceSettings.h"
-#include "engine/VoiceSharedState.h"
-#include "engine/WavetableSet.h"
+#include "engine/midi/MidiInputRouter.h"
+#include "engine/midi/MidiSynth.h"
+#include "engine/patch/PatchModel.h"
+#include "engine/patch/VoiceSettings.h"
+#include "engine/voice/VoiceSharedState.h"
+#include "engine/tables/WavetableSet.h"
 
 #include <array>
 #include <memory>

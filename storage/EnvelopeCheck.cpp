@@ -1,7 +1,7 @@
 #include "storage/EnvelopeCheck.h"
 
-#include "engine/EnvelopeLengthRule.h"
-#include "engine/EnvelopeStages.h"
+#include "engine/patch/EnvelopeLengthRule.h"
+#include "engine/patch/EnvelopeStages.h"
 
 #include <algorithm>
 #include <cmath>

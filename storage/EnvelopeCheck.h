@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EnvelopeDesc.h"
+#include "engine/patch/EnvelopeDesc.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "storage/JsonFields.h"
 
-#include "engine/EnvelopeStages.h"
+#include "engine/patch/EnvelopeStages.h"
 #include "storage/EnvelopeCheck.h"
 
 #include <cmath>

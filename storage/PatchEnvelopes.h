@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EnvelopeDesc.h"
-#include "engine/PatchModel.h"
+#include "engine/patch/EnvelopeDesc.h"
+#include "engine/patch/PatchModel.h"
 
 #include <array>
 

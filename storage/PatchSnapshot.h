@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/EnvelopeDesc.h"
-#include "engine/KorvaParameters.h"
-#include "engine/PatchModel.h"
+#include "engine/patch/EnvelopeDesc.h"
+#include "engine/patch/KorvaParameters.h"
+#include "engine/patch/PatchModel.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "storage/StateChunk.h"
 
-#include "engine/EnvelopeStages.h"
+#include "engine/patch/EnvelopeStages.h"
 #include "storage/EnvelopeCheck.h"
 #include "storage/Utf8Text.h"
 

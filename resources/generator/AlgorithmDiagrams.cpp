@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "editor/Palette.h"
-#include "engine/FmAlgorithm.h"
+#include "engine/patch/FmAlgorithm.h"
 #include "resources/generator/SvgImage.h"
 
 namespace

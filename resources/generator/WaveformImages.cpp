@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "editor/Palette.h"
-#include "engine/LfoTables.h"
+#include "engine/tables/LfoTables.h"
 #include "engine/RandomGenerator.h"
-#include "engine/WavetableSet.h"
+#include "engine/tables/WavetableSet.h"
 #include "resources/generator/SvgImage.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/KorvaParameters.h"
+#include "engine/patch/KorvaParameters.h"
 #include "storage/StateChunk.h"
 #include "tests/e2e/KorvaFixture.h"
 

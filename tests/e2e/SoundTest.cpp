@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/KorvaParameters.h"
+#include "engine/patch/KorvaParameters.h"
 #include "tests/e2e/KorvaFixture.h"
 #include "tests/e2e/FrequencyAnalysis.h"
 

@@ -1,5 +1,5 @@
-#include "engine/DelayLine.h"
-#include "engine/PingPongDelay.h"
+#include "engine/effects/DelayLine.h"
+#include "engine/effects/PingPongDelay.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "EngineRig.h"
 
-#include "engine/GlobalEffectsChain.h"
+#include "engine/effects/GlobalEffectsChain.h"
 
 #include <vector>
 

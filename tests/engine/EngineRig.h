@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/KorvaDSP.h"
-#include "engine/KorvaParameters.h"
+#include "engine/patch/KorvaParameters.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IParam.h"
 

@@ -1,4 +1,4 @@
-#include "engine/EnvelopeCurve.h"
+#include "engine/tables/EnvelopeCurve.h"
 
 #include <gtest/gtest.h>
 

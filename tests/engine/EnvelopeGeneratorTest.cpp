@@ -1,4 +1,4 @@
-#include "engine/EnvelopeGenerator.h"
+#include "engine/voice/EnvelopeGenerator.h"
 
 #include <gtest/gtest.h>
 

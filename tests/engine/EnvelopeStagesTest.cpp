@@ -1,5 +1,5 @@
-#include "engine/EnvelopeStages.h"
-#include "engine/EnvelopeLengthRule.h"
+#include "engine/patch/EnvelopeStages.h"
+#include "engine/patch/EnvelopeLengthRule.h"
 
 #include <gtest/gtest.h>
 

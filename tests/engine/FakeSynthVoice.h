@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/MidiSynth.h"
-#include "engine/SynthVoice.h"
+#include "engine/midi/MidiSynth.h"
+#include "engine/voice/SynthVoice.h"
 #include "framework/IMidiMsg.h"
 
 #include <array>

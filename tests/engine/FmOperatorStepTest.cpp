@@ -1,6 +1,6 @@
-#include "engine/FmOperatorStep.h"
-#include "engine/PatchModel.h"
-#include "engine/SharedTableRegistry.h"
+#include "engine/voice/FmOperatorStep.h"
+#include "engine/patch/PatchModel.h"
+#include "engine/tables/SharedTableRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EffectsChainRig.h"
 
-#include "engine/ChorusStage.h"
+#include "engine/effects/ChorusStage.h"
 #include "engine/RandomGenerator.h"
 
 #include <gtest/gtest.h>

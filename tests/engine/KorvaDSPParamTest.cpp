@@ -1,7 +1,7 @@
 #include "EngineRig.h"
 
-#include "engine/ParameterEnums.h"
-#include "engine/TempoDivisions.h"
+#include "engine/patch/ParameterEnums.h"
+#include "engine/patch/TempoDivisions.h"
 
 #include <gtest/gtest.h>
 

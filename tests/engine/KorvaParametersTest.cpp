@@ -1,7 +1,7 @@
-#include "engine/KorvaParameters.h"
+#include "engine/patch/KorvaParameters.h"
 
-#include "engine/ShapePowCurve.h"
-#include "engine/TempoDivisions.h"
+#include "engine/patch/ShapePowCurve.h"
+#include "engine/patch/TempoDivisions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "AllocationCounter.h"
 #include "VoiceRig.h"
 
-#include "engine/VoiceAllocator.h"
+#include "engine/midi/VoiceAllocator.h"
 
-#include "engine/EnvelopeGenerator.h"
+#include "engine/voice/EnvelopeGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "EngineRig.h"
 #include "VoiceRig.h"
 
-#include "engine/EngineEnums.h"
-#include "engine/Lfo.h"
+#include "engine/patch/EngineEnums.h"
+#include "engine/voice/Lfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 #include "FakeSynthVoice.h"
 
-#include "engine/MidiInputRouter.h"
+#include "engine/midi/MidiInputRouter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/MidiDiagnosticRing.h"
+#include "engine/midi/MidiDiagnosticRing.h"
 
 #include <gtest/gtest.h>
 

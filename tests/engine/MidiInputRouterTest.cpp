@@ -1,6 +1,6 @@
 #include "FakeSynthVoice.h"
 
-#include "engine/MidiInputRouter.h"
+#include "engine/midi/MidiInputRouter.h"
 
 #include <gtest/gtest.h>
 

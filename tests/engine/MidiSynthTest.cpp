@@ -1,6 +1,6 @@
 #include "FakeSynthVoice.h"
 
-#include "engine/MidiSynth.h"
+#include "engine/midi/MidiSynth.h"
 
 #include <gtest/gtest.h>
 

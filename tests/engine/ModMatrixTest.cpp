@@ -2,9 +2,9 @@
 #include "EngineRig.h"
 #include "VoiceRig.h"
 
-#include "engine/EngineEnums.h"
-#include "engine/ModMatrix.h"
-#include "engine/ParameterEnums.h"
+#include "engine/patch/EngineEnums.h"
+#include "engine/voice/ModMatrix.h"
+#include "engine/patch/ParameterEnums.h"
 
 #include <gtest/gtest.h>
 

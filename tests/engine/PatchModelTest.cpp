@@ -1,4 +1,4 @@
-#include "engine/PatchModel.h"
+#include "engine/patch/PatchModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/ImprovedNoise.h"
-#include "engine/LfoTables.h"
+#include "engine/tables/ImprovedNoise.h"
+#include "engine/tables/LfoTables.h"
 #include "engine/RandomGenerator.h"
-#include "engine/SharedTableRegistry.h"
-#include "engine/TableLookup.h"
+#include "engine/tables/SharedTableRegistry.h"
+#include "engine/tables/TableLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FakeSynthVoice.h"
 
-#include "engine/VoiceAllocator.h"
+#include "engine/midi/VoiceAllocator.h"
 
 #include <gtest/gtest.h>
 

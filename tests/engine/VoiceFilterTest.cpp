@@ -1,12 +1,12 @@
 #include "EngineRig.h"
 #include "VoiceRig.h"
 
-#include "engine/FastAtan.h"
-#include "engine/Fft.h"
-#include "engine/Korva.h"
-#include "engine/ParameterEnums.h"
+#include "engine/voice/FastAtan.h"
+#include "engine/tables/Fft.h"
+#include "plugin/Korva.h"
+#include "engine/patch/ParameterEnums.h"
 #include "engine/RandomGenerator.h"
-#include "engine/VoiceFilter.h"
+#include "engine/voice/VoiceFilter.h"
 #include "framework/PlugDescriptor.h"
 #include "tests/host/Host.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/KorvaVoice.h"
-#include "engine/SharedTableRegistry.h"
-#include "engine/VoiceFilter.h"
+#include "engine/voice/KorvaVoice.h"
+#include "engine/tables/SharedTableRegistry.h"
+#include "engine/voice/VoiceFilter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
-#include "engine/WavetableOscillator.h"
-#include "engine/SharedTableRegistry.h"
+#include "engine/voice/WavetableOscillator.h"
+#include "engine/tables/SharedTableRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/WavetableSet.h"
+#include "engine/tables/WavetableSet.h"
 
 #include <gtest/gtest.h>
 

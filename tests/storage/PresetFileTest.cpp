@@ -1,7 +1,7 @@
 #include "storage/PresetFile.h"
 
 #include "TempFolder.h"
-#include "engine/KorvaParameters.h"
+#include "engine/patch/KorvaParameters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/effects/DelayTap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// The mono delay: a 5-second circular line with feedback and a linearly interpolated tap. The
+// buffer is allocated at construction and at a rate change (main thread), never while processing.
+class DelayLine
+{
+public:
+  DelayLine();
+
+  // Main thread, not processing: a zeroed line of 5 s at rate Hz (kept within 1 .. DelayTap::kMaxRate); both
+  // indexes back to 0. The delay in samples is not recomputed: give the time again with SetDelay.
+  void SetSampleRate(int32_t rate);
+  // The tap ms milliseconds behind the write index (kept within the line). The read index jumps.
+  void SetDelay(double ms);
+  void SetFeedback(double feedback) { mFeedback = feedback; }
+  // Wet share 0..1; the dry share is 1 - wet.
+  void SetMix(double wet)
+  {
+    mWet = wet;
+    mDry = 1.0 - wet;
+  }
+
+  // Audio thread: one sample in, the mixed output back.
+  double Process(double in);
+
+  double DelayMs() const { return mDelayMs; }
+  double DelaySamples() const { return mDelay; }
+  int32_t Length() const { return mLength; }
+
+private:
+  double mSampleRate = DelayTap::kDefaultRate;
+  double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
+  double mDelay = 0.0; // samples
+  double mFrac = 0.0;  // its fractional part
+  double mDelayMs = 0.0;
+  double mFeedback = 0.0;
+  double mWet = 0.0;
+  double mDry = 1.0;
+  std::vector<double> mBuffer;
+  int32_t mRead = 0;
+  int32_t mWrite = 0;
+  int32_t mLength = DelayTap::kDefaultRate * DelayTap::kSeconds;
+};
+
+// Per sample: defined here so that the chain's loop inlines it.
+inline double DelayLine::Process(double in)
+{
+  const double d = DelayTap::Read(mBuffer.data(), mRead, mWrite, mLength, mDelay, mFrac, in);
+  mBuffer[size_t(mWrite)] = mFeedback * d + in;
+  const double out = d * mWet + in * mDry;
+  if (++mRead >= mLength) mRead = 0;
+  if (++mWrite >= mLength) mWrite = 0;
+  return out;
+}

@@ -1,0 +1,176 @@
+#include "engine/effects/GlobalEffectsChain.h"
+
+#include "engine/effects/Distortion.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+int32_t IntegerRate(double sampleRate)
+{
+  if (!std::isfinite(sampleRate)) return 1;
+  return static_cast<int32_t>(std::clamp(sampleRate, 1.0, double(INT_MAX)));
+}
+
+// std::round (halves away from zero) without the library call: exact, as v - trunc(v) is exact.
+double RoundHalfAway(double v)
+{
+  if (!(std::fabs(v) < 4503599627370496.0)) return v; // 2^52 and above (or not finite): whole already
+  const double whole = double(static_cast<int64_t>(v));
+  const double rest = v - whole;
+  if (rest >= 0.5) return whole + 1.0;
+  if (rest <= -0.5) return whole - 1.0;
+  return whole;
+}
+
+// The 12-bit step nearest to x in -1..1 terms (halves away from zero), soft-limited above 0.8.
+double QuantiseAndLimit(double x)
+{
+  const double n = RoundHalfAway((x + 1.0) * 0.5 * GlobalEffectsChain::kDacSteps);
+  double q = n / GlobalEffectsChain::kDacSteps * 2.0 - 1.0;
+  constexpr double knee = GlobalEffectsChain::kDacKnee;
+  if (q > knee)
+    q = (q - knee) / ((q - knee) * (q - knee) + 1.0) + knee;
+  else if (q < -knee)
+    q = (q + knee) / ((q + knee) * (q + knee) + 1.0) - knee;
+  return q;
+}
+} // namespace
+
+GlobalEffectsChain::GlobalEffectsChain(double sampleRate)
+{
+  BuildChorus(IntegerRate(sampleRate), GlobalEffectSettings::Chorus{});
+}
+
+void GlobalEffectsChain::BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings)
+{
+  for (size_t s = 0; s < mChorus.size(); ++s)
+  {
+    // The stage's LFO starts at 2v - 1 from the start value v.
+    mChorus[s] =
+        std::make_unique<ChorusStage>(settings.mRateHz[s], settings.mDelayMs[s], settings.mPhase[s], rate);
+    mChorus[s]->SetModulation(settings.mCentre, settings.mDepth);
+  }
+  mChorusRate = rate;
+}
+
+void GlobalEffectsChain::Reset(double sampleRate, const GlobalEffectSettings& settings)
+{
+  const int32_t rate = IntegerRate(sampleRate);
+  for (DacFilter& filter : mDac)
+    filter.SetSampleRate(sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : double(rate));
+  if (rate != mChorusRate) BuildChorus(rate, settings.mChorus);
+
+  mDelay.SetSampleRate(rate);
+  mPingPong.SetSampleRate(rate);
+  mDelay.SetDelay(settings.mDelay.mTimeMs);
+  mPingPong.SetDelay(settings.mDelay.mPingPongMs);
+
+  mReverb.SetSampleRate(rate);
+  mReverb.SetPredelay(settings.mReverb.mPredelayFraction);
+  mReverb.SetDamping(settings.mReverb.mDampingHz);
+  TakeSettings(settings);
+}
+
+void GlobalEffectsChain::TakeSettings(const GlobalEffectSettings& settings)
+{
+  for (std::unique_ptr<ChorusStage>& stage : mChorus)
+    stage->SetModulation(settings.mChorus.mCentre, settings.mChorus.mDepth);
+
+  const GlobalEffectSettings::Delay& delay = settings.mDelay;
+  // A new time moves the read indexes; the same time again must not.
+  if (delay.mTimeMs != mDelay.DelayMs()) mDelay.SetDelay(delay.mTimeMs);
+  if (delay.mPingPongMs != mPingPong.DelayMs()) mPingPong.SetDelay(delay.mPingPongMs);
+  mDelay.SetFeedback(delay.mFeedback);
+  mPingPong.SetFeedback(delay.mFeedback);
+  mDelay.SetMix(delay.mMix);
+  mPingPong.SetMix(delay.mMix);
+
+  const GlobalEffectSettings::Reverb& reverb = settings.mReverb;
+  mReverb.SetReflectionGain(reverb.mReflectionGain);
+  mReverb.SetMix(reverb.mWet, reverb.mDry);
+  if (reverb.mPredelayFraction != mReverb.PredelayFraction()) mReverb.SetPredelay(reverb.mPredelayFraction);
+  if (reverb.mDampingHz != mReverb.DampingHz()) mReverb.SetDamping(reverb.mDampingHz);
+}
+
+// The hold and the filter in locals over the run: the output stores cannot touch them.
+void GlobalEffectsChain::RunDac(int channel, double* x, int n)
+{
+  DacHold hold = mDacHold[size_t(channel)];
+  DacFilter filter = mDac[size_t(channel)];
+  for (int i = 0; i < n; ++i)
+  {
+    if (hold.mCounter % kDacHoldSamples == 0)
+    {
+      hold.mHeld = x[i];
+      hold.mCounter = 1;
+      // The held value's step and limit hold with it: computed once per hold.
+      hold.mQuantised = QuantiseAndLimit(x[i]);
+    }
+    else
+    {
+      ++hold.mCounter;
+    }
+    x[i] = filter.Process(hold.mQuantised);
+  }
+  mDacHold[size_t(channel)] = hold;
+  mDac[size_t(channel)] = filter;
+}
+
+void GlobalEffectsChain::Process(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
+                                 double* left, double* right, const double* gain, int nFrames)
+{
+  if (!left || nFrames <= 0) return;
+  TakeSettings(settings);
+  for (int start = 0; start < nFrames; start += kSliceSize)
+  {
+    const int n = std::min(kSliceSize, nFrames - start);
+    ProcessSlice(settings, reverbOn, dacOn, left + start, gain + start, n);
+    std::copy(mSliceLeft.begin(), mSliceLeft.begin() + n, left + start);
+    if (right) std::copy(mSliceRight.begin(), mSliceRight.begin() + n, right + start);
+  }
+}
+
+void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
+                                      const double* in, const double* gain, int n)
+{
+  // Stage after stage over the slice: each stage is causal on its own input, so the result is the
+  // one a sample-by-sample pass gives, and each loop stays small.
+  double* __restrict l = mSliceLeft.data();
+  double* __restrict r = mSliceRight.data();
+  const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
+  const GlobalEffectSettings::Distortion& distortion = settings.mDistortion;
+  // Both chorus stages read the same input; the dry signal always passes at full level.
+  double* __restrict wet = mSliceWet.data();
+  std::fill(wet, wet + n, 0.0);
+  for (int s = 0; s < 2; ++s)
+    if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
+  for (int i = 0; i < n; ++i)
+    l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);
+
+  const double width = settings.mDelay.mWidth;
+  const double monoShare = settings.mDelay.mMonoShare;
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = l[i];
+    const double mono = mDelay.Process(x);
+    double pingA, pingB;
+    mPingPong.Process(x, x, pingA, pingB);
+    l[i] = pingA * width + mono * monoShare;
+    r[i] = pingB * width + mono * monoShare;
+  }
+
+  if (reverbOn) mReverb.Process(l, r, n);
+  if (dacOn)
+  {
+    RunDac(0, l, n);
+    RunDac(1, r, n);
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    l[i] *= gain[i];
+    r[i] *= gain[i];
+  }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/effects/ChorusStage.h"
+#include "engine/effects/DacFilter.h"
+#include "engine/effects/DelayLine.h"
+#include "engine/effects/GlobalEffectSettings.h"
+#include "engine/effects/PingPongDelay.h"
+#include "engine/effects/Reverb.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The engine's global chain over the summed voices, per sample: two chorus stages and the distortion
+// on the one summed channel, the mono and ping-pong delays that spread it to left and right, the
+// reverb, the "Vintage DAC Emulation" and the output gain. One engine owns one; all its state (the
+// DAC emulation's hold counters too) is that engine's own.
+//
+// Threads: construction and Reset on the main thread, not processing (they allocate); Process and
+// ClearReverbLines on the audio thread (or the main thread while not processing).
+class GlobalEffectsChain
+{
+public:
+  static constexpr int kDacHoldSamples = 6; // a new value every 6 samples
+  static constexpr double kDacSteps = 4095; // 12 bits: 2^12 - 1
+  static constexpr double kDacKnee = 0.8;   // the soft limit acts above it
+  static constexpr int kSliceSize = 64;     // samples run stage after stage
+
+  // Sample and hold of the DAC emulation, per channel.
+  struct DacHold
+  {
+    int32_t mCounter = 0;
+    double mHeld = 0.0;
+    double mQuantised = 0.0; // mHeld on the 12-bit steps, soft-limited
+  };
+
+  // The chorus stages are built for sampleRate (Hz, as an integer rate).
+  explicit GlobalEffectsChain(double sampleRate);
+
+  // For sampleRate (Hz, above 0): the DAC filters' coefficient; the chorus stages rebuilt (cleared,
+  // depth kept) when the integer rate changed; the delays cleared and given their times again; the
+  // reverb's predelay cleared, its tick step, predelay and damping for the rate.
+  void Reset(double sampleRate, const GlobalEffectSettings& settings);
+
+  // Runs the chain on left[0..nFrames): left holds the voices' sum on entry; on return left and
+  // right (may be null) hold the chain's output times gain[i]. The settings are taken at the start.
+  void Process(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, double* left, double* right,
+               const double* gain, int nFrames);
+
+  // The preset load's fresh start for the reverb: zeroes its lines.
+  void ClearReverbLines() { mReverb.ClearLines(); }
+
+  const ChorusStage& GetChorus(int stage) const { return *mChorus[size_t(stage & 1)]; }
+  const DelayLine& GetDelay() const { return mDelay; }
+  const PingPongDelay& GetPingPong() const { return mPingPong; }
+  const Reverb& GetReverb() const { return mReverb; }
+  const DacFilter& GetDacFilter(int channel) const { return mDac[size_t(channel & 1)]; }
+  const DacHold& GetDacHold(int channel) const { return mDacHold[size_t(channel & 1)]; }
+
+private:
+  void BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings);
+  void TakeSettings(const GlobalEffectSettings& settings);
+  // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
+  void ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in,
+                    const double* gain, int n);
+  // The DAC emulation of one channel over x[0 .. n), in place.
+  void RunDac(int channel, double* x, int n);
+
+  std::array<std::unique_ptr<ChorusStage>, 2> mChorus;
+  int32_t mChorusRate = 0;
+  DelayLine mDelay;
+  PingPongDelay mPingPong;
+  Reverb mReverb;
+  std::array<DacFilter, 2> mDac{};
+  std::array<DacHold, 2> mDacHold{};
+  std::array<double, kSliceSize> mSliceLeft{};
+  std::array<double, kSliceSize> mSliceRight{};
+  std::array<double, kSliceSize> mSliceWet{}; // the chorus stages' sum
+};

@@ -1,0 +1,33 @@
+#include "engine/effects/PingPongDelay.h"
+
+#include "engine/effects/DelayTap.h"
+
+#include <algorithm>
+
+PingPongDelay::PingPongDelay()
+    : mBufferA(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), 0.0),
+      mBufferB(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), 0.0)
+{
+}
+
+void PingPongDelay::SetSampleRate(int32_t rate)
+{
+  rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
+  mSampleRate = rate;
+  mSamplesPerMs = rate / 1000.0;
+  mLength = rate * DelayTap::kSeconds;
+  mBufferA.assign(static_cast<size_t>(mLength), 0.0);
+  mBufferB.assign(static_cast<size_t>(mLength), 0.0);
+  mReadA = mReadB = mWriteA = mWriteB = 0;
+}
+
+void PingPongDelay::SetDelay(double ms)
+{
+  mDelayMs = ms;
+  mDelayA = DelayTap::ClampDelay(ms * mSamplesPerMs, mLength);
+  mDelayB = DelayTap::ClampDelay(2.0 * mDelayA, mLength);
+  mFracA = DelayTap::Fraction(mDelayA);
+  mFracB = DelayTap::Fraction(mDelayB);
+  mReadA = DelayTap::ReadIndex(mWriteA, mDelayA, mLength);
+  mReadB = DelayTap::ReadIndex(mWriteB, mDelayB, mLength);
+}

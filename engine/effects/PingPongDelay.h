@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/effects/DelayTap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// Two 5-second lines that feed each other: line A at the delay time, line B at twice it. Output A
+// hears line B, output B line A. Buffers are allocated at construction and at a rate change (main
+// thread), never while processing.
+class PingPongDelay
+{
+public:
+  PingPongDelay();
+
+  // Main thread, not processing: both lines zeroed at 5 s of rate Hz (kept within 1 .. DelayTap::kMaxRate);
+  // all four indexes back to 0. Give the time again with SetDelay.
+  void SetSampleRate(int32_t rate);
+  // Line A ms milliseconds, line B twice that (each kept within its line). The read indexes jump.
+  void SetDelay(double ms);
+  void SetFeedback(double feedback) { mFeedback = feedback; }
+  void SetMix(double wet)
+  {
+    mWet = wet;
+    mDry = 1.0 - wet;
+  }
+
+  // Audio thread: one sample per input, one per output.
+  void Process(double inA, double inB, double& outA, double& outB);
+
+  double DelayMs() const { return mDelayMs; }
+  double DelaySamplesA() const { return mDelayA; }
+  double DelaySamplesB() const { return mDelayB; }
+  int32_t Length() const { return mLength; }
+
+private:
+  double mSampleRate = DelayTap::kDefaultRate;
+  double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
+  double mDelayA = 0.0; // samples
+  double mDelayB = 0.0; // samples, twice A unless the line is too short
+  double mFracA = 0.0;  // their fractional parts
+  double mFracB = 0.0;
+  double mDelayMs = 0.0;
+  double mFeedback = 0.0;
+  double mWet = 0.0;
+  double mDry = 1.0;
+  std::vector<double> mBufferA;
+  std::vector<double> mBufferB;
+  int32_t mReadA = 0;
+  int32_t mReadB = 0;
+  int32_t mWriteA = 0;
+  int32_t mWriteB = 0;
+  int32_t mLength = DelayTap::kDefaultRate * DelayTap::kSeconds;
+};
+
+// Per sample: defined here so that the chain's loop inlines it.
+inline void PingPongDelay::Process(double inA, double inB, double& outA, double& outB)
+{
+  double tapA = inA;
+  double tapB = inB;
+  if (mDelayA != 0.0)
+  {
+    tapA = DelayTap::Read(mBufferA.data(), mReadA, mWriteA, mLength, mDelayA, mFracA, inA);
+    tapB = DelayTap::Read(mBufferB.data(), mReadB, mWriteB, mLength, mDelayB, mFracB, inB);
+  }
+  mBufferA[size_t(mWriteA)] = mFeedback * tapB + inB;
+  mBufferB[size_t(mWriteB)] = mFeedback * tapA + inA;
+  outA = tapB * mWet + inA * mDry;
+  outB = tapA * mWet + inB * mDry;
+  if (++mReadA >= mLength) mReadA = 0;
+  if (++mReadB >= mLength) mReadB = 0;
+  if (++mWriteA >= mLength) mWriteA = 0;
+  if (++mWriteB >= mLength) mWriteB = 0;
+}

@@ -1,0 +1,86 @@
+#include "engine/effects/Reverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kPredelaySeconds = 0.2;
+constexpr int32_t kPredelaySpare = 5;
+constexpr double kInverseReferenceRate = 0.000022675736961451248; // 1 / 44100
+
+int32_t PredelayLengthFor(int32_t rate)
+{
+  return static_cast<int32_t>(kPredelaySeconds * rate) + kPredelaySpare;
+}
+} // namespace
+
+Reverb::Reverb(uint64_t noiseSeed)
+{
+  mLineCells.assign(size_t(kLayouts[1].mEnd), 0.0);
+  for (std::vector<double>& buffer : mPredelay)
+    buffer.assign(size_t(mPredelayLength), 0.0);
+
+  RandomGenerator random(noiseSeed);
+  for (uint32_t& state : mNoise)
+    state = DrawNoiseState(random);
+  for (SVFilter& filter : mDamping)
+    filter.SetSampleRate(44100.0);
+}
+
+uint32_t Reverb::DrawNoiseState(RandomGenerator& random)
+{
+  // xorshift stays at 0 for ever: draw again until the state is not 0.
+  uint32_t state = 0;
+  while (state == 0)
+    state = uint32_t(0) - random.NextUnsigned();
+  return state;
+}
+
+int32_t Reverb::LineLength(int network, int stage, int position) const
+{
+  return kLayouts[size_t(network & 1)].mLength[size_t((stage & 3) * kStages + (position & 3))];
+}
+
+void Reverb::SetSampleRate(int32_t rate)
+{
+  rate = std::max<int32_t>(1, rate);
+  mRateFactor = rate * kInverseReferenceRate;
+  mPredelayLength = PredelayLengthFor(rate);
+  for (std::vector<double>& buffer : mPredelay)
+    buffer.assign(size_t(mPredelayLength), 0.0);
+  // The shared index must point into the new buffers, which may be shorter than the old ones.
+  mPredelayIndex = 1;
+  // A tick per 1 / step samples, about 22 to 44 kHz of ticks at any rate.
+  const double ticksPerSample = std::min(1.0, std::max(0.0005, 0.8 / mRateFactor));
+  mTickStep = 1.0 / double(std::max(1, static_cast<int>(1.0 / ticksPerSample)));
+  UpdatePredelayTicks();
+  for (SVFilter& filter : mDamping)
+    filter.SetSampleRate(double(rate));
+}
+
+void Reverb::SetPredelay(double fraction)
+{
+  mPredelayFraction = std::isfinite(fraction) ? fraction : 0.0;
+  UpdatePredelayTicks();
+}
+
+void Reverb::UpdatePredelayTicks()
+{
+  // The index never reaches the length: at most length - 1 ticks.
+  const double ticks =
+      std::clamp(mPredelayLength * mPredelayFraction * mTickStep, 0.0, double(mPredelayLength - 1));
+  mPredelayTicks = static_cast<int32_t>(ticks);
+}
+
+void Reverb::SetDamping(double hz)
+{
+  mDampingHz = hz;
+  for (SVFilter& filter : mDamping)
+    filter.SetCutoff(hz);
+}
+
+void Reverb::ClearLines()
+{
+  std::fill(mLineCells.begin(), mLineCells.end(), 0.0);
+}

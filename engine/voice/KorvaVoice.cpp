@@ -1,0 +1,334 @@
+#include "engine/voice/KorvaVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr int kReferenceKey = 69; // the key of 440 Hz
+constexpr double kReferenceHz = 440.0;
+constexpr int kHighestKey = 127;
+constexpr double kVelocityCurve = 0.8; // amount = (1 - sense + sense x velocity)^0.8
+
+std::array<WavetableOscillator, kNumOperators> OscillatorsFor(PatchModel& patch)
+{
+  return {WavetableOscillator(patch.mOperators[kOpA]), WavetableOscillator(patch.mOperators[kOpB]),
+          WavetableOscillator(patch.mOperators[kOpC]), WavetableOscillator(patch.mOperators[kOpD])};
+}
+
+std::array<EnvelopeGenerator, kNumOperators> OperatorEnvelopes()
+{
+  return {EnvelopeGenerator("Op EG 0"), EnvelopeGenerator("Op EG 1"), EnvelopeGenerator("Op EG 2"),
+          EnvelopeGenerator("Op EG 3")};
+}
+
+// An offset of whole cycles reads the same samples; kept within one cycle, the per-sample single precision
+// loses nothing of it.
+double WithinOneCycle(double tableSamples)
+{
+  constexpr double cycle = WavetableOscillator::kTableSize;
+  const double wrapped = tableSamples - cycle * std::floor(tableSamples / cycle);
+  return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
+}
+} // namespace
+
+KorvaVoice::KorvaVoice(VoiceSharedState& engine, int voiceIndex)
+    : mEngine(engine), mOscillators(OscillatorsFor(*engine.mPatch)), mEnvelopes(OperatorEnvelopes()),
+      mMatrix(*engine.mPatch, engine.mRandom), mVoiceIndex(voiceIndex)
+{
+  // Until the first reset the voice runs at the engine's published rate.
+  mFilter.SetSampleRate(engine.mSampleRate);
+  mGlide.SetSampleRate(engine.mSampleRate);
+  mOperatorHz.fill(kReferenceHz);
+}
+
+void KorvaVoice::Trigger(double level, bool /*isRetrigger*/)
+{
+  StartNote(mKey, level);
+}
+
+void KorvaVoice::ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs,
+                                            int startIdx, int nFrames)
+{
+  // Only the end value of the bend ramp counts, once per piece.
+  const VoicePieceInputs piece{inputs,
+                               nInputs,
+                               mInputs[iplug::kVoiceControlPitchBend].mEndValue,
+                               mGain,
+                               mInputs[iplug::kVoiceControlPressure].mEndValue,
+                               mInputs[iplug::kVoiceControlTimbre].mEndValue};
+  RenderPiece(piece, outputs, nOutputs, startIdx, nFrames);
+}
+
+void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
+{
+  // The glide length and the LFO rates follow when the engine runs their setters again.
+  if (!std::isfinite(sampleRate) || !(sampleRate > 0.0)) return;
+  mGlide.SetSampleRate(float(sampleRate));
+  mFilter.SetSampleRate(float(sampleRate));
+  // A reset silences every voice: nothing of the old sound rings on in the filter.
+  mFilter.Clear();
+  mMatrix.SkipShortFirstStages();
+}
+
+void KorvaVoice::UpdateLfoRate(int lfo)
+{
+  if (lfo < 0 || lfo > 1) return;
+  mMatrix.SetLfoRate(lfo, mEngine.mPatch->mLfo[static_cast<size_t>(lfo)].mRateHz, mEngine.mSampleRate);
+}
+
+void KorvaVoice::StartNote(int key, double velocity)
+{
+  PatchModel& patch = *mEngine.mPatch;
+  if (!std::isfinite(velocity)) velocity = 1.0;
+  velocity = std::clamp(velocity, 0.0, 1.0);
+  ComputeOperatorPitches(key, velocity);
+  const int previousKey = mEngine.mLastKey;
+  mEngine.mLastKey = key;
+  const float drift = mEngine.mRandom.NextBipolar();
+  if (patch.mMono)
+    StartMonophonic(velocity, previousKey, drift);
+  else
+    StartPolyphonic(velocity, previousKey, drift);
+  for (int k = 0; k < kNumOperators; ++k)
+    mOperatorHz[k] = kReferenceHz * std::exp2(mOperatorPitch[k] / 12.0);
+}
+
+void KorvaVoice::ComputeOperatorPitches(int key, double velocity)
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  const double note = double(patch.mTranspose) + key;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const double shifted = std::trunc(note + velocity * patch.mOperators[k].mVelToFreq);
+    mOperatorPitch[k] = static_cast<float>(std::clamp(shifted, 0.0, double(kHighestKey)) - kReferenceKey);
+  }
+}
+
+void KorvaVoice::StartPolyphonic(double velocity, int previousKey, float drift)
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  const double note = double(patch.mTranspose) + mEngine.mLastKey;
+  mGlide.Start(float((previousKey + patch.mTranspose - kReferenceKey) / 12.0),
+               float((note - kReferenceKey) / 12.0));
+  for (float& pitch : mOperatorPitch)
+    pitch += patch.mDrift * drift;
+  StartOperatorEnvelopes(velocity);
+  StartModulation(velocity);
+  RestartOscillators();
+}
+
+// The allocator triggers every voice for a monophonic note, voice 0 first; the note moves on to the next
+// voice in turn and the others release, so the previous note fades on its own voice.
+void KorvaVoice::StartMonophonic(double velocity, int previousKey, float drift)
+{
+  PatchModel& patch = *mEngine.mPatch;
+  const int voiceCount = std::max(1, mEngine.mVoiceCount);
+  if (mVoiceIndex == 0)
+  {
+    patch.mMonoVoice = mEngine.mMonoCounter;
+    mEngine.mMonoCounter = (mEngine.mMonoCounter + 1) % voiceCount;
+    patch.mMonoLastKey = previousKey;
+  }
+  const bool sounding = mVoiceIndex == patch.mMonoVoice;
+  if (sounding)
+  {
+    StartOperatorEnvelopes(velocity);
+    StartModulation(velocity);
+  }
+  else
+  {
+    ReleaseOperatorEnvelopes();
+    mMatrix.ReleaseNote();
+  }
+  if (mVoiceIndex == 0) patch.mMonoDrift = drift;
+  for (float& pitch : mOperatorPitch)
+    pitch += patch.mDrift * patch.mMonoDrift;
+  const double note = double(patch.mTranspose) + mEngine.mLastKey;
+  mGlide.Start(float((patch.mMonoLastKey + patch.mTranspose - kReferenceKey) / 12.0),
+               float((note - kReferenceKey) / 12.0));
+  if (sounding) RestartOscillators();
+}
+
+void KorvaVoice::StartOperatorEnvelopes(double velocity)
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const double sense = patch.mOperators[k].mVelSense;
+    const double base = std::max(0.0, 1.0 - sense + sense * velocity);
+    mEnvelopes[k].Start(patch.mOperators[k].mEnvelope, static_cast<float>(std::pow(base, kVelocityCurve)));
+  }
+}
+
+// The modulation envelopes start with the operators'; the note's velocity sets its filter cutoff.
+void KorvaVoice::StartModulation(double velocity)
+{
+  mMatrix.StartEnvelopes();
+  mFilter.SetVelocity(velocity, mEngine.mPatch->mFilterVelSens);
+}
+
+void KorvaVoice::ReleaseOperatorEnvelopes()
+{
+  for (EnvelopeGenerator& envelope : mEnvelopes)
+    envelope.StartRelease();
+}
+
+void KorvaVoice::RestartOscillators()
+{
+  for (WavetableOscillator& oscillator : mOscillators)
+    oscillator.Restart();
+  mMatrix.RestartLfos();
+  mFilter.Clear();
+}
+
+void KorvaVoice::ReleaseNote()
+{
+  ReleaseOperatorEnvelopes();
+  mMatrix.ReleaseNote();
+}
+
+bool KorvaVoice::IsBusy() const
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  const auto& carriers = patch.mCarriers[std::clamp<int32_t>(patch.mAlgorithm, 0, kNumAlgorithms - 1)];
+  if (!mEnvelopes[kOpA].IsIdle()) return true;
+  for (int k = kOpB; k < kNumOperators; ++k)
+    if (carriers[k] && !mEnvelopes[k].IsIdle()) return true;
+  return false;
+}
+
+// glideOctaves: the glide's pitch less its target, 0 once it has arrived.
+void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
+                                  const ModMatrix::Outputs& modulation)
+{
+  // The note's own pitches are worked out at the trigger; what moves them all takes one power here.
+  const double shared = std::exp2((bendSemitones + modulation.mGlobalPitch) / 12.0 + glideOctaves);
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const float pitch = modulation.mPitch[k];
+    const double noteHz = mOperatorHz[k] * shared * (pitch == 0.0f ? 1.0 : std::exp2(pitch / 12.0));
+    mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep);
+  }
+}
+
+void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outputs, int nOutputs, int start,
+                             int n)
+{
+  if (n <= 0 || start < 0) return;
+  if (!mEngine.mWavetables)
+  {
+    // Nothing to read yet: the envelopes and sources still run their course, so the voice ends as it would.
+    for (int i = 0; i < n; ++i)
+      for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.Tick();
+    mGlide.Advance(n);
+    mMatrix.AdvanceSources(n);
+    return;
+  }
+
+  const double glideOctaves = mGlide.Advance(n) - double(mGlide.Target());
+  const double bend = inputs.mPitchBend * mEngine.mMPEBendFactor;
+  // The sources tick once for the call's first sample, which the matrix evaluates, then once for each
+  // further sample: exactly one tick per sample, so tempo-synchronised LFOs keep tempo.
+  const ModMatrix::ControllerValues controllers{mEngine.mModWheel, mEngine.mAftertouch,
+                                                float(inputs.mPressure), float(inputs.mTimbre)};
+  const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers);
+  mMatrix.AdvanceSources(n - 1);
+  SetUpOscillators(bend, glideOctaves, modulation);
+  const PatchModel& patch = *mEngine.mPatch;
+  mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
+  const PieceConstants constants = PrepareRouting(inputs, modulation);
+
+  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
+  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+  AmplitudeChunk amplitude;
+  for (int first = start; first < start + n; first += kChunkFrames)
+  {
+    const int count = std::min(kChunkFrames, start + n - first);
+    TickAmplitudes(constants, first, count, amplitude);
+    RenderChunk(constants.mRouting, constants.mGain, amplitude, left, right, first, count);
+  }
+}
+
+KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& inputs,
+                                                      const ModMatrix::Outputs& modulation) const
+{
+  const PatchModel& patch = *mEngine.mPatch;
+  PieceConstants constants;
+  FmRouting& routing = constants.mRouting;
+  const double fmAmount = patch.mFMAmount + modulation.mFmAmount;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const PatchOperator& op = patch.mOperators[k];
+    routing.mPhaseOffset[k] =
+        static_cast<float>(WithinOneCycle(double(op.mPhase) + op.mPhaseMod + modulation.mPhase[k]));
+    constants.mPatchLevel[k] = op.mLevel;
+    const int row = kFirstLevelRow + k;
+    constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
+    constants.mLevelOffset[k] = modulation.mLevel[k];
+    routing.mMix[k] = patch.mOutputs[k].mMix;
+    // Only later operators modulate earlier ones (D modulates A, B, C; C modulates A, B; B modulates A).
+    for (int source = k + 1; source < kNumOperators; ++source)
+      routing.mCoefficient[k][source] = static_cast<float>(fmAmount * patch.mModGains[source][k]);
+  }
+  routing.mCoefficient[kOpD][kOpD] =
+      static_cast<float>(fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback);
+  routing.mConstant[kOpD] = static_cast<float>(fmAmount * modulation.mFeedback);
+  constants.mGain = static_cast<float>(inputs.mGain);
+  return constants;
+}
+
+// The envelopes do not depend on the sound, so a chunk of them runs ahead of the oscillators; the sample
+// loop then has no calls in it.
+void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int count,
+                                AmplitudeChunk& amplitude)
+{
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    float envelope[kChunkFrames];
+    mEnvelopes[k].TickChunk(envelope, count);
+    const double* row = constants.mLevelRow[k];
+    const double offset = constants.mLevelOffset[k];
+    for (int j = 0; j < count; ++j)
+    {
+      const double level = row ? row[first + j] : constants.mPatchLevel[k];
+      amplitude[j].mOf[k] = static_cast<float>(envelope[j] * level + offset);
+    }
+  }
+}
+
+void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude,
+                             double* left, double* right, int first, int count)
+{
+  const BoundedFmStep bounded(mOscillators, routing, amplitude.data(), count);
+  mFilter.Visit(
+      [&](auto& filter)
+      {
+        if (bounded.Covers())
+          RenderChunkThrough(filter, bounded, gain, amplitude, left, right, first, count);
+        else
+          RenderChunkThrough(filter, GeneralFmStep(mOscillators, routing), gain, amplitude, left, right,
+                             first, count);
+      });
+}
+
+// The filter runs inside the operators' sample loop: both are chains from one sample to the next, and
+// side by side the processor works on them at the same time.
+template <typename FilterKernel, typename FmStep>
+void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, FmStep operators, float gain,
+                                    const AmplitudeChunk& amplitude, double* left, double* right, int first,
+                                    int count)
+{
+  // Local copies stay in registers; the caller's kernel and the oscillators keep the states afterwards.
+  FilterKernel filter = kernel;
+  for (int j = 0; j < count; ++j)
+  {
+    const double y = filter.Tick(gain * operators.Next(amplitude[j]));
+    if (left) left[first + j] += y;
+    if (right) right[first + j] += y;
+  }
+  operators.Store(mOscillators);
+  kernel = filter;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/voice/EnvelopeGenerator.h"
+#include "engine/patch/FmAlgorithm.h"
+#include "engine/voice/FmOperatorStep.h"
+#include "engine/voice/Glide.h"
+#include "engine/voice/ModMatrix.h"
+#include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceSharedState.h"
+#include "engine/voice/WavetableOscillator.h"
+
+#include <array>
+
+// What one rendering call of a voice takes besides the patch.
+struct VoicePieceInputs
+{
+  // The engine's smoothed control rows, indexed by the rendering call's sample indexes; row 1 + k holds
+  // operator k's linear level. A missing row reads the patch operator's mLevel instead.
+  const double* const* mRows = nullptr;
+  int mRowCount = 0;
+  double mPitchBend = 0.0; // semitones, before the engine's MPE bend factor
+  double mGain = 1.0;      // the allocator's voice gain
+  double mPressure = 0.0;  // MPE pressure 0..1, the end value of the call's ramp
+  double mTimbre = 0.0;    // MPE timbre 0..1, idem
+};
+
+// One voice of the engine: plays one note on four operators (A..D), each a wavetable oscillator with its
+// own amplitude envelope, phase-modulating one another as the patch's algorithm routes them (one sample
+// late on every path, D with feedback onto itself). Its modulation matrix (two modulation envelopes, two
+// LFOs, the controllers) and its glide move levels, pitches, phases, FM and the filter once per
+// rendering call. The mixed carriers, scaled by the voice gain, pass the voice filter and are added to
+// both output channels. Everything runs on the audio thread and never allocates; the per-voice setters
+// run between blocks.
+//
+// The allocator drives it through iplug::SynthVoice; the overrides read the allocator's key, gain and
+// pitch-bend input and run the plain entry points below, which the engine's tests also call directly.
+class KorvaVoice final : public iplug::SynthVoice
+{
+public:
+  static constexpr int kFirstLevelRow = 1; // rows 1..4 of the engine's control rows: levels of A..D
+
+  // voiceIndex: 0 .. voice count - 1. The shared state must outlive the voice.
+  KorvaVoice(VoiceSharedState& engine, int voiceIndex);
+
+  // iplug::SynthVoice
+  bool GetBusy() const override { return IsBusy(); }
+  // level: velocity 0..1; the key is the one the allocator has just set. isRetrigger changes nothing.
+  void Trigger(double level, bool isRetrigger) override;
+  void Release() override { ReleaseNote(); }
+  // inputs: the engine's smoothed control rows (row 1 + k: operator k's level); adds the piece into
+  // outputs 0 and 1 from startIdx.
+  void ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
+                                  int nFrames) override;
+  void SetSampleRateAndBlockSize(double sampleRate, int blockSize) override;
+
+  // A note starts on key (0..127) with velocity 0..1 (also on a voice that still sounds).
+  void StartNote(int key, double velocity);
+  // The key is up: every envelope goes on from where it is with its release stage.
+  void ReleaseNote();
+  // True while operator A's envelope or that of another carrier of the current algorithm runs.
+  bool IsBusy() const;
+  // Adds frames start .. start + n - 1 into every output channel given (null channels are skipped).
+  // Pitch, increments and octave tables are set once per call: calls of at most 32 samples.
+  void RenderPiece(const VoicePieceInputs& inputs, double* const* outputs, int nOutputs, int start, int n);
+
+  // Per-voice setters, run on every voice by the engine's parameter setter.
+  // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
+  void SetFilterType(int filterType) { mFilter.SetType(filterType); }
+  void SetFormantShift(float shift) { mFilter.SetFormantShift(shift); }
+  void SetFilterResonance(double resonance) { mFilter.SetResonance(resonance); }
+  // Modulation slot 0..7: source (EModSource), destination (EModDestination), amount -1..1.
+  void SetModSource(int slot, int source) { mMatrix.SetSlotSource(slot, source); }
+  void SetModDestination(int slot, int destination) { mMatrix.SetSlotDestination(slot, destination); }
+  void SetModAmount(int slot, float amount) { mMatrix.SetSlotAmount(slot, amount); }
+  // LFO 0 or 1 takes the patch's rate in force (mRateHz) at the engine's rate.
+  void UpdateLfoRate(int lfo);
+  // "Note Glide Time" in ms, at the voice's rate.
+  void SetGlideTime(double ms) { mGlide.SetTimeMs(ms); }
+
+  int VoiceIndex() const { return mVoiceIndex; }
+  ModMatrix& Modulation() { return mMatrix; }
+  const VoiceFilter& Filter() const { return mFilter; }
+  const Glide& GetGlide() const { return mGlide; }
+  // Operator k's pitch in semitones relative to key 69, as set at the last trigger.
+  float OperatorPitch(int op) const { return mOperatorPitch[op]; }
+  const WavetableOscillator& Oscillator(int op) const { return mOscillators[op]; }
+  const EnvelopeGenerator& Envelope(int op) const { return mEnvelopes[op]; }
+
+private:
+  // Everything of a rendering call that stays constant over its samples: where the levels come from and
+  // the operators' routing (formed in double precision, kept in the single precision of the sample loop,
+  // the precision of the phases it moves), and the voice gain.
+  struct PieceConstants
+  {
+    std::array<const double*, kNumOperators> mLevelRow{}; // null: the patch level
+    std::array<double, kNumOperators> mPatchLevel{};
+    std::array<double, kNumOperators> mLevelOffset{};
+    FmRouting mRouting;
+    float mGain = 1.0f;
+  };
+  // Envelope values are worked out this many samples ahead of the oscillators.
+  static constexpr int kChunkFrames = 32;
+  using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
+
+  PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation) const;
+  void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
+  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, double* left,
+                   double* right, int first, int count);
+  template <typename FilterKernel, typename FmStep>
+  void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
+                          double* left, double* right, int first, int count);
+  void ComputeOperatorPitches(int key, double velocity);
+  void StartOperatorEnvelopes(double velocity);
+  void ReleaseOperatorEnvelopes();
+  void RestartOscillators();
+  void StartPolyphonic(double velocity, int previousKey, float drift);
+  void StartMonophonic(double velocity, int previousKey, float drift);
+  void StartModulation(double velocity);
+  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModMatrix::Outputs& modulation);
+
+  VoiceSharedState& mEngine;
+  std::array<WavetableOscillator, kNumOperators> mOscillators;
+  std::array<EnvelopeGenerator, kNumOperators> mEnvelopes;
+  VoiceFilter mFilter;
+  ModMatrix mMatrix;
+  Glide mGlide;
+  std::array<float, kNumOperators> mOperatorPitch{}; // semitones relative to key 69
+  std::array<double, kNumOperators> mOperatorHz{};   // the same pitches in Hz
+  int mVoiceIndex;
+};

@@ -1,0 +1,120 @@
+#include "engine/voice/Lfo.h"
+
+#include "engine/tables/SharedTableRegistry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+Lfo::Lfo(const LfoSettings& settings, RandomGenerator& random)
+    : mSettings(&settings), mRandom(&random), mTables(SharedTableRegistry::AcquireLfoTables())
+{
+  mHeld = mRandom->NextBipolar();
+}
+
+void Lfo::SetRate(double rateHz, float sampleRate)
+{
+  if (!std::isfinite(rateHz) || !(rateHz > 0.0) || !std::isfinite(sampleRate) || !(sampleRate > 0.0f)) return;
+  // 1024 / rate as the engine publishes it, in single precision.
+  const double tableStep = double(float(kCycle) / sampleRate);
+  mIncrement = Wrap(tableStep * rateHz, kCycle);
+  mNoiseIncrement = Wrap(rateHz * kCycle / double(sampleRate), kNoiseLength);
+  // Clamped before the conversion: a very slow rate would not fit in 32 bits.
+  mHoldStep = static_cast<int32_t>(std::min(std::trunc(double(sampleRate) / rateHz), double(INT_MAX)));
+}
+
+void Lfo::Restart()
+{
+  if (mSettings->mFree) return;
+  mPhase = 0.0;
+  mHoldCounter = 0;
+  mNoisePosition = 0.0;
+  mDelayCounter = 0;
+}
+
+int Lfo::ConsumeDelay(int frames)
+{
+  const LfoSettings& settings = *mSettings;
+  if (settings.mFree || mDelayCounter >= settings.mDelaySamples) return 0;
+  const int waiting = std::min(frames, settings.mDelaySamples - mDelayCounter);
+  mDelayCounter += waiting;
+  return waiting;
+}
+
+float Lfo::Tick()
+{
+  if (ConsumeDelay(1) > 0) return 0.0f;
+  switch (mSettings->mWaveform)
+  {
+  case kLfoPerlin:
+  {
+    const float value = Interpolate(mTables->Noise(), mNoisePosition);
+    mNoisePosition = Wrap(mNoisePosition + mNoiseIncrement, kNoiseLength);
+    return value;
+  }
+  case kLfoSampleAndHold:
+    if (mHoldCounter < mHoldStep)
+    {
+      ++mHoldCounter;
+      return mHeld;
+    }
+    mHoldCounter = 1;
+    return NextHeldValue();
+  default:
+  {
+    const float* table = mTables->Shape(mSettings->mWaveform);
+    if (!table) return 0.0f;
+    const float value = Interpolate(table, mPhase);
+    mPhase = Wrap(mPhase + mIncrement, kCycle);
+    return value;
+  }
+  }
+}
+
+void Lfo::Advance(int frames)
+{
+  frames -= ConsumeDelay(frames);
+  if (frames <= 0) return;
+  switch (mSettings->mWaveform)
+  {
+  case kLfoPerlin:
+    mNoisePosition = Wrap(mNoisePosition + mNoiseIncrement * double(frames), kNoiseLength);
+    break;
+  case kLfoSampleAndHold:
+    for (int i = 0; i < frames; ++i)
+    {
+      if (mHoldCounter < mHoldStep)
+        ++mHoldCounter;
+      else
+      {
+        mHoldCounter = 1;
+        NextHeldValue();
+      }
+    }
+    break;
+  default:
+    if (mTables->Shape(mSettings->mWaveform)) mPhase = Wrap(mPhase + mIncrement * double(frames), kCycle);
+    break;
+  }
+}
+
+float Lfo::NextHeldValue()
+{
+  mHeld = mRandom->NextBipolar();
+  return mHeld;
+}
+
+float Lfo::Interpolate(const float* table, double position)
+{
+  const int j = static_cast<int>(position);
+  return table[j] + (table[j + 1] - table[j]) * float(position - double(j));
+}
+
+// Floor arithmetic, so that any increment keeps the position inside the table.
+double Lfo::Wrap(double position, double length)
+{
+  if (position >= 0.0 && position < length) return position;
+  double wrapped = position - length * std::floor(position / length);
+  if (!(wrapped >= 0.0 && wrapped < length)) wrapped = 0.0;
+  return wrapped;
+}

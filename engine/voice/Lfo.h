@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/patch/LfoSettings.h"
+#include "engine/tables/LfoTables.h"
+#include "engine/RandomGenerator.h"
+
+#include <cstdint>
+#include <memory>
+
+// One LFO of a voice: the four table shapes, sample-and-hold and Perlin noise, with a delay after each
+// note unless it runs free. Waveform, delay and the free flag are read from the patch's settings at every
+// tick; only the rate is copied in by SetRate. Audio thread, except construction and destruction.
+class Lfo
+{
+public:
+  // The settings live in the patch and the generator in the engine; both must outlive the LFO. Holds the
+  // process-wide LFO tables (acquired here, on the constructing thread).
+  Lfo(const LfoSettings& settings, RandomGenerator& random);
+
+  // rateHz: cycles (or sample-and-hold steps) per second; sampleRate in Hz. A rate or sample rate that is
+  // not finite and above 0 changes nothing, so no step is ever divided by 0.
+  void SetRate(double rateHz, float sampleRate);
+  // A new note: a synchronised (not free) LFO starts its cycle and its delay again; the held value stays.
+  void Restart();
+  // One sample of output, -1..1 (Perlin noise -2..2).
+  float Tick();
+  // Moves on by frames samples exactly as that many ticks would, without the output.
+  void Advance(int frames);
+
+  double Phase() const { return mPhase; }             // LFO table samples, 0 <= phase < 1024
+  double Increment() const { return mIncrement; }     // LFO table samples (1024 per cycle) per sample
+  int SampleAndHoldStep() const { return mHoldStep; } // samples per held value
+
+private:
+  static constexpr double kCycle = LfoTables::kShapeSize;
+  static constexpr double kNoiseLength = LfoTables::kNoiseSize;
+
+  // Samples of the delay still to wait out at the start of this run of frames; consumes them.
+  int ConsumeDelay(int frames);
+  float NextHeldValue();
+  static float Interpolate(const float* table, double position);
+  static double Wrap(double position, double length);
+
+  const LfoSettings* mSettings;
+  RandomGenerator* mRandom;
+  std::shared_ptr<const LfoTables> mTables;
+  // Positions in double precision: at slow rates and high sample rates a float would lose the increment's
+  // last digits and a synchronised LFO would drift off the tempo.
+  double mPhase = 0.0;     // 0 <= phase < 1024
+  double mIncrement = 0.0; // per sample
+  int32_t mHoldCounter = 0;
+  int32_t mHoldStep = 0; // samples
+  float mHeld = 0.0f;
+  double mNoisePosition = 0.0;  // 0 <= position < 16384
+  double mNoiseIncrement = 0.0; // per sample
+  int32_t mDelayCounter = 0;
+};

@@ -1,0 +1,180 @@
+#include "engine/voice/ModMatrix.h"
+
+#include <thread>
+
+namespace
+{
+bool IsSource(int source)
+{
+  return source > kModSourceNone && source < kNumModSources;
+}
+
+bool IsDestination(int destination)
+{
+  return destination > kModDestNone && destination < kNumModDestinations;
+}
+} // namespace
+
+ModMatrix::ModMatrix(const PatchModel& patch, RandomGenerator& random)
+    : mEnvelopes{EnvelopeGenerator("", true), EnvelopeGenerator("", true)}, mLfos{Lfo(patch.mLfo[0], random),
+                                                                                  Lfo(patch.mLfo[1], random)},
+      mPatch(&patch)
+{
+}
+
+void ModMatrix::SetSlotSource(int slot, int source)
+{
+  if (slot < 0 || slot >= kNumSlots) return;
+  mSlots[static_cast<size_t>(slot)].mSource = source;
+  RebuildRouting();
+}
+
+void ModMatrix::SetSlotDestination(int slot, int destination)
+{
+  if (slot < 0 || slot >= kNumSlots) return;
+  mSlots[static_cast<size_t>(slot)].mDestination = destination;
+  RebuildRouting();
+}
+
+void ModMatrix::SetSlotAmount(int slot, float amount)
+{
+  if (slot < 0 || slot >= kNumSlots) return;
+  mSlots[static_cast<size_t>(slot)].mAmount = amount;
+}
+
+void ModMatrix::RebuildRouting()
+{
+  // Only Evaluate can hold the lock, and only for a moment; the hand-over means it never does in practice.
+  while (mRoutingLock.test_and_set(std::memory_order_acquire))
+    std::this_thread::yield();
+  int count = 0;
+  for (int destination = kModDestNone + 1; destination < kNumModDestinations; ++destination)
+  {
+    for (int s = 0; s < kNumSlots; ++s)
+    {
+      const Slot& slot = mSlots[static_cast<size_t>(s)];
+      if (slot.mDestination != destination || !IsSource(slot.mSource)) continue;
+      bool repeated = false;
+      for (int r = 0; r < count; ++r)
+        repeated |= mRoutes[static_cast<size_t>(r)].mDestination == destination &&
+                    mRoutes[static_cast<size_t>(r)].mSource == slot.mSource - 1;
+      if (!repeated) mRoutes[static_cast<size_t>(count++)] = {slot.mSource - 1, s, destination};
+    }
+  }
+  mRouteCount = count;
+  mRoutingLock.clear(std::memory_order_release);
+}
+
+void ModMatrix::StartEnvelopes()
+{
+  for (int e = 0; e < 2; ++e)
+    mEnvelopes[static_cast<size_t>(e)].Start(mPatch->mModEnvelopes[static_cast<size_t>(e)], 1.0f);
+}
+
+void ModMatrix::RestartLfos()
+{
+  for (Lfo& lfo : mLfos)
+    lfo.Restart();
+}
+
+void ModMatrix::ReleaseNote()
+{
+  for (EnvelopeGenerator& envelope : mEnvelopes)
+    envelope.StartRelease();
+}
+
+void ModMatrix::SetLfoRate(int lfo, double rateHz, float sampleRate)
+{
+  if (lfo < 0 || lfo > 1) return;
+  mLfos[static_cast<size_t>(lfo)].SetRate(rateHz, sampleRate);
+}
+
+void ModMatrix::SkipShortFirstStages()
+{
+  for (EnvelopeGenerator& envelope : mEnvelopes)
+    envelope.SetSkipShortFirstStage(true);
+}
+
+const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& controllers)
+{
+  mSourceValues[kModSourceModEnv1 - 1] = mEnvelopes[0].Tick();
+  mSourceValues[kModSourceModEnv2 - 1] = mEnvelopes[1].Tick();
+  mSourceValues[kModSourceLfo1 - 1] = mLfos[0].Tick();
+  mSourceValues[kModSourceLfo2 - 1] = mLfos[1].Tick();
+  mSourceValues[kModSourceModwheel - 1] = controllers.mModWheel;
+  mSourceValues[kModSourceAftertouch - 1] = controllers.mAftertouch;
+  mSourceValues[kModSourceMpePressure - 1] = controllers.mMpePressure;
+  mSourceValues[kModSourceMpeTimbre - 1] = controllers.mMpeTimbre;
+  if (!mRoutingLock.test_and_set(std::memory_order_acquire))
+  {
+    Evaluate();
+    mRoutingLock.clear(std::memory_order_release);
+  }
+  return mOutputs;
+}
+
+void ModMatrix::AdvanceSources(int frames)
+{
+  // An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
+  for (EnvelopeGenerator& envelope : mEnvelopes)
+  {
+    for (int i = 0; i < frames; ++i)
+    {
+      const EnvelopeGenerator::EState state = envelope.State();
+      if (state == EnvelopeGenerator::EState::kIdle || state == EnvelopeGenerator::EState::kSustaining) break;
+      envelope.Tick();
+    }
+  }
+  mLfos[0].Advance(frames);
+  mLfos[1].Advance(frames);
+}
+
+void ModMatrix::Evaluate()
+{
+  mOutputs = Outputs{};
+  for (int r = 0; r < mRouteCount; ++r)
+  {
+    const Route& route = mRoutes[static_cast<size_t>(r)];
+    const float value =
+        mSourceValues[static_cast<size_t>(route.mSource)] * mSlots[static_cast<size_t>(route.mSlot)].mAmount;
+    AddToDestination(route.mDestination, value);
+  }
+}
+
+void ModMatrix::AddToDestination(int destination, float value)
+{
+  switch (destination)
+  {
+  case kModDestOpALevel:
+  case kModDestOpBLevel:
+  case kModDestOpCLevel:
+  case kModDestOpDLevel:
+    mOutputs.mLevel[static_cast<size_t>(destination - kModDestOpALevel)] += value;
+    break;
+  case kModDestOpAPhase:
+  case kModDestOpBPhase:
+  case kModDestOpCPhase:
+  case kModDestOpDPhase:
+    mOutputs.mPhase[static_cast<size_t>(destination - kModDestOpAPhase)] += value * kPhaseScale;
+    break;
+  case kModDestOpDFeedback:
+    mOutputs.mFeedback += value;
+    break;
+  case kModDestFmAmount:
+    mOutputs.mFmAmount += value;
+    break;
+  case kModDestCutoff:
+    mOutputs.mCutoff += value;
+    break;
+  case kModDestResonance:
+    mOutputs.mResonance += value;
+    break;
+  case kModDestGlobalPitch:
+    mOutputs.mGlobalPitch += value * kSemitonesPerUnit;
+    break;
+  default:
+    if (IsDestination(destination))
+      mOutputs.mPitch[static_cast<size_t>(destination - kModDestOpAPitch)] += value * kSemitonesPerUnit;
+    break;
+  }
+}

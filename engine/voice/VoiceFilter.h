@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/voice/FormantFilter.h"
+#include "engine/voice/LadderFilter.h"
+#include "engine/voice/StateVariableFilter.h"
+
+#include <cstdint>
+
+// The filter of one voice: the ladder lowpass ("Lowpass 6" .. "Lowpass 24 db/Oct"), the state-variable
+// highpass and bandpass, or the vowel formants, as the patch's filter type chooses at each rendering
+// call. The per-voice setters configure it between blocks; SetUp runs once per rendering call with the
+// modulation, Process filters the call's samples.
+class VoiceFilter
+{
+public:
+  static constexpr float kLowestCutoff = 30.0f;     // Hz
+  static constexpr float kHighestCutoff = 20000.0f; // Hz, before the rate's own limit
+  static constexpr float kHighestCutoffOfRate = 0.49f;
+  static constexpr float kCutoffModulationHz = 19970.0f; // Hz per unit of the "Cutoff" destination
+
+  VoiceFilter();
+
+  // Hz: ladder, state-variable filter and formant sections.
+  void SetSampleRate(float sampleRate);
+  // "Filter Type" 0..10: the output configuration of the lowpass, highpass and bandpass types, or the
+  // vowel of a formant type. Other values change nothing.
+  void SetType(int filterType);
+  // -0.5..0.5: "Filter Cutoff" x 0.00005 - 0.5, while a formant type is set.
+  void SetFormantShift(float shift) { mFormant.SetShift(shift); }
+  // "Filter Resonance" 0..100 (controller 71 arrives the same way).
+  void SetResonance(double resonance);
+  // At a note: velocity 0..1 and "Filter Velocity Sensitivity" 0..100 scale this note's cutoff by
+  // 1 - s + s x velocity (s = sensitivity / 100), as the operators' velocity sense scales their level.
+  void SetVelocity(double velocity, double sensitivityPercent);
+
+  // Once per rendering call. filterType: the patch's type; cutoffHz: the patch's cutoff; the matrix's
+  // "Cutoff" (-1..1 of 19970 Hz) and "Resonance" (added to 0..1) outputs.
+  void SetUp(int filterType, double cutoffHz, float cutoffModulation, float resonanceModulation);
+  // Runs visit(kernel) with the per-sample kernel of the design SetUp chose (kernel.Tick(x) filters one
+  // sample), so that the voice can filter inside its own sample loop; the states are kept afterwards.
+  template <typename Visitor> void Visit(Visitor&& visit)
+  {
+    switch (mDesign)
+    {
+    case EDesign::kLadder:
+      mLadder.Visit(visit);
+      break;
+    case EDesign::kStateVariable:
+      mStateVariable.Visit(visit);
+      break;
+    case EDesign::kFormant:
+      mFormant.Visit(visit);
+      break;
+    }
+  }
+  // Filters x[0 .. n) in place with the design SetUp chose.
+  void Process(float* x, int n);
+  // A note starts: every state back to 0.
+  void Clear();
+
+  // The values in force since the last SetUp, for tests and the editor's display.
+  float CutoffHz() const { return mCutoffHz; }
+  float Resonance() const { return mResonance; }
+  float BaseResonance() const { return mBaseResonance; }
+  float Compensation() const { return 1.0f + 3.5f * 0.45f * mResonance; }
+  const FormantFilter& Formant() const { return mFormant; }
+  const LadderFilter& Ladder() const { return mLadder; }
+  const StateVariableFilter& StateVariable() const { return mStateVariable; }
+
+private:
+  enum class EDesign
+  {
+    kLadder,
+    kStateVariable,
+    kFormant
+  };
+
+  void HandOverSharedStates();
+
+  LadderFilter mLadder;
+  StateVariableFilter mStateVariable;
+  FormantFilter mFormant;
+  EDesign mDesign = EDesign::kLadder;
+  // The ladder and the state-variable filter share the states s1 and s2: the one that ran last holds them.
+  EDesign mLastTwoPole = EDesign::kLadder;
+  float mRate = 44000.0f;
+  float mBaseResonance = 0.0f; // r0 = "Filter Resonance" x 0.01
+  float mResonance = 0.0f;     // r of the present call
+  float mCutoffHz = 0.0f;      // fc of the present call
+  float mVelocityScale = 1.0f; // of the note's cutoff
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/patch/PatchOperator.h"
+#include "engine/tables/TableLookup.h"
+#include "engine/tables/WavetableSet.h"
+
+// One operator's oscillator: reads a band-limited single-cycle table of its operator's waveform at a phase
+// that the FM input moves. Phases, increments and FM inputs are in wavetable samples (8192 per cycle).
+class WavetableOscillator
+{
+public:
+  static constexpr int kTableSize = WavetableSet::kTableSize;
+
+  explicit WavetableOscillator(const PatchOperator& patchOperator) : mOperator(&patchOperator) {}
+
+  // A new note: phase and FM input back to 0.
+  void Restart();
+  // Once per rendering call. noteHz (the operator's note frequency, before ratio and offset) chooses the
+  // octave table; the increment is (ratio x noteHz + offset) x tableStep (8192 / rate), kept within one
+  // cycle (the table repeats, so the sound is the same). A frequency that is not finite reads octave 0 and
+  // stands still.
+  void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep);
+
+  // One sample: the table at phase + FM input + phaseOffset, then the phase moves on by the increment.
+  float Next(float phaseOffset)
+  {
+    const float value = Read(mPhase + mFmInput + phaseOffset);
+    mPhase += mPhaseIncrement;
+    if (mPhase >= float(kTableSize)) mPhase -= float(kTableSize);
+    return value;
+  }
+  // Phase offset for the next sample, written by the algorithm after every sample.
+  void SetFmInput(float fmInput) { mFmInput = fmInput; }
+  // Takes back the phase and FM input of a sample loop that stepped a copy of them.
+  void Resume(float phase, float fmInput)
+  {
+    mPhase = phase;
+    mFmInput = fmInput;
+  }
+
+  const PatchOperator& Operator() const { return *mOperator; }
+  float Phase() const { return mPhase; }
+  float PhaseIncrement() const { return mPhaseIncrement; }
+  float FmInput() const { return mFmInput; }
+  float NoteFrequency() const { return mNoteFrequency; } // Hz
+  int OctaveIndex() const { return mOctave; }
+  // The table read: kTableSize samples and a guard sample equal to the first.
+  const float* Table() const { return mTable; }
+  // Its largest absolute value: readings between its samples stay within it, to rounding.
+  float TablePeak() const { return mTablePeak; }
+
+private:
+  // The table at any index, wrapped with floor arithmetic. Indexes of ordinary size take an integer
+  // floor and a mask (the cycle is a power of two); huge and non-finite ones the general lookup.
+  float Read(float index) const
+  {
+    if (index > -kFastRange && index < kFastRange)
+    {
+      int whole = static_cast<int>(index);
+      whole -= index < float(whole);
+      const float fraction = index - float(whole);
+      const int j = whole & (kTableSize - 1);
+      return mTable[j] + (mTable[j + 1] - mTable[j]) * fraction;
+    }
+    return ReadWrappedTable<kTableSize>(mTable, index);
+  }
+
+  static constexpr float kFastRange = 1 << 24; // floats above it have no fraction left
+
+  const PatchOperator* mOperator;
+  float mPhase = 0.0f;          // 0 <= phase < 8192
+  float mPhaseIncrement = 0.0f; // per sample, 0 <= increment < 8192
+  float mFmInput = 0.0f;
+  float mNoteFrequency = 0.0f;
+  int mOctave = 0; // 0..12
+  // Until the first SetFrequency the oscillator reads silence.
+  const float* mTable = kSilence;
+  float mTablePeak = 0.0f;
+
+  static constexpr float kSilence[kTableSize + 1] = {};
+};

@@ -1,0 +1,131 @@
+// The plug-in class's side of patch storage: data folders, presets and the host state.
+#include <algorithm>
+
+#include "plugin/Korva.h"
+#include "storage/DataFolders.h"
+#include "storage/PatchSnapshot.h"
+#include "storage/PresetFile.h"
+#include "storage/PresetPaths.h"
+#include "storage/StateChunk.h"
+
+void Korva::InitDataFolders()
+{
+  const storage::DataFolderSetup setup = storage::InitDataFolders();
+  mDataFolder = setup.mFolders.mDataFolder.string();
+  mSettingsPath = setup.mFolders.mSettingsPath.string();
+  mPresetsFolder = setup.mFolders.mPresetsFolder.string();
+  mEnvelopesFolder = setup.mFolders.mEnvelopesFolder.string();
+  mUIScale = setup.mSettings.mUIScale;
+  mShowKeyboard = setup.mSettings.mShowKeyboard;
+}
+
+void Korva::ApplyEnvelopes(const std::array<EnvelopeDesc, PatchModel::kNumEnvelopes>& envelopes)
+{
+  for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
+  {
+    const EnvelopeDesc& desc = envelopes[static_cast<size_t>(k)];
+    if (std::optional<EnvelopeStages> stages = EnvelopeStages::BuildFromDesc(desc, mPatch->mSampleRate))
+    {
+      mEnvelopes[static_cast<size_t>(k)] = desc;
+      mDSP->PostEnvelope(k, *stages);
+    }
+  }
+}
+
+bool Korva::SerializeState(iplug::IByteChunk& chunk) const
+{
+  storage::PatchSnapshot snapshot;
+  snapshot.mPresetName = mPresetName;
+  snapshot.mPresetFolderName = mPresetFolderName;
+  snapshot.mPresetIndex = mPresetIndex;
+  snapshot.mEnvelopes = mEnvelopes;
+  for (int i = 0; i < kNumParams; ++i)
+    snapshot.mParamValues[static_cast<size_t>(i)] = GetParam(i)->Value();
+  return storage::WriteStateChunk(snapshot, chunk);
+}
+
+int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
+{
+  int end = -1;
+  const std::optional<storage::PatchSnapshot> snapshot = storage::ReadStateChunk(chunk, startPos, &end);
+  if (!snapshot) return -1; // decoded in full before anything is applied: a damaged state changes nothing
+
+  // The engine takes the whole state between two blocks.
+  mDSP->BeginChangeBatch();
+  ApplyEnvelopes(snapshot->mEnvelopes);
+  for (int i = 0; i < kNumParams; ++i)
+    GetParam(i)->Set(snapshot->mParamValues[static_cast<size_t>(i)]);
+  OnParamReset(iplug::kPresetRecall);
+  mDSP->EndChangeBatch();
+
+  mPresetName = snapshot->mPresetName;
+  mPresetFolderName = snapshot->mPresetFolderName;
+  if (snapshot->mPresetIndex >= -1)
+  {
+    mPresetIndex = snapshot->mPresetIndex;
+    if (mPresetIndex >= 0) ModifyCurrentPreset(mPresetName.c_str());
+  }
+  else
+  {
+    LoadPreset(0);
+  }
+  return end;
+}
+
+bool Korva::LoadPreset(int index)
+{
+  const storage::PresetBrowser::Item* item = mPresetBrowser ? mPresetBrowser->GetItem(index) : nullptr;
+  if (!item) return false;
+  const std::optional<storage::PresetFileData> data = storage::ReadPresetFile(item->mPath);
+  if (!data) return false;
+
+  // A preset sets every operator itself: link stays out of it.
+  const bool link = mOperatorLink;
+  mOperatorLink = false;
+  mDSP->BeginChangeBatch();
+  auto apply = [this](int idx, double value)
+  {
+    iplug::IParam* param = GetParam(idx);
+    if (!param) return;
+    param->Set(value);
+    SendParameterValueFromDelegate(idx, param->Value(), false);
+    OnParamChange(idx, iplug::kPresetRecall, -1);
+  };
+  const int n = std::min<int>(static_cast<int>(data->mParameters.size()), kNumParams);
+  for (int i = n - 1; i >= 0; --i)
+    apply(i, data->mParameters[static_cast<size_t>(i)].mValue);
+  for (int idx : storage::VersionDefaultParams(data->mVersion))
+    apply(idx, 0.0);
+
+  std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> envelopes{};
+  for (int k = 0; k < 4; ++k)
+    envelopes[static_cast<size_t>(k)] = data->mOpEnvelopes[static_cast<size_t>(k)];
+  for (int k = 0; k < 2; ++k)
+    envelopes[static_cast<size_t>(4 + k)] = data->mModEnvelopes[static_cast<size_t>(k)];
+  ApplyEnvelopes(envelopes);
+  mDSP->PostClearReverb();
+  mDSP->EndChangeBatch();
+  mOperatorLink = link;
+
+  mPresetIndex = item->mIndex;
+  mPresetName = item->mName;
+  mPresetFolderName = item->mFolderName;
+  ModifyCurrentPreset(mPresetName.c_str());
+  DirtyParametersFromUI();
+  return true;
+}
+
+bool Korva::SavePreset(const std::string& path)
+{
+  const std::string name = storage::PathStem(path);
+  const storage::PresetFileData data = storage::MakePresetFileData(
+      name, [this](int idx) { return GetParam(idx); }, mEnvelopes);
+  if (!storage::WritePresetFile(path, data)) return false;
+
+  ModifyCurrentPreset(name.c_str());
+  mPresetFolderName = storage::FolderNameOfPath(path);
+  mPresetName = name;
+  mPresetBrowser->Rebuild();
+  mPresetIndex = mPresetBrowser->FindIndexByPath(path);
+  return true;
+}

@@ -1,0 +1,2 @@
+// A lower layer reaching up: the check must name this line.
+#include "plugin/Top.h"

@@ -1,0 +1,92 @@
+// The plug-in class's parameter hook: operator link, and what the host hears of the copies.
+#include <gtest/gtest.h>
+
+#include "plugin/Korva.h"
+#include "framework/PlugDescriptor.h"
+#include "tests/host/Host.h"
+#include "tests/host/InputEvents.h"
+#include "tests/host/OutputEvents.h"
+
+namespace
+{
+
+class KorvaRouting : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mKorva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), mHost.ClapHost()});
+    mPlugin = mKorva->clapPlugin();
+    ASSERT_TRUE(mPlugin->init(mPlugin));
+    mParams = static_cast<const clap_plugin_params*>(mPlugin->get_extension(mPlugin, CLAP_EXT_PARAMS));
+  }
+  void TearDown() override { mPlugin->destroy(mPlugin); }
+
+  // A host flush with these events; returns the values the plug-in sent back, by parameter.
+  std::map<clap_id, double> Flush(const testhost::InputEvents& in)
+  {
+    testhost::OutputEvents out;
+    mParams->flush(mPlugin, in.List(), out.List());
+    std::map<clap_id, double> values;
+    for (const testhost::RecordedEvent& e : out.Events())
+      if (const auto* v = e.As<clap_event_param_value>(); v && e.IsCore(CLAP_EVENT_PARAM_VALUE))
+        values[v->param_id] = v->value;
+    return values;
+  }
+
+  testhost::Host mHost;
+  Korva* mKorva = nullptr;
+  const clap_plugin* mPlugin = nullptr;
+  const clap_plugin_params* mParams = nullptr;
+};
+
+} // namespace
+
+TEST_F(KorvaRouting, LinkCopiesAHostChangeToEveryOperatorAndTellsTheHostOfTheCopies)
+{
+  mKorva->SetOperatorLink(true);
+  const double normalized = 2.5 / 32.0;
+  // The flush that brought the change carries the copies back.
+  const std::map<clap_id, double> copies =
+      Flush(testhost::InputEvents().ParamValue(0, kParamOpARatio, normalized));
+
+  for (int op = 0; op < 4; ++op)
+  {
+    EXPECT_DOUBLE_EQ(mKorva->GetParam(kParamOpARatio + op * kParamsPerOperator)->Value(), 2.5);
+    EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[static_cast<size_t>(op)].mRatio, 2.5f);
+  }
+  EXPECT_EQ(copies.size(), 3u) << "only the three copies, not the host's own change";
+  for (clap_id id : {kParamOpBRatio, kParamOpCRatio, kParamOpDRatio})
+    EXPECT_DOUBLE_EQ(copies.count(id) ? copies.at(id) : -1.0, normalized);
+  EXPECT_TRUE(Flush({}).empty());
+}
+
+TEST_F(KorvaRouting, WithoutLinkOnlyTheChangedOperatorMoves)
+{
+  Flush(testhost::InputEvents().ParamValue(0, kParamOpARatio, 2.5 / 32.0));
+  EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[0].mRatio, 2.5f);
+  for (int op = 1; op < 4; ++op)
+    EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[static_cast<size_t>(op)].mRatio, 1.0f);
+  EXPECT_TRUE(Flush({}).empty());
+}
+
+TEST_F(KorvaRouting, LinkNeverCopiesARestoredState)
+{
+  mKorva->GetParam(kParamOpBRatio)->Set(3.0);
+  iplug::IByteChunk chunk;
+  ASSERT_TRUE(mKorva->SerializeState(chunk));
+  mKorva->GetParam(kParamOpBRatio)->Set(1.0);
+
+  mKorva->SetOperatorLink(true);
+  ASSERT_EQ(mKorva->UnserializeState(chunk, 0), chunk.Size());
+  EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[0].mRatio, 1.0f);
+  EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[1].mRatio, 3.0f);
+}
+
+TEST_F(KorvaRouting, StartsWithTheInitialPatchInItsPresetSlot)
+{
+  EXPECT_STREQ(mKorva->GetPresetName(0), "Init");
+  iplug::IByteChunk state;
+  ASSERT_TRUE(mKorva->SerializeState(state));
+  EXPECT_TRUE(mKorva->GetPreset(0)->mChunk.IsEqual(state));
+}
