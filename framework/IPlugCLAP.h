@@ -26,7 +26,9 @@ public:
   IPlugCLAP(const Config& config, const InstanceInfo& info);
   ~IPlugCLAP() override;
 
-  void ProcessInputEvents(const clap_input_events* inEvents);
+  // Event times are clamped into the block of nFrames frames (0 in a flush) and never run backwards
+  // in list order, so no event outlives its block and a late note-on never follows its note-off.
+  void ProcessInputEvents(const clap_input_events* inEvents, uint32_t nFrames);
   void ProcessOutputParams(const clap_output_events* outEvents);
   void ProcessOutputEvents(const clap_output_events* outEvents, int nFrames);
 
@@ -124,8 +126,8 @@ private:
   void ChooseIOConfig();
   void SetTimeInfoFromTransport(const clap_event_transport* transport);
   void ProcessEditorQueues();
-  void ProcessHostEvent(const clap_event_header* header);
-  void ProcessParamValueEvent(const clap_event_param_value& event);
+  void ProcessHostEvent(const clap_event_header* header, int offset);
+  void ProcessParamValueEvent(const clap_event_param_value& event, int offset);
   void HandleMidiFromHost(const IMidiMsg& msg);
   void ProcessAudio(const clap_process* process);
   void AttachChannels(ERoute direction, const clap_audio_buffer* buffers, uint32_t nBuffers, bool use64,
