@@ -103,8 +103,9 @@ IPlugCLAP::~IPlugCLAP()
 bool IPlugCLAP::init() noexcept
 {
   ChooseIOConfig();
-  // The tick may only call back into a fully built object, and the host's timer can only be asked for now.
-  mTickDriver.Start(host(), kIdleTimerMs);
+  // The tick may only call back into a fully built object. Its timer is registered later: a host may
+  // learn of our timer-support only once init has returned.
+  mTickDriver.Prepare(host(), kIdleTimerMs);
   return true;
 }
 
@@ -171,6 +172,7 @@ const IOConfig* IPlugCLAP::ChosenIOConfig() const
 bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept
 {
   if (!std::isfinite(sampleRate) || sampleRate <= 0.0 || maxFrames == 0) return false;
+  mTickDriver.EnsureStarted();
   SetBlockSize(static_cast<int>(std::min(maxFrames, kMaxBlockFrames)));
   SetSampleRate(sampleRate);
   OnActivate(true);
@@ -186,6 +188,7 @@ void IPlugCLAP::deactivate() noexcept
 
 void IPlugCLAP::onMainThread() noexcept
 {
+  mTickDriver.EnsureStarted();
   if (mTickDriver.TakePendingTick()) RunTick();
 }
 
