@@ -1,6 +1,7 @@
 #include "framework/ClapTickDriver.h"
 
 #include <chrono>
+#include <exception>
 
 namespace iplug
 {
@@ -24,12 +25,19 @@ void ClapTickDriver::EnsureStarted()
     mHostTimerRegistered = true;
     return;
   }
-  mThread.Start(std::chrono::milliseconds(mPeriodMs),
-                [this]
-                {
-                  // One pending request at a time, so a host that answers slowly is not flooded.
-                  if (!mTickPending.exchange(true)) mHost->requestCallback();
-                });
+  try
+  {
+    mThread.Start(std::chrono::milliseconds(mPeriodMs),
+                  [this]
+                  {
+                    // One pending request at a time, so a host that answers slowly is not flooded.
+                    if (!mTickPending.exchange(true)) mHost->requestCallback();
+                  });
+  }
+  catch (const std::exception&)
+  {
+    // No thread (or memory) to be had: the instance goes on without ticks rather than failing the caller.
+  }
 }
 
 void ClapTickDriver::Stop()
