@@ -103,8 +103,9 @@ IPlugCLAP::~IPlugCLAP()
 bool IPlugCLAP::init()
 {
   ChooseIOConfig();
-  // The tick may only call back into a fully built object, and the host's timer can only be asked for now.
-  mTickDriver.Start(host(), kIdleTimerMs);
+  // The tick may only call back into a fully built object. Its timer is registered later: a host may
+  // learn of our timer-support only once init has returned.
+  mTickDriver.Prepare(host(), kIdleTimerMs);
   return true;
 }
 
@@ -176,6 +177,7 @@ bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFram
     host().log(CLAP_LOG_HOST_MISBEHAVING, "activate at a sample rate above 1536000 Hz is refused");
     return false;
   }
+  mTickDriver.EnsureStarted();
   SetBlockSize(static_cast<int>(std::min(maxFrames, kMaxBlockFrames)));
   SetSampleRate(sampleRate);
   OnActivate(true);
@@ -191,6 +193,7 @@ void IPlugCLAP::deactivate()
 
 void IPlugCLAP::onMainThread()
 {
+  mTickDriver.EnsureStarted();
   if (mTickDriver.TakePendingTick()) RunTick();
 }
 

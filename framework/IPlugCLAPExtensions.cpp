@@ -288,8 +288,10 @@ bool IPlugCLAP::guiIsApiSupported(const char* api, bool isFloating)
 
 bool IPlugCLAP::guiCreate(const char* api, bool isFloating)
 {
-  // The editor itself is made at set_parent.
-  return HasUI() && IsX11(api, isFloating);
+  // The editor itself is made at set_parent; the tick that draws it starts now at the latest.
+  if (!HasUI() || !IsX11(api, isFloating)) return false;
+  mTickDriver.EnsureStarted();
+  return true;
 }
 
 bool IPlugCLAP::guiSetParent(const clap_window* window)
@@ -325,6 +327,7 @@ void IPlugCLAP::guiDestroy()
 
 bool IPlugCLAP::OpenEditorInParent()
 {
+  mTickDriver.EnsureStarted();
   // An editor that cannot open its window (no display, a bad parent) is not reported as open.
   if (!OpenWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(mParentWindow))))
   {
