@@ -266,7 +266,7 @@ TEST(ControlsTest, HeadlessRenderOfSeveralControlsWritesTheExpectedPixels)
   EXPECT_EQ(ed.window->DeviceWidth(), 240);
   EXPECT_EQ(ed.window->GetPixel(20, 20), COLOR_RED);    // panel at (10, 10)
   EXPECT_EQ(ed.window->GetPixel(120, 20), COLOR_GREEN); // switch image for state 1
-  EXPECT_EQ(ed.window->GetPixel(200, 20), COLOR_BLUE);  // button face
+  EXPECT_EQ(ed.window->GetPixel(200, 20), COLOR_YELLOW); // button face: the foreground colour
   const IColor top = ed.window->GetPixel(20, 60);       // gradient at y = 30 of 80
   const IColor bottom = ed.window->GetPixel(20, 150);   // y = 75
   EXPECT_LT(top.R, bottom.R);
