@@ -24,7 +24,8 @@ void CopyText(char* dst, size_t dstSize, const char* src)
 
 const char* PortType(int nChans)
 {
-  return nChans == 2 ? CLAP_PORT_STEREO : nChans == 1 ? CLAP_PORT_MONO : nullptr;
+  // Hosts read the type as a C string even where none is specified: empty, never null.
+  return nChans == 2 ? CLAP_PORT_STEREO : nChans == 1 ? CLAP_PORT_MONO : "";
 }
 
 // "2", "1.1", ... : the first bus's channel count, then ".n" for each further bus; 0 without buses.
@@ -236,6 +237,8 @@ bool IPlugCLAP::audioPortsGetConfig(uint32_t index, clap_audio_ports_config* out
   CopyText(out->name, sizeof(out->name), name.c_str());
   out->input_port_count = static_cast<uint32_t>(config.NBuses(kInput));
   out->output_port_count = static_cast<uint32_t>(config.NBuses(kOutput));
+  out->main_input_port_type = PortType(0);
+  out->main_output_port_type = PortType(0);
   out->has_main_input = config.NBuses(kInput) > 0;
   if (out->has_main_input)
   {
