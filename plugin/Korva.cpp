@@ -17,13 +17,14 @@ static_assert(iplug::IPlugCLAP::kMaxSampleRate <= DelayTap::kMaxRate,
 
 Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), info)
 {
-  // The editor's layout is not built yet: the editor opens at its full size with no controls.
   SetMakeGraphicsFunction([this] { return new iplug::igraphics::IGraphics(*this, 1011, 718, 60, 1.f); });
-  SetLayoutFunction([](iplug::igraphics::IGraphics*) {});
+  SetLayoutFunction([this](iplug::igraphics::IGraphics* pGraphics) { LayoutEditor(pGraphics); });
   BuildEnvelopeCurves();
   InitDataFolders();
   InitParameters();
   mDSP = std::make_unique<KorvaDSP<double>>(kNumVoices, mPatch.get());
+  mPreviewPatch = std::make_unique<PatchModel>();
+  mWaveform = std::make_unique<Waveform>(mPreviewPatch.get(), 408);
   mDSP->GetMidiInput().SetOutput(this);
   mEnvelopes = storage::EnvelopeDescsOf(*mPatch);
 
@@ -39,6 +40,8 @@ Korva::~Korva()
   // The engine reads the patch: it goes first.
   mDSP.reset();
   mPatch.reset();
+  mWaveform.reset();
+  mPreviewPatch.reset();
 }
 
 iplug::Config Korva::MakeConfig()
