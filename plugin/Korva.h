@@ -80,6 +80,8 @@ public:
   void UpdatePresetDisplay();
   // After the whole patch changed: tabs, rate and time knobs, envelope editors, the preview.
   void RefreshPatchControls();
+  // The preset bar's menu and list from the browser, after the browser was rebuilt.
+  void RefreshPresetManager();
   // The editor's controls go with it: no pointer to them is kept.
   void OnUIClose() override;
 

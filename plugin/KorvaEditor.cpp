@@ -12,6 +12,7 @@
 #include "controls/ITabStripControl2.h"
 #include "controls/ITextActionControl.h"
 #include "controls/IVMultistageEnvelopeControl.h"
+#include "controls/IVTWDiskPresetManagerControl.h"
 #include "controls/IVTWKeyboardControl.h"
 #include "controls/IVTWWheelControl.h"
 #include "controls/IWaveformPanelControl.h"
@@ -103,6 +104,14 @@ void Korva::LayoutEditor(IGraphics* pGraphics)
   mParamDisplay = new IParamDisplayControl(IRECT(722, 502, 999, 619), TEXT_PARAM_DISPLAY, COLOR_FRAME_TITLE,
                                            COLOR_FRAME_BODY, 8.f);
   g.AttachControl(mParamDisplay);
+  const IText presetButtons(15, COLOR_TEXT, FONT_ICONS, EAlign::Center, EVAlign::Middle);
+  mPresetManager = new IVTWDiskPresetManagerControl(
+      IRECT(355, 3, 655, 27), presetButtons, TEXT_PRESET_NAME, [this](int index) { LoadPreset(index); }, false,
+      24, "\xEF\x83\x99", "\xEF\x83\x9A", IColor(255, 15, 15, 15)); // U+F0D9, U+F0DA
+  mPresetManager->RefreshFromBrowser(*mPresetBrowser);
+  mPresetManager->SetCurrentIndex(mPresetIndex);
+  mPresetManager->SetCurrentIndexFunction([this] { return mPresetIndex; });
+  g.AttachControl(mPresetManager);
   ModifyCurrentPreset(mPresetName.empty() ? nullptr : mPresetName.c_str());
   UpdatePresetDisplay();
 
@@ -137,6 +146,13 @@ void Korva::OnUIClose()
   mParamDisplay = nullptr;
   mPresetManager = nullptr;
   mMessageBox = nullptr;
+}
+
+void Korva::RefreshPresetManager()
+{
+  if (!mPresetManager) return;
+  mPresetManager->RefreshFromBrowser(*mPresetBrowser);
+  mPresetManager->SetCurrentIndex(mPresetIndex);
 }
 
 void Korva::RenderPreview()
@@ -261,6 +277,7 @@ void Korva::OnModChange(int slot, double amount)
 void Korva::UpdatePresetDisplay()
 {
   if (!mParamDisplay) return;
+  if (mPresetManager && mPresetManager->mNameButton) mPresetManager->mNameButton->SetStr(mPresetName.c_str());
   mParamDisplay->mPresetName = mPresetName;
   mParamDisplay->mPresetFolder = mPresetFolderName;
   mParamDisplay->SetDirty(false);

@@ -69,6 +69,9 @@ int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
   {
     LoadPreset(0);
   }
+  RefreshPresetManager();
+  UpdatePresetDisplay();
+  RefreshPatchControls();
   return end;
 }
 
@@ -112,6 +115,8 @@ bool Korva::LoadPreset(int index)
   mPresetFolderName = item->mFolderName;
   ModifyCurrentPreset(mPresetName.c_str());
   DirtyParametersFromUI();
+  UpdatePresetDisplay();
+  RefreshPatchControls();
   return true;
 }
 
@@ -127,5 +132,7 @@ bool Korva::SavePreset(const std::string& path)
   mPresetName = name;
   mPresetBrowser->Rebuild();
   mPresetIndex = mPresetBrowser->FindIndexByPath(path);
+  RefreshPresetManager();
+  UpdatePresetDisplay();
   return true;
 }
