@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/patch/PatchModel.h"
 #include "framework/IPlugCLAP.h"
 #include "storage/PresetBrowser.h"
+#include "storage/UserMessage.h"
 
 // The plug-in class: the one object the factory creates for each instance. It builds the patch,
 // the parameters and the engine, and connects the framework's hooks to them.
@@ -47,6 +49,21 @@ public:
   // Main thread. Writes the patch as a preset file (replacing one atomically); false when it could
   // not be written, and then no names change.
   bool SavePreset(const std::string& path);
+
+  // Main thread. The "Init Preset" action: every parameter at its default, the six envelopes at
+  // their default shapes, operator link off, the names "Init" and the index -1. The engine takes it
+  // whole between two blocks; the open editor and the host learn every value.
+  void InitPreset();
+  // Main thread. The "Import Sysex..." action: the editor's file dialog chooses a bank file, which
+  // is then imported. Does nothing while the editor is closed.
+  void ImportSysexBank();
+  // Main thread. Imports the bank file into a folder of presets below the presets folder, rebuilds
+  // the browser (the current preset found again by its path) and shows the outcome in the open
+  // editor. The patch does not change. Returns the message shown.
+  storage::UserMessage ImportSysexBank(const std::string& path);
+  // The editor's message box: the layout sets the function that shows a message in it. Called
+  // only while the editor is open.
+  void SetMessageFunction(std::function<void(const storage::UserMessage&)> show) { mShowMessage = std::move(show); }
 
   using iplug::IPluginBase::GetPresetName; // the framework's slot names, by slot
   const std::string& GetPresetName() const { return mPresetName; }
@@ -92,4 +109,5 @@ private:
   std::unique_ptr<storage::PresetBrowser> mPresetBrowser;
   std::string mPresetName, mPresetFolderName;
   int mPresetIndex = 0;
+  std::function<void(const storage::UserMessage&)> mShowMessage;
 };

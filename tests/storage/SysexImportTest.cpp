@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <map>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -335,15 +333,7 @@ TEST_F(SysexImport, AFailingWriteLeavesNoPresetOfTheBankBehind)
   fs::remove_all(mPresets / "Brass");
 
   // A full disk part way through a file: the folder the import made goes again.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  result = storage::ImportSysexBankFile(mPresets, bank.string());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  WithFileSizeLimit(4096, [&] { result = storage::ImportSysexBankFile(mPresets, bank.string()); });
   EXPECT_EQ(result.mOutcome, Outcome::kWriteFailed);
   EXPECT_FALSE(fs::exists(mPresets / "Brass"));
   EXPECT_EQ(FileNames(mPresets), (std::set<std::string>{"Mine.preset"}));
