@@ -100,15 +100,16 @@ IPlugCLAP::~IPlugCLAP()
   CloseEditor();
 }
 
-bool IPlugCLAP::init() noexcept
+bool IPlugCLAP::init()
 {
   ChooseIOConfig();
-  // The tick may only call back into a fully built object, and the host's timer can only be asked for now.
-  mTickDriver.Start(host(), kIdleTimerMs);
+  // The tick may only call back into a fully built object. Its timer is registered later: a host may
+  // learn of our timer-support only once init has returned.
+  mTickDriver.Prepare(host(), kIdleTimerMs);
   return true;
 }
 
-void IPlugCLAP::destroying() noexcept
+void IPlugCLAP::destroying()
 {
   mTickDriver.Stop();
   StopTimer();
@@ -168,10 +169,17 @@ const IOConfig* IPlugCLAP::ChosenIOConfig() const
   return mConfigIdx >= 0 && mConfigIdx < NIOConfigs() ? GetIOConfig(mConfigIdx) : nullptr;
 }
 
-bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept
+bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
   if (!std::isfinite(sampleRate) || sampleRate <= 0.0 || maxFrames == 0) return false;
+  if (sampleRate > kMaxSampleRate)
+  {
+    host().log(CLAP_LOG_HOST_MISBEHAVING, "activate at a sample rate above 1536000 Hz is refused");
+    return false;
+  }
+  mTickDriver.EnsureStarted();
   SetBlockSize(static_cast<int>(std::min(maxFrames, kMaxBlockFrames)));
+  mMidiToHost.Resize(std::max(IMidiQueue::kDefaultSize, GetBlockSize()));
   SetSampleRate(sampleRate);
   OnActivate(true);
   OnParamReset(kReset);
@@ -179,17 +187,18 @@ bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFram
   return true;
 }
 
-void IPlugCLAP::deactivate() noexcept
+void IPlugCLAP::deactivate()
 {
   OnActivate(false);
 }
 
-void IPlugCLAP::onMainThread() noexcept
+void IPlugCLAP::onMainThread()
 {
+  mTickDriver.EnsureStarted();
   if (mTickDriver.TakePendingTick()) RunTick();
 }
 
-void IPlugCLAP::onTimer(clap_id timerId) noexcept
+void IPlugCLAP::onTimer(clap_id timerId)
 {
   if (mTickDriver.IsOwnTimer(timerId)) RunTick();
 }
@@ -201,7 +210,7 @@ void IPlugCLAP::RunTick()
   UnwatchLostConnection();
 }
 
-clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
+clap_process_status IPlugCLAP::process(const clap_process* process)
 {
   if (!process) return CLAP_PROCESS_ERROR;
   AudioThreadScope audioThread(this);
@@ -214,7 +223,7 @@ clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
   return CLAP_PROCESS_CONTINUE;
 }
 
-void IPlugCLAP::paramsFlush(const clap_input_events* in, const clap_output_events* out) noexcept
+void IPlugCLAP::paramsFlush(const clap_input_events* in, const clap_output_events* out)
 {
   // While processing, the host may only flush from the audio thread, in place of a process call.
   AudioThreadScope audioThread(isProcessing() ? this : tAudioThreadOwner);

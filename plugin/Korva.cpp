@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/effects/DelayTap.h"
 #include "engine/tables/EnvelopeCurve.h"
 #include "framework/PlugDescriptor.h"
 #include "storage/PatchEnvelopes.h"
@@ -10,6 +11,8 @@
 namespace
 {
 constexpr int kNumOperatorParams = kParamsPerOperator * 4;
+static_assert(iplug::IPlugCLAP::kMaxSampleRate <= DelayTap::kMaxRate,
+              "the delay lines hold every accepted rate");
 } // namespace
 
 Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), info)
