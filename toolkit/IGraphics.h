@@ -207,6 +207,10 @@ public:
   void DrawDottedRect(const IColor& color, const IRECT& r, const IBlend* blend = nullptr,
                       float thickness = 1.f, float dashLen = 2.f);
 
+  // Keeps every later drawing call of the current control's Draw inside r (Paint restores the clip
+  // after each control), so that nothing is painted outside the area that its redraws repaint.
+  void PathClipRegion(const IRECT& r);
+
   // Paths: build, then fill or stroke (which clear the path unless asked to preserve it).
   void PathClear();
   void PathMoveTo(float x, float y);
