@@ -1,5 +1,6 @@
 // The plug-in class's menu actions on the whole patch: the initial patch and the SysEx bank import.
 #include "plugin/Korva.h"
+#include "controls/IMessageboxControl.h"
 #include "storage/PatchEnvelopes.h"
 #include "storage/SysexImport.h"
 #include "toolkit/IGraphics.h"
@@ -50,6 +51,15 @@ storage::UserMessage Korva::ImportSysexBank(const std::string& path)
     if (hadCurrent) mPresetIndex = mPresetBrowser->FindIndexByPath(currentPath);
   }
   storage::UserMessage message = storage::SysexImportMessage(result);
-  if (GetUI() && mShowMessage) mShowMessage(message);
+  ShowMessage(message);
   return message;
+}
+
+void Korva::ShowMessage(const storage::UserMessage& message)
+{
+  if (!mMessageBox || !GetUI()) return;
+  mMessageBox->mKind = message.mKind;
+  mMessageBox->mTitle = message.mTitle;
+  mMessageBox->mMessage = message.mText;
+  mMessageBox->Hide(false);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "controls/IMessageboxControl.h"
 #include "framework/PlugDescriptor.h"
 #include "plugin/Korva.h"
 #include "storage/PatchEnvelopes.h"
@@ -63,12 +64,13 @@ protected:
   }
   void TearDown() override
   {
+    mKorva->CloseWindow();
     mKorva->clapPlugin()->destroy(mKorva->clapPlugin());
     std::error_code ignored;
     fs::remove_all(mDataHome, ignored);
   }
 
-  // A headless editor with one probe control on every parameter, and the message box's function.
+  // The editor, headless, with its own layout and one probe control on every parameter.
   void OpenEditor()
   {
     mKorva->SetMakeGraphicsFunction(
@@ -78,15 +80,23 @@ protected:
           g->SetWindow(std::make_unique<HeadlessWindow>());
           return g;
         });
-    mKorva->SetLayoutFunction(
-        [this](IGraphics* g)
-        {
-          mProbes.clear();
-          for (int i = 0; i < kNumParams; ++i)
-            mProbes.push_back(g->AttachControl(new ProbeControl(IRECT(0, 0, 10, 10), i)));
-        });
-    mKorva->SetMessageFunction([this](const storage::UserMessage& m) { mShown.push_back(m); });
     ASSERT_NE(mKorva->OpenWindow(nullptr), nullptr);
+    mProbes.clear();
+    for (int i = 0; i < kNumParams; ++i)
+      mProbes.push_back(mKorva->GetUI()->AttachControl(new ProbeControl(IRECT(0, 0, 10, 10), i)));
+  }
+
+  // The editor's message box, or null.
+  IMessageboxControl* MessageBox()
+  {
+    IMessageboxControl* found = nullptr;
+    if (mKorva->GetUI())
+      mKorva->GetUI()->ForAllControls(
+          [&](IControl& c)
+          {
+            if (auto* box = dynamic_cast<IMessageboxControl*>(&c)) found = box;
+          });
+    return found;
   }
 
   fs::path WriteBank(const std::string& name, const sysex_test::Bytes& bytes)
@@ -118,7 +128,6 @@ protected:
   testhost::Host mHost;
   Korva* mKorva = nullptr;
   std::vector<IControl*> mProbes;
-  std::vector<storage::UserMessage> mShown;
 };
 
 bool SameEnvelope(const EnvelopeDesc& a, const EnvelopeDesc& b)
@@ -154,9 +163,14 @@ TEST_F(KorvaPatchActions, ImportedBankIsListedAndItsPresetsLoadTheConvertedValue
   const int indexBefore = mKorva->GetPresetIndex();
   const storage::UserMessage message = mKorva->ImportSysexBank(bank.string());
   EXPECT_EQ(message.mKind, 0);
-  ASSERT_EQ(mShown.size(), 1u);
-  EXPECT_EQ(mShown[0].mText, message.mText);
-  EXPECT_EQ(mShown[0].mTitle, "Sysex Import");
+  IMessageboxControl* box = MessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->IsHidden());
+  EXPECT_EQ(box->mKind, 0);
+  EXPECT_EQ(box->mTitle, "Sysex Import");
+  EXPECT_EQ(box->mMessage, "The sysex file has been imported.\nThe imported presets can be found in the 'Brass' "
+                           "folder in the preset browser.");
+  box->Hide(true);
   EXPECT_EQ(mKorva->GetPresetIndex(), indexBefore) << "the patch did not change";
   EXPECT_EQ(mKorva->GetPresetName(), "");
   const storage::PresetBrowser& browser = mKorva->GetPresetBrowser();
@@ -184,7 +198,9 @@ TEST_F(KorvaPatchActions, ImportedBankIsListedAndItsPresetsLoadTheConvertedValue
   EXPECT_EQ(refused.mKind, 3);
   EXPECT_EQ(refused.mText, "The sysex file format was not recognized.\nPlease provide a DX21, DX100, V50 or TX81z "
                            "compatible sysex bank file.");
-  EXPECT_EQ(mShown.size(), 2u);
+  EXPECT_FALSE(box->IsHidden());
+  EXPECT_EQ(box->mKind, 3);
+  EXPECT_EQ(box->mMessage, refused.mText);
   EXPECT_EQ(mKorva->GetPresetBrowser().ItemCount(), 32);
   EXPECT_FALSE(fs::exists(mPresets / "junk"));
 }
@@ -216,19 +232,20 @@ TEST_F(KorvaPatchActions, ImportMenuActionAsksForASyxFileAndImportsIt)
   mKorva->GetUI()->SetFileChooser(std::make_unique<FixedChooser>(bank.string(), &extension));
   mKorva->ImportSysexBank();
   EXPECT_EQ(extension, "syx");
-  ASSERT_EQ(mShown.size(), 1u);
-  EXPECT_EQ(mShown[0].mKind, 0);
+  ASSERT_NE(MessageBox(), nullptr);
+  EXPECT_FALSE(MessageBox()->IsHidden());
+  EXPECT_EQ(MessageBox()->mKind, 0);
   EXPECT_EQ(mKorva->GetPresetBrowser().ItemCount(), 32);
 
   // Cancelled: nothing.
+  MessageBox()->Hide(true);
   mKorva->GetUI()->SetFileChooser(std::make_unique<FixedChooser>("", &extension));
   mKorva->ImportSysexBank();
-  EXPECT_EQ(mShown.size(), 1u);
+  EXPECT_TRUE(MessageBox()->IsHidden());
 
-  // With the editor closed no message is shown, the import still reports its outcome.
+  // With the editor closed the import still reports its outcome, and touches no control.
   mKorva->CloseWindow();
   EXPECT_EQ(mKorva->ImportSysexBank(bank.string()).mKind, 0);
-  EXPECT_EQ(mShown.size(), 1u);
 }
 
 TEST_F(KorvaPatchActions, InitPresetResetsEveryParameterAndEnvelopeAlsoWithOperatorLinkOn)
