@@ -15,8 +15,7 @@ constexpr float kPixelsPerStep = 10.f;
 constexpr float kFinePixelsPerStep = 100.f;
 const IBlend kPairMarkBlend(EBlend::Default, 0.4f);
 
-// Whole steps in an accumulator, towards zero. Counted in pixels rather than by multiplying with a
-// float factor, which would turn 100 pixels times 0.01 into 0.99999 and lose the step.
+// Whole steps in an accumulator of pixels, towards zero.
 int StepsIn(float accumulator, float pixelsPerStep)
 {
   return static_cast<int>(accumulator / pixelsPerStep);

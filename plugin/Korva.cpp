@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/effects/DelayTap.h"
+#include "controls/IVMultistageEnvelopeControl.h"
 #include "engine/tables/EnvelopeCurve.h"
 #include "framework/PlugDescriptor.h"
 #include "storage/PatchEnvelopes.h"
@@ -27,6 +28,8 @@ Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), i
   mWaveform = std::make_unique<Waveform>(mPreviewPatch.get(), 408);
   mDSP->GetMidiInput().SetOutput(this);
   mEnvelopes = storage::EnvelopeDescsOf(*mPatch);
+  for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
+    mEditEnvelopes[static_cast<size_t>(k)] = *mPatch->Envelope(k);
 
   mPresetBrowser = std::make_unique<storage::PresetBrowser>(mPresetsFolder, "preset", false);
   mPresetBrowser->Rebuild();
@@ -113,7 +116,16 @@ void Korva::OnReset()
 
 void Korva::OnActivate(bool active)
 {
-  if (!active) mDSP->Deactivate();
+  if (!active)
+  {
+    mDSP->Deactivate();
+    return;
+  }
+  // The edited envelopes count their lengths at the engine's rate, from the same milliseconds.
+  for (EnvelopeStages& envelope : mEditEnvelopes)
+    envelope.SetSampleRate(static_cast<float>(GetSampleRate()));
+  for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
+    if (iplug::igraphics::IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildPoints();
 }
 
 void Korva::OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset)

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "controls/Waveform.h"
@@ -10,12 +12,15 @@
 #include "engine/patch/PatchModel.h"
 #include "framework/IPlugCLAP.h"
 #include "storage/PresetBrowser.h"
+#include "storage/UserMessage.h"
+#include "toolkit/IPopupMenu.h"
 
 namespace iplug::igraphics
 {
 class IGraphics;
 class IMessageboxControl;
 class IParamDisplayControl;
+class IVMultistageEnvelopeControl;
 class IVTWDiskPresetManagerControl;
 } // namespace iplug::igraphics
 
@@ -57,6 +62,18 @@ public:
   // not be written, and then no names change.
   bool SavePreset(const std::string& path);
 
+  // Main thread. The "Init Preset" action: every parameter at its default, the six envelopes at
+  // their default shapes, operator link off, the names "Init" and the index -1. The engine takes it
+  // whole between two blocks; the open editor and the host learn every value.
+  void InitPreset();
+  // Main thread. The "Import Sysex..." action: the editor's file dialog chooses a bank file, which
+  // is then imported. Does nothing while the editor is closed.
+  void ImportSysexBank();
+  // Main thread. Imports the bank file into a folder of presets below the presets folder, rebuilds
+  // the browser (the current preset found again by its path) and shows the outcome in the open
+  // editor's message box. The patch does not change. Returns the message.
+  storage::UserMessage ImportSysexBank(const std::string& path);
+
   using iplug::IPluginBase::GetPresetName; // the framework's slot names, by slot
   const std::string& GetPresetName() const { return mPresetName; }
   const std::string& GetPresetFolderName() const { return mPresetFolderName; }
@@ -90,6 +107,33 @@ public:
   iplug::igraphics::IParamDisplayControl* GetParamDisplay() const { return mParamDisplay; }
   // The preview of the patch as the parameters stand (main thread).
   const Waveform& GetWaveform() const { return *mWaveform; }
+  // Envelope files and menus, main thread. Envelopes k = 0..3 are operators A..D, 4 and 5 the
+  // modulation envelopes. Saving asks the editor's file chooser for a path in the envelopes folder;
+  // once written, all six menus list the new file. False when there is no editor or k is invalid.
+  bool SaveEnvelopeAs(int k);
+  // Writes envelope k to path (atomically: a failure leaves any old file whole). True when written;
+  // then the six menus are rebuilt. A failure is shown in the editor.
+  bool SaveEnvelopeToPath(int k, const std::string& path);
+  // Loads the envelope file that the menus list under this name into envelope k. A missing or
+  // damaged file changes nothing, answers false and is shown in the editor.
+  bool LoadEnvelope(const std::string& name, int k);
+  bool LoadEnvelopeFile(const std::filesystem::path& path, int k);
+  // Envelope source copied onto each target (0..5, others skipped); the targets' editors refit.
+  void CopyEnvelope(int source, std::span<const int> targets);
+  // With the editor open: the listed envelopes' editors rebuild their points and fit.
+  void RefreshEnvelopeEditors(std::span<const int> indexes);
+  // "Save current Envelope...", a separator, then one item per envelope file.
+  void BuildEnvelopeMenu(iplug::igraphics::IPopupMenu& menu, int saveTag, int loadTag) const;
+  // The function of the six envelope menus: copy, save and load by the chosen item's tag.
+  void OnEnvelopePresetsMenu(iplug::igraphics::IPopupMenu* menu);
+  // The "Envelope Presets" submenu of envelope k of the last editor opening, else null.
+  iplug::igraphics::IPopupMenu* GetEnvelopeMenu(int k) const;
+  iplug::igraphics::IPopupMenu* GetEnvelopeRootMenu(int k) const;
+  // The envelopes as the main thread (and the editors) hold them; the engine runs copies.
+  const EnvelopeStages& GetEditedEnvelope(int k) const { return mEditEnvelopes[static_cast<size_t>(k)]; }
+  const std::string& GetEnvelopesFolder() const { return mEnvelopesFolder; }
+  // The text the editor showed for the last failed envelope load or save (empty when none).
+  const std::string& GetLastEnvelopeError() const { return mLastEnvelopeError; }
 
   const PatchModel& GetPatch() const { return *mPatch; }
   KorvaDSP<double>& GetDSP() { return *mDSP; }
@@ -114,6 +158,15 @@ private:
   void RenderPreview();
   // Which of the two rate or time knobs shows, by the sync parameter, when its page is shown.
   void ApplySyncRule(int syncParam, int freeParam, int syncedParam);
+  // The editor's envelope section: the six menus, the six envelope editors and, once per instance,
+  // their fit. Runs at every opening of the editor.
+  void LayoutEnvelopeEditors(iplug::igraphics::IGraphics* g);
+  // Envelope k changed on the main thread: kept for the state and files, and handed to the engine.
+  void EnvelopeEdited(int k);
+  iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
+  void ReportEnvelopeError(const std::string& message);
+  // In the open editor's message box; nothing while the editor is closed.
+  void ShowMessage(const storage::UserMessage& message);
 
   void EchoMidiMsg(const iplug::IMidiMsg& msg) override;
   void OnResonanceController(int value) override;
@@ -125,6 +178,15 @@ private:
   std::unique_ptr<Waveform> mWaveform;
   bool mOperatorLink = false;
   std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> mEnvelopes{};
+  // What the envelope editors edit; every change is posted whole to the engine.
+  std::array<EnvelopeStages, PatchModel::kNumEnvelopes> mEditEnvelopes{};
+  // Owned root menus of the open editor, each holding its "Envelope Presets" submenu.
+  std::array<std::unique_ptr<iplug::igraphics::IPopupMenu>, PatchModel::kNumEnvelopes> mEnvelopeRootMenus;
+  std::array<iplug::igraphics::IPopupMenu*, PatchModel::kNumEnvelopes> mEnvelopeMenus{};
+  bool mEnvelopesZoomed = false;
+  // The open editor's message box; null while no editor is open.
+  iplug::igraphics::IMessageboxControl* mMessageBox = nullptr;
+  std::string mLastEnvelopeError;
 
   std::string mDataFolder, mSettingsPath, mPresetsFolder, mEnvelopesFolder;
   float mUIScale = 1.0f;
@@ -136,5 +198,4 @@ private:
   // Controls of the open editor; null while none is open.
   iplug::igraphics::IParamDisplayControl* mParamDisplay = nullptr;
   iplug::igraphics::IVTWDiskPresetManagerControl* mPresetManager = nullptr;
-  iplug::igraphics::IMessageboxControl* mMessageBox = nullptr;
 };

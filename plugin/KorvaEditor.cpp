@@ -115,6 +115,9 @@ void Korva::LayoutEditor(IGraphics* pGraphics)
   ModifyCurrentPreset(mPresetName.empty() ? nullptr : mPresetName.c_str());
   UpdatePresetDisplay();
 
+  // The operator and modulation-envelope sections' envelope editors and menus.
+  LayoutEnvelopeEditors(&g);
+
   RenderPreview();
   g.AttachControl(new IWaveformPanelControl(IRECT(583, 366, 991, 482), COLOR_CONTROL_BG, COLOR_FRAME_TITLE,
                                             COLOR_WAVEFORM_FILL, COLOR_ACCENT, mWaveform->Buffer(),
