@@ -1,10 +1,10 @@
 #include "engine/KorvaDSP.h"
 
+#include "engine/midi/VoiceAllocator.h"
 #include "engine/patch/KorvaParameters.h"
 #include "engine/patch/ParameterEnums.h"
-#include "engine/tables/SharedTableRegistry.h"
 #include "engine/patch/TempoDivisions.h"
-#include "engine/midi/VoiceAllocator.h"
+#include "engine/tables/SharedTableRegistry.h"
 
 #include <algorithm>
 #include <climits>
@@ -112,8 +112,13 @@ template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
   const double glideMs = mVoiceSettings.mGlideTimeMs;
   ForEachKorvaVoice([glideMs](Voice& voice) { voice.SetGlideTime(glideMs); });
 
+  // Sized anew only for another block size; out of memory leaves buffer and size matching.
+  const size_t smoothSize = static_cast<size_t>(kNumSmoothRows) * static_cast<size_t>(blockSize);
+  if (mSmoothBuffer.size() == smoothSize)
+    std::fill(mSmoothBuffer.begin(), mSmoothBuffer.end(), T(0));
+  else
+    std::vector<T>(smoothSize, T(0)).swap(mSmoothBuffer);
   mBlockSize = blockSize;
-  mSmoothBuffer.assign(static_cast<size_t>(kNumSmoothRows) * static_cast<size_t>(blockSize), T(0));
   for (int c = 0; c < kNumSmoothRows; ++c)
     mSmoothRows[static_cast<size_t>(c)] =
         mSmoothBuffer.data() + static_cast<size_t>(c) * static_cast<size_t>(blockSize);

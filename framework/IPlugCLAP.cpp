@@ -100,15 +100,16 @@ IPlugCLAP::~IPlugCLAP()
   CloseEditor();
 }
 
-bool IPlugCLAP::init() noexcept
+bool IPlugCLAP::init()
 {
   ChooseIOConfig();
-  // The tick may only call back into a fully built object, and the host's timer can only be asked for now.
-  mTickDriver.Start(host(), kIdleTimerMs);
+  // The tick may only call back into a fully built object. Its timer is registered later: a host may
+  // learn of our timer-support only once init has returned.
+  mTickDriver.Prepare(host(), kIdleTimerMs);
   return true;
 }
 
-void IPlugCLAP::destroying() noexcept
+void IPlugCLAP::destroying()
 {
   mTickDriver.Stop();
   StopTimer();
@@ -168,10 +169,17 @@ const IOConfig* IPlugCLAP::ChosenIOConfig() const
   return mConfigIdx >= 0 && mConfigIdx < NIOConfigs() ? GetIOConfig(mConfigIdx) : nullptr;
 }
 
-bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept
+bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
   if (!std::isfinite(sampleRate) || sampleRate <= 0.0 || maxFrames == 0) return false;
+  if (sampleRate > kMaxSampleRate)
+  {
+    host().log(CLAP_LOG_HOST_MISBEHAVING, "activate at a sample rate above 1536000 Hz is refused");
+    return false;
+  }
+  mTickDriver.EnsureStarted();
   SetBlockSize(static_cast<int>(std::min(maxFrames, kMaxBlockFrames)));
+  mMidiToHost.Resize(std::max(IMidiQueue::kDefaultSize, GetBlockSize()));
   SetSampleRate(sampleRate);
   OnActivate(true);
   OnParamReset(kReset);
@@ -179,17 +187,18 @@ bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFram
   return true;
 }
 
-void IPlugCLAP::deactivate() noexcept
+void IPlugCLAP::deactivate()
 {
   OnActivate(false);
 }
 
-void IPlugCLAP::onMainThread() noexcept
+void IPlugCLAP::onMainThread()
 {
+  mTickDriver.EnsureStarted();
   if (mTickDriver.TakePendingTick()) RunTick();
 }
 
-void IPlugCLAP::onTimer(clap_id timerId) noexcept
+void IPlugCLAP::onTimer(clap_id timerId)
 {
   if (mTickDriver.IsOwnTimer(timerId)) RunTick();
 }
@@ -201,24 +210,24 @@ void IPlugCLAP::RunTick()
   UnwatchLostConnection();
 }
 
-clap_process_status IPlugCLAP::process(const clap_process* process) noexcept
+clap_process_status IPlugCLAP::process(const clap_process* process)
 {
   if (!process) return CLAP_PROCESS_ERROR;
   AudioThreadScope audioThread(this);
   os::DenormalGuard denormals;
   SetTimeInfoFromTransport(process->transport);
-  ProcessInputEvents(process->in_events);
+  ProcessInputEvents(process->in_events, process->frames_count);
   ProcessEditorQueues();
   ProcessAudio(process);
   ProcessOutputEvents(process->out_events, static_cast<int>(process->frames_count));
   return CLAP_PROCESS_CONTINUE;
 }
 
-void IPlugCLAP::paramsFlush(const clap_input_events* in, const clap_output_events* out) noexcept
+void IPlugCLAP::paramsFlush(const clap_input_events* in, const clap_output_events* out)
 {
   // While processing, the host may only flush from the audio thread, in place of a process call.
   AudioThreadScope audioThread(isProcessing() ? this : tAudioThreadOwner);
-  ProcessInputEvents(in);
+  ProcessInputEvents(in, 0);
   ProcessOutputParams(out);
 }
 
@@ -259,21 +268,25 @@ void IPlugCLAP::ProcessEditorQueues()
     SendSysEx(ISysEx(data.mOffset, data.mData, data.mSize));
 }
 
-void IPlugCLAP::ProcessInputEvents(const clap_input_events* inEvents)
+void IPlugCLAP::ProcessInputEvents(const clap_input_events* inEvents, uint32_t nFrames)
 {
   if (!inEvents || !inEvents->size || !inEvents->get) return;
   const uint32_t n = inEvents->size(inEvents);
+  const uint32_t lastFrame = std::min<uint32_t>(nFrames > 0 ? nFrames - 1 : 0, INT32_MAX);
+  uint32_t time = 0;
   for (uint32_t i = 0; i < n; ++i)
   {
     const clap_event_header* header = inEvents->get(inEvents, i);
-    if (header && header->size >= sizeof(clap_event_header) && header->space_id == CLAP_CORE_EVENT_SPACE_ID)
-      ProcessHostEvent(header);
+    if (!header || header->size < sizeof(clap_event_header) || header->space_id != CLAP_CORE_EVENT_SPACE_ID)
+      continue;
+    // CLAP lists events in time order: one listed out of order acts with the one before it.
+    time = std::max(time, std::min(header->time, lastFrame));
+    ProcessHostEvent(header, static_cast<int>(time));
   }
 }
 
-void IPlugCLAP::ProcessHostEvent(const clap_event_header* header)
+void IPlugCLAP::ProcessHostEvent(const clap_event_header* header, int offset)
 {
-  const int offset = static_cast<int>(std::min<uint32_t>(header->time, INT32_MAX));
   switch (header->type)
   {
   case CLAP_EVENT_NOTE_ON:
@@ -311,7 +324,7 @@ void IPlugCLAP::ProcessHostEvent(const clap_event_header* header)
     }
     break;
   case CLAP_EVENT_PARAM_VALUE:
-    if (const auto* value = EventAs<clap_event_param_value>(header)) ProcessParamValueEvent(*value);
+    if (const auto* value = EventAs<clap_event_param_value>(header)) ProcessParamValueEvent(*value, offset);
     break;
   default:
     break; // choke, note end, expression, modulation, gestures, transport, MIDI 2
@@ -324,7 +337,7 @@ void IPlugCLAP::HandleMidiFromHost(const IMidiMsg& msg)
   mMidiMsgsFromProcessor.Push(msg);
 }
 
-void IPlugCLAP::ProcessParamValueEvent(const clap_event_param_value& event)
+void IPlugCLAP::ProcessParamValueEvent(const clap_event_param_value& event, int offset)
 {
   IParam* param =
       GetParam(event.param_id < static_cast<uint32_t>(NParams()) ? static_cast<int>(event.param_id) : -1);
@@ -333,7 +346,7 @@ void IPlugCLAP::ProcessParamValueEvent(const clap_event_param_value& event)
   const bool isDouble = param->Type() == kTypeDouble;
   param->Set(isDouble ? param->FromNormalized(event.value) : param->Constrain(event.value));
   SendParameterValueFromAPI(idx, event.value, isDouble);
-  OnParamChange(idx, kHost, static_cast<int>(std::min<uint32_t>(event.header.time, INT32_MAX)));
+  OnParamChange(idx, kHost, offset);
 }
 
 void IPlugCLAP::ProcessAudio(const clap_process* process)

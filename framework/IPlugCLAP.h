@@ -22,11 +22,15 @@ public:
   static constexpr uint32_t kMaxBlockFrames = 16384;
   // A state stream longer than this is refused rather than read into memory.
   static constexpr size_t kMaxStateBytes = 64u << 20;
+  // Activation at a higher rate is refused: 8 x 192 kHz, the longest rate the delay lines hold.
+  static constexpr double kMaxSampleRate = 1536000.0;
 
   IPlugCLAP(const Config& config, const InstanceInfo& info);
   ~IPlugCLAP() override;
 
-  void ProcessInputEvents(const clap_input_events* inEvents);
+  // Event times are clamped into the block of nFrames frames (0 in a flush) and never run backwards
+  // in list order, so no event outlives its block and a late note-on never follows its note-off.
+  void ProcessInputEvents(const clap_input_events* inEvents, uint32_t nFrames);
   void ProcessOutputParams(const clap_output_events* outEvents);
   void ProcessOutputEvents(const clap_output_events* outEvents, int nFrames);
 
@@ -49,83 +53,86 @@ public:
   double GetHostTempo() const { return mHostTempo.load(std::memory_order_relaxed); }
 
 protected:
+  // None of the overrides is noexcept: an exception (out of memory, no thread to be had) must reach the
+  // kit's catch at the C boundary, which answers false or does nothing, instead of ending the host.
+
   // Lifecycle
-  bool init() noexcept override;
-  bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept override;
-  void deactivate() noexcept override;
-  bool startProcessing() noexcept override { return true; }
-  void stopProcessing() noexcept override {}
-  void reset() noexcept override { OnReset(); }
-  clap_process_status process(const clap_process* process) noexcept override;
-  void onMainThread() noexcept override;
-  void destroying() noexcept override;
+  bool init() override;
+  bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) override;
+  void deactivate() override;
+  bool startProcessing() override { return true; }
+  void stopProcessing() override {}
+  void reset() override { OnReset(); }
+  clap_process_status process(const clap_process* process) override;
+  void onMainThread() override;
+  void destroying() override;
 
   // Parameters
-  bool implementsParams() const noexcept override { return true; }
-  uint32_t paramsCount() const noexcept override;
-  bool paramsInfo(uint32_t paramIndex, clap_param_info* info) const noexcept override;
-  bool paramsValue(clap_id paramId, double* value) noexcept override;
-  bool paramsValueToText(clap_id paramId, double value, char* display, uint32_t size) noexcept override;
-  bool paramsTextToValue(clap_id paramId, const char* display, double* value) noexcept override;
-  void paramsFlush(const clap_input_events* in, const clap_output_events* out) noexcept override;
+  bool implementsParams() const override { return true; }
+  uint32_t paramsCount() const override;
+  bool paramsInfo(uint32_t paramIndex, clap_param_info* info) const override;
+  bool paramsValue(clap_id paramId, double* value) override;
+  bool paramsValueToText(clap_id paramId, double value, char* display, uint32_t size) override;
+  bool paramsTextToValue(clap_id paramId, const char* display, double* value) override;
+  void paramsFlush(const clap_input_events* in, const clap_output_events* out) override;
 
   // State
-  bool implementsState() const noexcept override { return true; }
-  bool stateSave(const clap_ostream* stream) noexcept override;
-  bool stateLoad(const clap_istream* stream) noexcept override;
+  bool implementsState() const override { return true; }
+  bool stateSave(const clap_ostream* stream) override;
+  bool stateLoad(const clap_istream* stream) override;
 
   // Latency, tail, render
-  bool implementsLatency() const noexcept override { return true; }
-  uint32_t latencyGet() const noexcept override;
-  bool implementsTail() const noexcept override { return true; }
-  uint32_t tailGet() const noexcept override;
-  bool implementsRender() const noexcept override { return true; }
-  bool renderHasHardRealtimeRequirement() noexcept override { return false; }
-  bool renderSetMode(clap_plugin_render_mode mode) noexcept override;
+  bool implementsLatency() const override { return true; }
+  uint32_t latencyGet() const override;
+  bool implementsTail() const override { return true; }
+  uint32_t tailGet() const override;
+  bool implementsRender() const override { return true; }
+  bool renderHasHardRealtimeRequirement() override { return false; }
+  bool renderSetMode(clap_plugin_render_mode mode) override;
 
   // Ports
-  bool implementsAudioPorts() const noexcept override;
-  uint32_t audioPortsCount(bool isInput) const noexcept override;
-  bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info) const noexcept override;
-  bool implementsAudioPortsConfig() const noexcept override { return NIOConfigs() > 0; }
-  uint32_t audioPortsConfigCount() const noexcept override;
-  bool audioPortsGetConfig(uint32_t index, clap_audio_ports_config* config) const noexcept override;
-  bool audioPortsSetConfig(clap_id configId) noexcept override;
-  bool implementsNotePorts() const noexcept override { return DoesMIDIIn() || DoesMIDIOut(); }
-  uint32_t notePortsCount(bool isInput) const noexcept override;
-  bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info) const noexcept override;
+  bool implementsAudioPorts() const override;
+  uint32_t audioPortsCount(bool isInput) const override;
+  bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info) const override;
+  bool implementsAudioPortsConfig() const override { return NIOConfigs() > 0; }
+  uint32_t audioPortsConfigCount() const override;
+  bool audioPortsGetConfig(uint32_t index, clap_audio_ports_config* config) const override;
+  bool audioPortsSetConfig(clap_id configId) override;
+  bool implementsNotePorts() const override { return DoesMIDIIn() || DoesMIDIOut(); }
+  uint32_t notePortsCount(bool isInput) const override;
+  bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info) const override;
 
   // Editor window: an X11 child of the host's window, not floating; sizes in physical pixels.
-  bool implementsGui() const noexcept override { return HasUI(); }
-  bool guiIsApiSupported(const char* api, bool isFloating) noexcept override;
-  bool guiGetPreferredApi(const char** api, bool* isFloating) noexcept override { return false; }
-  bool guiCreate(const char* api, bool isFloating) noexcept override;
-  void guiDestroy() noexcept override;
-  bool guiSetScale(double scale) noexcept override;
-  bool guiGetSize(uint32_t* width, uint32_t* height) noexcept override;
-  bool guiCanResize() const noexcept override { return HasUI() && GetHostResizeEnabled(); }
-  bool guiGetResizeHints(clap_gui_resize_hints* hints) noexcept override { return false; }
-  bool guiAdjustSize(uint32_t* width, uint32_t* height) noexcept override;
-  bool guiSetSize(uint32_t width, uint32_t height) noexcept override;
-  bool guiSetParent(const clap_window* window) noexcept override;
-  bool guiSetTransient(const clap_window* window) noexcept override { return false; }
-  void guiSuggestTitle(const char* title) noexcept override {}
-  bool guiShow() noexcept override;
-  bool guiHide() noexcept override;
+  bool implementsGui() const override { return HasUI(); }
+  bool guiIsApiSupported(const char* api, bool isFloating) override;
+  bool guiGetPreferredApi(const char** api, bool* isFloating) override { return false; }
+  bool guiCreate(const char* api, bool isFloating) override;
+  void guiDestroy() override;
+  bool guiSetScale(double scale) override;
+  bool guiGetSize(uint32_t* width, uint32_t* height) override;
+  bool guiCanResize() const override { return HasUI() && GetHostResizeEnabled(); }
+  bool guiGetResizeHints(clap_gui_resize_hints* hints) override { return false; }
+  bool guiAdjustSize(uint32_t* width, uint32_t* height) override;
+  bool guiSetSize(uint32_t width, uint32_t height) override;
+  bool guiSetParent(const clap_window* window) override;
+  bool guiSetTransient(const clap_window* window) override { return false; }
+  void guiSuggestTitle(const char* title) override {}
+  bool guiShow() override;
+  bool guiHide() override;
 
   // The idle tick
-  bool implementsTimerSupport() const noexcept override { return true; }
-  void onTimer(clap_id timerId) noexcept override;
+  bool implementsTimerSupport() const override { return true; }
+  void onTimer(clap_id timerId) override;
   // The editor's X connection
-  bool implementsPosixFdSupport() const noexcept override { return HasUI(); }
-  void onPosixFd(int fd, clap_posix_fd_flags flags) noexcept override;
+  bool implementsPosixFdSupport() const override { return HasUI(); }
+  void onPosixFd(int fd, clap_posix_fd_flags flags) override;
 
 private:
   void ChooseIOConfig();
   void SetTimeInfoFromTransport(const clap_event_transport* transport);
   void ProcessEditorQueues();
-  void ProcessHostEvent(const clap_event_header* header);
-  void ProcessParamValueEvent(const clap_event_param_value& event);
+  void ProcessHostEvent(const clap_event_header* header, int offset);
+  void ProcessParamValueEvent(const clap_event_param_value& event, int offset);
   void HandleMidiFromHost(const IMidiMsg& msg);
   void ProcessAudio(const clap_process* process);
   void AttachChannels(ERoute direction, const clap_audio_buffer* buffers, uint32_t nBuffers, bool use64,
@@ -141,8 +148,9 @@ private:
 
   IPlugQueue<ParamToHost> mParamValuesToHost{kParamQueueSize};          // main thread to the host
   IPlugQueue<ParamToHost> mParamValuesFromAudioToHost{kParamQueueSize}; // audio thread to the host
-  IMidiQueueBase<SysExData> mSysExToHost{512, 512};
-  IMidiQueue mMidiToHost{512, 512};
+  // Bounded, so that a burst never allocates on the audio thread: what does not fit is dropped.
+  IMidiQueueBase<SysExData> mSysExToHost{512, 0};
+  IMidiQueue mMidiToHost{512, 0}; // one message per frame of the largest block, sized at activation
   std::vector<float*> mChannelPtrs32;
   std::vector<double*> mChannelPtrs64;
   int mConfigIdx = 0;

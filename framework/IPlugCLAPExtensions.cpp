@@ -24,7 +24,8 @@ void CopyText(char* dst, size_t dstSize, const char* src)
 
 const char* PortType(int nChans)
 {
-  return nChans == 2 ? CLAP_PORT_STEREO : nChans == 1 ? CLAP_PORT_MONO : nullptr;
+  // Hosts read the type as a C string even where none is specified: empty, never null.
+  return nChans == 2 ? CLAP_PORT_STEREO : nChans == 1 ? CLAP_PORT_MONO : "";
 }
 
 // "2", "1.1", ... : the first bus's channel count, then ".n" for each further bus; 0 without buses.
@@ -60,12 +61,12 @@ int ToLogical(uint32_t size, float scale)
 
 // Parameters
 
-uint32_t IPlugCLAP::paramsCount() const noexcept
+uint32_t IPlugCLAP::paramsCount() const
 {
   return static_cast<uint32_t>(NParams());
 }
 
-bool IPlugCLAP::paramsInfo(uint32_t paramIndex, clap_param_info* info) const noexcept
+bool IPlugCLAP::paramsInfo(uint32_t paramIndex, clap_param_info* info) const
 {
   const IParam* param = paramIndex < paramsCount() ? GetParam(static_cast<int>(paramIndex)) : nullptr;
   if (!param || !info) return false;
@@ -93,7 +94,7 @@ bool IPlugCLAP::paramsInfo(uint32_t paramIndex, clap_param_info* info) const noe
   return true;
 }
 
-bool IPlugCLAP::paramsValue(clap_id paramId, double* value) noexcept
+bool IPlugCLAP::paramsValue(clap_id paramId, double* value)
 {
   const IParam* param = paramId < paramsCount() ? GetParam(static_cast<int>(paramId)) : nullptr;
   if (!param || !value) return false;
@@ -101,7 +102,7 @@ bool IPlugCLAP::paramsValue(clap_id paramId, double* value) noexcept
   return true;
 }
 
-bool IPlugCLAP::paramsValueToText(clap_id paramId, double value, char* display, uint32_t size) noexcept
+bool IPlugCLAP::paramsValueToText(clap_id paramId, double value, char* display, uint32_t size)
 {
   const IParam* param = paramId < paramsCount() ? GetParam(static_cast<int>(paramId)) : nullptr;
   if (!param || !display || !std::isfinite(value)) return false;
@@ -116,7 +117,7 @@ bool IPlugCLAP::paramsValueToText(clap_id paramId, double value, char* display, 
   return true;
 }
 
-bool IPlugCLAP::paramsTextToValue(clap_id paramId, const char* display, double* value) noexcept
+bool IPlugCLAP::paramsTextToValue(clap_id paramId, const char* display, double* value)
 {
   const IParam* param = paramId < paramsCount() ? GetParam(static_cast<int>(paramId)) : nullptr;
   if (!param || !display || !value) return false;
@@ -128,7 +129,7 @@ bool IPlugCLAP::paramsTextToValue(clap_id paramId, const char* display, double* 
 
 // State
 
-bool IPlugCLAP::stateSave(const clap_ostream* stream) noexcept
+bool IPlugCLAP::stateSave(const clap_ostream* stream)
 {
   if (!stream || !stream->write) return false;
   IByteChunk chunk;
@@ -146,7 +147,7 @@ bool IPlugCLAP::stateSave(const clap_ostream* stream) noexcept
   return true;
 }
 
-bool IPlugCLAP::stateLoad(const clap_istream* stream) noexcept
+bool IPlugCLAP::stateLoad(const clap_istream* stream)
 {
   if (!stream || !stream->read) return false;
   IByteChunk chunk;
@@ -167,19 +168,19 @@ bool IPlugCLAP::stateLoad(const clap_istream* stream) noexcept
 
 // Latency, tail, render
 
-uint32_t IPlugCLAP::latencyGet() const noexcept
+uint32_t IPlugCLAP::latencyGet() const
 {
   return static_cast<uint32_t>(std::max(GetLatency(), 0));
 }
 
-uint32_t IPlugCLAP::tailGet() const noexcept
+uint32_t IPlugCLAP::tailGet() const
 {
   const int tail = GetTailSize();
   if (tail == INT32_MAX) return UINT32_MAX; // an infinite tail
   return static_cast<uint32_t>(std::max(tail, 0));
 }
 
-bool IPlugCLAP::renderSetMode(clap_plugin_render_mode mode) noexcept
+bool IPlugCLAP::renderSetMode(clap_plugin_render_mode mode)
 {
   SetRenderingOffline(mode == CLAP_RENDER_OFFLINE);
   return true;
@@ -187,18 +188,18 @@ bool IPlugCLAP::renderSetMode(clap_plugin_render_mode mode) noexcept
 
 // Audio ports
 
-bool IPlugCLAP::implementsAudioPorts() const noexcept
+bool IPlugCLAP::implementsAudioPorts() const
 {
   return MaxNBuses(kInput) > 0 || MaxNBuses(kOutput) > 0;
 }
 
-uint32_t IPlugCLAP::audioPortsCount(bool isInput) const noexcept
+uint32_t IPlugCLAP::audioPortsCount(bool isInput) const
 {
   const IOConfig* config = ChosenIOConfig();
   return config ? static_cast<uint32_t>(config->NBuses(isInput ? kInput : kOutput)) : 0;
 }
 
-bool IPlugCLAP::audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info) const noexcept
+bool IPlugCLAP::audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info) const
 {
   const IOConfig* config = ChosenIOConfig();
   if (!config || !info || index >= audioPortsCount(isInput)) return false;
@@ -220,12 +221,12 @@ bool IPlugCLAP::audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_inf
   return true;
 }
 
-uint32_t IPlugCLAP::audioPortsConfigCount() const noexcept
+uint32_t IPlugCLAP::audioPortsConfigCount() const
 {
   return static_cast<uint32_t>(NIOConfigs());
 }
 
-bool IPlugCLAP::audioPortsGetConfig(uint32_t index, clap_audio_ports_config* out) const noexcept
+bool IPlugCLAP::audioPortsGetConfig(uint32_t index, clap_audio_ports_config* out) const
 {
   if (!out || index >= audioPortsConfigCount()) return false;
   const IOConfig& config = *GetIOConfig(static_cast<int>(index));
@@ -236,6 +237,8 @@ bool IPlugCLAP::audioPortsGetConfig(uint32_t index, clap_audio_ports_config* out
   CopyText(out->name, sizeof(out->name), name.c_str());
   out->input_port_count = static_cast<uint32_t>(config.NBuses(kInput));
   out->output_port_count = static_cast<uint32_t>(config.NBuses(kOutput));
+  out->main_input_port_type = PortType(0);
+  out->main_output_port_type = PortType(0);
   out->has_main_input = config.NBuses(kInput) > 0;
   if (out->has_main_input)
   {
@@ -253,7 +256,7 @@ bool IPlugCLAP::audioPortsGetConfig(uint32_t index, clap_audio_ports_config* out
   return true;
 }
 
-bool IPlugCLAP::audioPortsSetConfig(clap_id configId) noexcept
+bool IPlugCLAP::audioPortsSetConfig(clap_id configId)
 {
   if (configId >= audioPortsConfigCount()) return false;
   mConfigIdx = static_cast<int>(configId);
@@ -262,12 +265,12 @@ bool IPlugCLAP::audioPortsSetConfig(clap_id configId) noexcept
 
 // Note ports
 
-uint32_t IPlugCLAP::notePortsCount(bool isInput) const noexcept
+uint32_t IPlugCLAP::notePortsCount(bool isInput) const
 {
   return 1;
 }
 
-bool IPlugCLAP::notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info) const noexcept
+bool IPlugCLAP::notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info) const
 {
   if (!info || index >= notePortsCount(isInput)) return false;
   *info = clap_note_port_info{};
@@ -281,18 +284,20 @@ bool IPlugCLAP::notePortsInfo(uint32_t index, bool isInput, clap_note_port_info*
 
 // Editor window
 
-bool IPlugCLAP::guiIsApiSupported(const char* api, bool isFloating) noexcept
+bool IPlugCLAP::guiIsApiSupported(const char* api, bool isFloating)
 {
   return IsX11(api, isFloating);
 }
 
-bool IPlugCLAP::guiCreate(const char* api, bool isFloating) noexcept
+bool IPlugCLAP::guiCreate(const char* api, bool isFloating)
 {
-  // The editor itself is made at set_parent.
-  return HasUI() && IsX11(api, isFloating);
+  // The editor itself is made at set_parent; the tick that draws it starts now at the latest.
+  if (!HasUI() || !IsX11(api, isFloating)) return false;
+  mTickDriver.EnsureStarted();
+  return true;
 }
 
-bool IPlugCLAP::guiSetParent(const clap_window* window) noexcept
+bool IPlugCLAP::guiSetParent(const clap_window* window)
 {
   if (!HasUI() || !window || window->x11 == 0) return false;
   if (window->api && std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0) return false;
@@ -301,7 +306,7 @@ bool IPlugCLAP::guiSetParent(const clap_window* window) noexcept
   return OpenEditorInParent();
 }
 
-bool IPlugCLAP::guiShow() noexcept
+bool IPlugCLAP::guiShow()
 {
   if (!HasUI()) return false;
   if (mEditorOpen) return true;
@@ -309,14 +314,14 @@ bool IPlugCLAP::guiShow() noexcept
   return OpenEditorInParent();
 }
 
-bool IPlugCLAP::guiHide() noexcept
+bool IPlugCLAP::guiHide()
 {
   if (!HasUI()) return false;
   CloseEditor();
   return true;
 }
 
-void IPlugCLAP::guiDestroy() noexcept
+void IPlugCLAP::guiDestroy()
 {
   if (!HasUI()) return;
   CloseEditor();
@@ -325,6 +330,7 @@ void IPlugCLAP::guiDestroy() noexcept
 
 bool IPlugCLAP::OpenEditorInParent()
 {
+  mTickDriver.EnsureStarted();
   // An editor that cannot open its window (no display, a bad parent) is not reported as open.
   if (!OpenWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(mParentWindow))))
   {
@@ -348,7 +354,7 @@ void IPlugCLAP::CloseEditor()
   mEditorOpen = false;
 }
 
-void IPlugCLAP::onPosixFd(int fd, clap_posix_fd_flags flags) noexcept
+void IPlugCLAP::onPosixFd(int fd, clap_posix_fd_flags flags)
 {
   if (fd == mWatchedFd && mWatchedFd >= 0) ProcessEditorEvents();
   UnwatchLostConnection();
@@ -364,14 +370,14 @@ void IPlugCLAP::UnwatchLostConnection()
   }
 }
 
-bool IPlugCLAP::guiSetScale(double scale) noexcept
+bool IPlugCLAP::guiSetScale(double scale)
 {
   if (!HasUI() || !std::isfinite(scale) || !(scale > 0.0)) return false;
   SetScreenScale(static_cast<float>(scale));
   return true;
 }
 
-bool IPlugCLAP::guiGetSize(uint32_t* width, uint32_t* height) noexcept
+bool IPlugCLAP::guiGetSize(uint32_t* width, uint32_t* height)
 {
   if (!HasUI() || !width || !height) return false;
   *width = ToPhysical(GetEditorWidth(), GetScreenScale());
@@ -379,7 +385,7 @@ bool IPlugCLAP::guiGetSize(uint32_t* width, uint32_t* height) noexcept
   return true;
 }
 
-bool IPlugCLAP::guiAdjustSize(uint32_t* width, uint32_t* height) noexcept
+bool IPlugCLAP::guiAdjustSize(uint32_t* width, uint32_t* height)
 {
   if (!HasUI() || !width || !height) return false;
   // The limits are editor pixels; the host speaks physical pixels.
@@ -392,7 +398,7 @@ bool IPlugCLAP::guiAdjustSize(uint32_t* width, uint32_t* height) noexcept
   return true;
 }
 
-bool IPlugCLAP::guiSetSize(uint32_t width, uint32_t height) noexcept
+bool IPlugCLAP::guiSetSize(uint32_t width, uint32_t height)
 {
   if (!HasUI()) return false;
   OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT32_MAX)),

@@ -32,6 +32,7 @@ void IVButtonControl::OnResize()
 
 void IVButtonControl::Draw(IGraphics& g)
 {
+  DrawBackground(g, GetRECT());
   DrawWidget(g);
   DrawLabel(g);
   DrawValue(g, false);

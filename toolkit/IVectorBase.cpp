@@ -59,7 +59,7 @@ void IVectorBase::DrawPressableRectangle(IGraphics& g, const IRECT& bounds, bool
       g.FillRoundRect(GetColor(kSH), face.GetTranslated(mStyle.shadowOffset, mStyle.shadowOffset), radius,
                       blend);
   }
-  g.FillRoundRect(pressed ? GetColor(kPR) : GetColor(kBG), face, radius, blend);
+  g.FillRoundRect(pressed ? GetColor(kPR) : GetColor(kFG), face, radius, blend);
   if (mouseOver) g.FillRoundRect(GetColor(kHL), face, radius, blend);
   if (mStyle.drawFrame) g.DrawRoundRect(GetColor(kFR), face, radius, blend, mStyle.frameThickness);
 }

@@ -26,7 +26,8 @@ public:
 
   // Fills r with the style's background colour.
   void DrawBackground(IGraphics& g, const IRECT& r);
-  // A button face: shadow, fill (pressed colour while pressed), highlight on mouse-over, frame.
+  // A button face: shadow, fill (the foreground colour, the pressed colour while pressed), highlight on
+  // mouse-over, frame.
   void DrawPressableRectangle(IGraphics& g, const IRECT& bounds, bool pressed, bool mouseOver, bool disabled);
   // Splits the bounds into label (top), value (bottom) and widget (the rest) by the style's flags
   // and text sizes; returns the widget area.

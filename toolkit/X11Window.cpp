@@ -25,15 +25,39 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 constexpr int kDoubleClickMs = 400;
 constexpr int kDoubleClickDistance = 4;
 
-// X errors during opening (a parent id that names no window) are caught here instead of ending
-// the host through Xlib's default handler.
-int gTrappedError = 0;
-int TrapError(Display*, XErrorEvent* e)
+// Neither an X error (a request on a window the host destroyed) nor a lost connection (the X server
+// went away) may end the host, as Xlib's default handlers do. On the editors' own connections errors
+// are noted and dropped, and a lost connection is noted and no longer used; every other connection
+// keeps the handlers that were there before.
+std::vector<Display*> gOwnDisplays;
+XIOErrorHandler gPreviousIOHandler = nullptr;
+XErrorHandler gPreviousErrorHandler = nullptr;
+bool gHandlersInstalled = false;
+int gTrappedError = 0; // the last error on an own connection
+
+bool IsOwnDisplay(Display* d)
 {
-  gTrappedError = e->error_code;
-  return 0;
+  return std::find(gOwnDisplays.begin(), gOwnDisplays.end(), d) != gOwnDisplays.end();
 }
 
+int OnIOError(Display* d)
+{
+  if (IsOwnDisplay(d)) return 0;
+  return gPreviousIOHandler ? gPreviousIOHandler(d) : 0;
+}
+
+int OnXError(Display* d, XErrorEvent* e)
+{
+  if (IsOwnDisplay(d))
+  {
+    gTrappedError = e->error_code;
+    return 0;
+  }
+  return gPreviousErrorHandler ? gPreviousErrorHandler(d, e) : 0;
+}
+
+// Tells whether the requests made during its span failed (a parent id that names no window). Our
+// handler is in place for the span even when the host replaced it since; the host's comes back after.
 class ErrorTrap
 {
 public:
@@ -41,10 +65,13 @@ public:
   {
     XSync(mDisplay, False);
     gTrappedError = 0;
-    mPrevious = XSetErrorHandler(TrapError);
+    mPrevious = XSetErrorHandler(OnXError);
   }
-  ~ErrorTrap() { XSetErrorHandler(mPrevious); }
-  // True when a request since the trap was set failed.
+  ~ErrorTrap()
+  {
+    // Installing and removing ours is the connections' bookkeeping, which may run inside the span.
+    if (mPrevious != OnXError) XSetErrorHandler(mPrevious);
+  }
   bool Failed()
   {
     XSync(mDisplay, False);
@@ -53,21 +80,8 @@ public:
 
 private:
   Display* mDisplay;
-  int (*mPrevious)(Display*, XErrorEvent*) = nullptr;
+  XErrorHandler mPrevious = nullptr;
 };
-
-// A lost connection (the X server went away) must not end the host: Xlib's default handlers exit
-// the process. For the editors' own connections the window notes it and stops using the
-// connection; every other connection keeps the handler that was there before.
-std::vector<Display*> gOwnDisplays;
-XIOErrorHandler gPreviousIOHandler = nullptr;
-bool gIOHandlerInstalled = false;
-
-int OnIOError(Display* d)
-{
-  if (std::find(gOwnDisplays.begin(), gOwnDisplays.end(), d) != gOwnDisplays.end()) return 0;
-  return gPreviousIOHandler ? gPreviousIOHandler(d) : 0;
-}
 
 void OnConnectionLost(Display*, void* userData)
 {
@@ -76,10 +90,11 @@ void OnConnectionLost(Display*, void* userData)
 
 void WatchConnection(Display* d, bool* lost)
 {
-  if (!gIOHandlerInstalled)
+  if (!gHandlersInstalled)
   {
     gPreviousIOHandler = XSetIOErrorHandler(OnIOError);
-    gIOHandlerInstalled = true;
+    gPreviousErrorHandler = XSetErrorHandler(OnXError);
+    gHandlersInstalled = true;
   }
   gOwnDisplays.push_back(d);
   XSetIOErrorExitHandler(d, OnConnectionLost, lost);
@@ -88,12 +103,15 @@ void WatchConnection(Display* d, bool* lost)
 void ForgetConnection(Display* d)
 {
   gOwnDisplays.erase(std::remove(gOwnDisplays.begin(), gOwnDisplays.end(), d), gOwnDisplays.end());
-  if (!gOwnDisplays.empty() || !gIOHandlerInstalled) return;
-  // The library may be unloaded next: the handler goes back, unless someone replaced ours since.
-  const XIOErrorHandler current = XSetIOErrorHandler(gPreviousIOHandler);
-  if (current != OnIOError) XSetIOErrorHandler(current);
+  if (!gOwnDisplays.empty() || !gHandlersInstalled) return;
+  // The library may be unloaded next: the handlers go back, unless someone replaced ours since.
+  const XIOErrorHandler currentIO = XSetIOErrorHandler(gPreviousIOHandler);
+  if (currentIO != OnIOError) XSetIOErrorHandler(currentIO);
+  const XErrorHandler current = XSetErrorHandler(gPreviousErrorHandler);
+  if (current != OnXError) XSetErrorHandler(current);
   gPreviousIOHandler = nullptr;
-  gIOHandlerInstalled = false;
+  gPreviousErrorHandler = nullptr;
+  gHandlersInstalled = false;
 }
 
 IMouseMod ModOf(unsigned state, bool left, bool right)

@@ -1,6 +1,7 @@
 #include "engine/effects/DelayLine.h"
 
 #include "engine/effects/DelayTap.h"
+#include "engine/effects/ZeroedBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +11,10 @@ DelayLine::DelayLine() : mBuffer(static_cast<size_t>(DelayTap::kDefaultRate * De
 void DelayLine::SetSampleRate(int32_t rate)
 {
   rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
+  ResetZeroed(static_cast<size_t>(rate * DelayTap::kSeconds), mBuffer);
   mSampleRate = rate;
   mSamplesPerMs = rate / 1000.0;
   mLength = rate * DelayTap::kSeconds;
-  mBuffer.assign(static_cast<size_t>(mLength), 0.0);
   mRead = mWrite = 0;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/effects/PingPongDelay.h"
 
 #include "engine/effects/DelayTap.h"
+#include "engine/effects/ZeroedBuffers.h"
 
 #include <algorithm>
 
@@ -13,11 +14,10 @@ PingPongDelay::PingPongDelay()
 void PingPongDelay::SetSampleRate(int32_t rate)
 {
   rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
+  ResetZeroed(static_cast<size_t>(rate * DelayTap::kSeconds), mBufferA, mBufferB);
   mSampleRate = rate;
   mSamplesPerMs = rate / 1000.0;
   mLength = rate * DelayTap::kSeconds;
-  mBufferA.assign(static_cast<size_t>(mLength), 0.0);
-  mBufferB.assign(static_cast<size_t>(mLength), 0.0);
   mReadA = mReadB = mWriteA = mWriteB = 0;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/effects/Reverb.h"
 
+#include "engine/effects/DelayTap.h"
+#include "engine/effects/ZeroedBuffers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,11 +47,10 @@ int32_t Reverb::LineLength(int network, int stage, int position) const
 
 void Reverb::SetSampleRate(int32_t rate)
 {
-  rate = std::max<int32_t>(1, rate);
+  rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
+  ResetZeroed(size_t(PredelayLengthFor(rate)), mPredelay[0], mPredelay[1]);
   mRateFactor = rate * kInverseReferenceRate;
   mPredelayLength = PredelayLengthFor(rate);
-  for (std::vector<double>& buffer : mPredelay)
-    buffer.assign(size_t(mPredelayLength), 0.0);
   // The shared index must point into the new buffers, which may be shorter than the old ones.
   mPredelayIndex = 1;
   // A tick per 1 / step samples, about 22 to 44 kHz of ticks at any rate.

@@ -1,6 +1,9 @@
 #include "tests/e2e/KorvaFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -129,6 +132,93 @@ TEST_F(Extensions, OneAudioPortConfigurationNamedZeroDashTwo)
   EXPECT_TRUE(configs->select(plugin, 0));
   EXPECT_FALSE(configs->select(plugin, 1));
   EXPECT_FALSE(configs->select(plugin, CLAP_INVALID_ID));
+}
+
+// Hosts read every string the plug-in hands out as a C string, also where nothing is specified (the
+// CLAP project's inspector throws on a null port type): every pointer is set and every text array ends
+// within its size.
+class Strings
+{
+public:
+  void Pointer(const char* text, const std::string& where)
+  {
+    if (text == nullptr) mFaults.push_back(where + " is null");
+  }
+  template <size_t N> void Array(const char (&text)[N], const std::string& where)
+  {
+    if (std::memchr(text, '\0', N) == nullptr) mFaults.push_back(where + " has no NUL");
+  }
+  const std::vector<std::string>& Faults() const { return mFaults; }
+
+private:
+  std::vector<std::string> mFaults;
+};
+
+TEST_F(Extensions, EveryStringHandedToTheHostIsACString)
+{
+  const clap_plugin* plugin = mInstance->Plugin();
+  const testhost::PluginExtensions& ext = mInstance->Extensions();
+  Strings strings;
+
+  for (const clap_plugin_descriptor* d : mModule->Descriptors())
+  {
+    for (const auto& [text, field] : {std::pair{d->id, "id"}, {d->name, "name"}, {d->vendor, "vendor"},
+                                      {d->url, "url"}, {d->manual_url, "manual_url"},
+                                      {d->support_url, "support_url"}, {d->version, "version"},
+                                      {d->description, "description"}})
+      strings.Pointer(text, std::string("descriptor ") + field);
+    strings.Pointer(reinterpret_cast<const char*>(d->features), "descriptor features");
+    for (const char* const* feature = d->features; feature && *feature; ++feature)
+      strings.Pointer(*feature, "descriptor feature");
+  }
+  strings.Pointer(plugin->desc ? plugin->desc->id : nullptr, "instance descriptor id");
+
+  ASSERT_NE(ext.params, nullptr);
+  for (uint32_t i = 0; i < ext.params->count(plugin); ++i)
+  {
+    clap_param_info info{};
+    ASSERT_TRUE(ext.params->get_info(plugin, i, &info));
+    strings.Array(info.name, "param " + std::to_string(i) + " name");
+    strings.Array(info.module, "param " + std::to_string(i) + " module");
+  }
+
+  ASSERT_NE(ext.audioPorts, nullptr);
+  for (bool isInput : {true, false})
+    for (uint32_t i = 0; i < ext.audioPorts->count(plugin, isInput); ++i)
+    {
+      clap_audio_port_info info{};
+      ASSERT_TRUE(ext.audioPorts->get(plugin, i, isInput, &info));
+      const std::string where = std::string(isInput ? "input" : "output") + " port " + std::to_string(i);
+      strings.Array(info.name, where + " name");
+      strings.Pointer(info.port_type, where + " type");
+    }
+
+  ASSERT_NE(ext.audioPortsConfig, nullptr);
+  for (uint32_t i = 0; i < ext.audioPortsConfig->count(plugin); ++i)
+  {
+    clap_audio_ports_config config{};
+    ASSERT_TRUE(ext.audioPortsConfig->get(plugin, i, &config));
+    const std::string where = "configuration " + std::to_string(i);
+    strings.Array(config.name, where + " name");
+    strings.Pointer(config.main_input_port_type, where + " main input type");
+    strings.Pointer(config.main_output_port_type, where + " main output type");
+  }
+
+  ASSERT_NE(ext.notePorts, nullptr);
+  for (bool isInput : {true, false})
+    for (uint32_t i = 0; i < ext.notePorts->count(plugin, isInput); ++i)
+    {
+      clap_note_port_info info{};
+      ASSERT_TRUE(ext.notePorts->get(plugin, i, isInput, &info));
+      strings.Array(info.name, std::string(isInput ? "note input " : "note output ") + std::to_string(i));
+    }
+
+  ASSERT_NE(ext.gui, nullptr);
+  const char* api = nullptr;
+  bool floating = false;
+  if (ext.gui->get_preferred_api(plugin, &api, &floating)) strings.Pointer(api, "gui preferred api");
+
+  EXPECT_THAT(strings.Faults(), ::testing::IsEmpty());
 }
 
 TEST_F(Extensions, OneMidiInputAndOneMidiOutput)

@@ -82,7 +82,11 @@ TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsGround)
 
   mModule = e2e::LoadModule();
   ASSERT_TRUE(mModule);
-  mHost = std::make_unique<testhost::Host>();
+  // A host that learns the plug-in's timer and descriptor support only after init, as the CLAP
+  // reference host does: the editor must still get its timer and its watched connection.
+  testhost::HostOptions options;
+  options.pluginExtensionsAfterInit = true;
+  mHost = std::make_unique<testhost::Host>(options);
   mInstance = e2e::CreateInstance(*mModule, *mHost);
   ASSERT_TRUE(mInstance);
   const clap_plugin* plugin = mInstance->Plugin();

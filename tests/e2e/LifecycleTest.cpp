@@ -191,24 +191,80 @@ TEST(Lifecycle, WorksWithAHostThatOffersNoExtensions)
   instance->PumpMainThread();
 }
 
-// The 20 ms idle tick runs on the host's timer when the host has one, else through main-thread callbacks.
-TEST(Lifecycle, IdleTickUsesTheHostTimer)
+// The 20 ms idle tick runs on the host's timer when the host has one. A host may know the plug-in's
+// timer-support only once init has returned (the CLAP reference host aborts on a timer registered
+// earlier), so the timer is registered at the first main-thread callback, activation or editor creation.
+enum class FirstCall
+{
+  MainThreadCallback,
+  Activate,
+  GuiCreate,
+};
+
+struct IdleTimerCase
+{
+  const char* name;
+  bool pluginExtensionsAfterInit;
+  FirstCall first;
+};
+
+class IdleTimer : public ::testing::TestWithParam<IdleTimerCase>
+{
+};
+
+TEST_P(IdleTimer, RegisteredOnceTheHostKnowsTheTimerSupport)
 {
   KORVA_REQUIRE_MODULE();
+  const IdleTimerCase& c = GetParam();
   auto module = e2e::LoadModule();
   ASSERT_TRUE(module);
-  Host host;
+  HostOptions options;
+  options.pluginExtensionsAfterInit = c.pluginExtensionsAfterInit;
+  Host host(options);
   auto instance = e2e::CreateInstance(*module, host);
   ASSERT_TRUE(instance);
+  EXPECT_THAT(host.Violations(), IsEmpty()) << "a host call the host could not answer during init";
+  EXPECT_GE(host.CallbackRequests(), 1) << "init asks for the main-thread callback that starts the tick";
 
+  switch (c.first)
+  {
+  case FirstCall::MainThreadCallback:
+    EXPECT_GE(instance->PumpMainThread(), 1);
+    break;
+  case FirstCall::Activate:
+    ASSERT_TRUE(instance->Activate());
+    break;
+  case FirstCall::GuiCreate:
+    ASSERT_NE(instance->Extensions().gui, nullptr);
+    ASSERT_TRUE(instance->Extensions().gui->create(instance->Plugin(), CLAP_WINDOW_API_X11, false));
+    break;
+  }
   const auto timers = host.Timers();
   ASSERT_EQ(timers.size(), 1u);
   EXPECT_EQ(timers[0].periodMs, 20u);
   EXPECT_EQ(instance->PumpTimers(), 1);
+
+  // Whatever comes next registers nothing more.
+  instance->PumpMainThread();
+  if (!instance->Active()) ASSERT_TRUE(instance->Activate());
+  EXPECT_EQ(host.TimerRegistrations(), 1);
+  EXPECT_TRUE(e2e::IsExactSilence(instance->Process(64), 2));
+
+  if (c.first == FirstCall::GuiCreate) instance->Extensions().gui->destroy(instance->Plugin());
   instance.reset();
   EXPECT_THAT(host.Timers(), IsEmpty()) << "the timer outlived its instance";
   EXPECT_THAT(host.Violations(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, IdleTimer,
+    ::testing::Values(IdleTimerCase{"AnswersDuringInit_MainThreadFirst", false, FirstCall::MainThreadCallback},
+                      IdleTimerCase{"AnswersDuringInit_ActivateFirst", false, FirstCall::Activate},
+                      IdleTimerCase{"AnswersDuringInit_GuiFirst", false, FirstCall::GuiCreate},
+                      IdleTimerCase{"LearnsAfterInit_MainThreadFirst", true, FirstCall::MainThreadCallback},
+                      IdleTimerCase{"LearnsAfterInit_ActivateFirst", true, FirstCall::Activate},
+                      IdleTimerCase{"LearnsAfterInit_GuiFirst", true, FirstCall::GuiCreate}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, IdleTickAsksForMainThreadCallbacksWithoutAHostTimer)
 {

@@ -109,8 +109,8 @@ private:
       digits += c;
     }
     if (digits.empty()) return false;
-    mName = ":";
-    mName += digits; // appended: gcc 12 warns falsely about ":" + string
+    digits.insert(digits.begin(), ':'); // not ":" + digits, which gcc 12 warns about falsely
+    mName = digits;
     return true;
   }
 

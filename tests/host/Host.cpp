@@ -76,6 +76,13 @@ void Host::InstanceDestroyed()
   --mLiveInstances;
 }
 
+void Host::SetPluginExtensions(const clap_plugin_timer_support* timerSupport,
+                               const clap_plugin_posix_fd_support* posixFdSupport)
+{
+  mPluginTimerSupport = timerSupport;
+  mPluginPosixFdSupport = posixFdSupport;
+}
+
 Host& Host::From(const clap_host* host)
 {
   return *static_cast<Host*>(host->host_data);
@@ -93,8 +100,13 @@ void Host::Note(const char* call, Rule rule)
   else if (rule == Rule::NotAudioThread && IsAudioThread())
     why = "on the audio thread";
   if (why == nullptr) return;
+  Violation(std::string(call) + ": " + why);
+}
+
+void Host::Violation(std::string text)
+{
   std::lock_guard lock(mMutex);
-  mViolations.push_back(std::string(call) + ": " + why);
+  mViolations.push_back(std::move(text));
 }
 
 const void* Host::GetExtension(const clap_host* host, const char* id)
@@ -203,6 +215,12 @@ bool Host::TimerRegister(const clap_host* host, uint32_t periodMs, clap_id* id)
   Host& self = From(host);
   self.Note("timer_support.register_timer", Rule::MainThread);
   if (id == nullptr) return false;
+  const clap_plugin_timer_support* receiver = self.mPluginTimerSupport;
+  if (self.mOptions.pluginExtensionsAfterInit && (receiver == nullptr || receiver->on_timer == nullptr))
+  {
+    self.Violation("timer_support.register_timer: the host does not know the plug-in's on_timer yet");
+    return false;
+  }
   ++self.mTimerRegistrations;
   std::lock_guard lock(self.mMutex);
   *id = self.mNextTimerId++;
@@ -223,6 +241,12 @@ bool Host::FdRegister(const clap_host* host, int fd, uint32_t flags)
 {
   Host& self = From(host);
   self.Note("posix_fd_support.register_fd", Rule::MainThread);
+  const clap_plugin_posix_fd_support* receiver = self.mPluginPosixFdSupport;
+  if (self.mOptions.pluginExtensionsAfterInit && (receiver == nullptr || receiver->on_fd == nullptr))
+  {
+    self.Violation("posix_fd_support.register_fd: the host does not know the plug-in's on_fd yet");
+    return false;
+  }
   std::lock_guard lock(self.mMutex);
   return self.mFds.emplace(fd, flags).second;
 }

@@ -33,6 +33,11 @@ struct HostOptions
   TrackInfoMode trackInfo = TrackInfoMode::Complete;
   int32_t trackChannelCount = 2;
   bool grantResize = true; // answer of gui request_resize
+  // As the CLAP project's reference host (and hosts built on the CLAP helpers' plug-in proxy): the host
+  // learns the plug-in's extensions only once init has returned, so a timer or descriptor registered
+  // before it knows the plug-in's timer-support or posix-fd-support is refused and recorded as a
+  // violation (the reference host aborts there).
+  bool pluginExtensionsAfterInit = false;
 };
 
 struct LogMessage
@@ -94,6 +99,10 @@ public:
   void InstanceCreated();
   void InstanceDestroyed();
 
+  // The plug-in's extensions as the host looked them up after init (null: not offered).
+  void SetPluginExtensions(const clap_plugin_timer_support* timerSupport,
+                           const clap_plugin_posix_fd_support* posixFdSupport);
+
   // Takes a pending request_callback (true when there was one).
   bool TakeCallbackRequest() { return mCallbackPending.exchange(false); }
 
@@ -124,6 +133,7 @@ private:
 
   static Host& From(const clap_host* host);
   void Note(const char* call, Rule rule);
+  void Violation(std::string text);
 
   static const void* GetExtension(const clap_host* host, const char* id);
   static void RequestRestart(const clap_host* host);
@@ -154,6 +164,8 @@ private:
   std::atomic<bool> mCreating{false};
   std::atomic<int> mLiveInstances{0};
   std::atomic<bool> mServedInstance{false};
+  std::atomic<const clap_plugin_timer_support*> mPluginTimerSupport{nullptr};
+  std::atomic<const clap_plugin_posix_fd_support*> mPluginPosixFdSupport{nullptr};
 
   clap_host_log mLog{};
   clap_host_thread_check mThreadCheck{};

@@ -1,0 +1,185 @@
+// Unlucky machines and careless hosts: no memory or no thread to be had, and sample rates far beyond
+// any sound card. The host never ends for it, and memory taken for a high rate is given back.
+#include "tests/e2e/KorvaFixture.h"
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true; // the sanitizers reserve address space of their own
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Runs body in a forked child and gives its wait status; the child exits with body's result.
+int StatusOfChild(const std::function<int()>& body)
+{
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+::testing::AssertionResult ExitedWithZero(int status)
+{
+  if (WIFSIGNALED(status))
+    return ::testing::AssertionFailure() << "the host died of signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) != 0)
+    return ::testing::AssertionFailure() << "step " << WEXITSTATUS(status) << " failed";
+  return ::testing::AssertionSuccess();
+}
+
+// Leaves this process room for `headroom` more bytes of address space (soft limit only, so it can
+// be lifted again).
+void LimitAddressSpace(size_t headroom)
+{
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r"))
+  {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+void LiftAddressSpaceLimit()
+{
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+double PeakOf(const testhost::ProcessResult& result)
+{
+  double peak = 0.0;
+  for (const auto& channel : result.outputs)
+    for (double v : channel)
+      peak = std::max(peak, std::fabs(v));
+  return peak;
+}
+
+// Bytes the process holds from malloc, heap and mapped blocks together.
+size_t BytesInUse()
+{
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+} // namespace
+
+TEST(ResourceLimits, InitWithoutAThreadToBeHadNeverEndsTheHost)
+{
+  KORVA_REQUIRE_MODULE();
+  if (kSanitized) GTEST_SKIP() << "address-space limits and the sanitizers do not mix";
+  auto module = e2e::LoadModule();
+  ASSERT_TRUE(module);
+  testhost::HostOptions options;
+  options.timerSupport = false; // the idle tick then needs a thread of its own
+  testhost::Host host(options);
+  const clap_plugin_factory* factory = module->PluginFactory();
+  ASSERT_NE(factory, nullptr);
+  const char* id = factory->get_plugin_descriptor(factory, 0)->id;
+
+  const int status = StatusOfChild(
+      [&]
+      {
+        const clap_plugin* plugin = factory->create_plugin(factory, host.ClapHost(), id);
+        if (!plugin) return 1;
+        LimitAddressSpace(1u << 20); // no room for a thread's stack
+        const bool initialised = plugin->init(plugin);
+        for (int i = 0; i < 3; ++i)
+          plugin->on_main_thread(plugin);
+        LiftAddressSpaceLimit();
+        // Refused cleanly, or working: either way the instance can be used as far as it went.
+        if (initialised && !plugin->activate(plugin, 48000.0, 1, 512)) return 2;
+        if (initialised) plugin->deactivate(plugin);
+        plugin->destroy(plugin);
+        return 0;
+      });
+  EXPECT_TRUE(ExitedWithZero(status));
+}
+
+TEST(ResourceLimits, ActivationOutOfMemoryAnswersFalseAndALaterOneWorks)
+{
+  KORVA_REQUIRE_MODULE();
+  if (kSanitized) GTEST_SKIP() << "address-space limits and the sanitizers do not mix";
+  auto module = e2e::LoadModule();
+  ASSERT_TRUE(module);
+  testhost::Host host;
+  auto instance = e2e::CreateInstance(*module, host);
+  ASSERT_TRUE(instance);
+
+  const int status = StatusOfChild(
+      [&]
+      {
+        // The delay lines alone need about 180 MB at the highest rate.
+        LimitAddressSpace(48u << 20);
+        if (instance->Activate(1536000.0, 1, 512)) return 1;
+        if (!instance->Activate(48000.0, 1, 512)) return 2;
+        instance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
+        if (!(PeakOf(instance->Process(512)) > 0.01)) return 3;
+        LiftAddressSpaceLimit();
+        instance.reset();
+        return 0;
+      });
+  EXPECT_TRUE(ExitedWithZero(status));
+}
+
+TEST(ResourceLimits, RatesAboveTheMaximumAreRefused)
+{
+  KORVA_REQUIRE_MODULE();
+  auto module = e2e::LoadModule();
+  ASSERT_TRUE(module);
+  testhost::Host host;
+  auto instance = e2e::CreateInstance(*module, host);
+  ASSERT_TRUE(instance);
+  for (double rate : {1e9, 1536001.0, 1e300})
+  {
+    const size_t before = BytesInUse();
+    EXPECT_FALSE(instance->Activate(rate, 1, 512)) << rate;
+    EXPECT_LT(BytesInUse(), before + (1u << 20)) << "a refused rate " << rate << " took memory";
+  }
+  ASSERT_TRUE(instance->Activate(1536000.0, 1, 512));
+  instance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
+  EXPECT_GT(PeakOf(instance->Process(512)), 0.01);
+}
+
+TEST(ResourceLimits, MemoryForAHighRateIsGivenBackWhenTheRateFalls)
+{
+  KORVA_REQUIRE_MODULE();
+  auto module = e2e::LoadModule();
+  ASSERT_TRUE(module);
+  testhost::Host host;
+  auto instance = e2e::CreateInstance(*module, host);
+  ASSERT_TRUE(instance);
+
+  ASSERT_TRUE(instance->Activate(44100.0, 1, 512));
+  instance->Process(512);
+  instance->Deactivate();
+  const size_t atLowRate = BytesInUse();
+
+  ASSERT_TRUE(instance->Activate(768000.0, 1, 512));
+  instance->Process(512);
+  instance->Deactivate();
+  EXPECT_GT(BytesInUse(), atLowRate + (50u << 20)) << "the delay lines grow with the rate";
+
+  ASSERT_TRUE(instance->Activate(44100.0, 1, 512));
+  instance->Process(512);
+  instance->Deactivate();
+  EXPECT_LT(BytesInUse(), atLowRate + (2u << 20)) << "memory of the high rate was kept";
+}
