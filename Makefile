@@ -30,7 +30,7 @@ run: deps-run configure
 	@cp $(BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
 	@mkdir -p "$(DATA_DIR)/Presets" "$(DATA_DIR)/Envelopes"
 	@echo "Installed $(CLAP_DIR)/Korva.clap; presets live in $(DATA_DIR)/Presets"
-	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav
+	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav $(BUILD)/demo.png
 
 build: deps-test configure
 	@$(call compile,$(BUILD))
