@@ -57,5 +57,10 @@ bench: build
 contact-sheet: build
 	@$(BUILD)/tools/korva-contact-sheet $(BUILD)/contact-sheet.png
 
+# Every product control in its states at scales 1 and 2 in one PNG, for looking at them.
+.PHONY: control-sheet
+control-sheet: build
+	@$(BUILD)/tools/korva-control-sheet $(BUILD)/control-sheet.png
+
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

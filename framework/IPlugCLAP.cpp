@@ -179,6 +179,7 @@ bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFram
   }
   mTickDriver.EnsureStarted();
   SetBlockSize(static_cast<int>(std::min(maxFrames, kMaxBlockFrames)));
+  mMidiToHost.Resize(std::max(IMidiQueue::kDefaultSize, GetBlockSize()));
   SetSampleRate(sampleRate);
   OnActivate(true);
   OnParamReset(kReset);

@@ -148,8 +148,9 @@ private:
 
   IPlugQueue<ParamToHost> mParamValuesToHost{kParamQueueSize};          // main thread to the host
   IPlugQueue<ParamToHost> mParamValuesFromAudioToHost{kParamQueueSize}; // audio thread to the host
-  IMidiQueueBase<SysExData> mSysExToHost{512, 512};
-  IMidiQueue mMidiToHost{512, 512};
+  // Bounded, so that a burst never allocates on the audio thread: what does not fit is dropped.
+  IMidiQueueBase<SysExData> mSysExToHost{512, 0};
+  IMidiQueue mMidiToHost{512, 0}; // one message per frame of the largest block, sized at activation
   std::vector<float*> mChannelPtrs32;
   std::vector<double*> mChannelPtrs64;
   int mConfigIdx = 0;

@@ -21,15 +21,20 @@ void Korva::InitDataFolders()
 
 void Korva::ApplyEnvelopes(const std::array<EnvelopeDesc, PatchModel::kNumEnvelopes>& envelopes)
 {
+  std::vector<int> replaced;
   for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
   {
     const EnvelopeDesc& desc = envelopes[static_cast<size_t>(k)];
-    if (std::optional<EnvelopeStages> stages = EnvelopeStages::BuildFromDesc(desc, mPatch->mSampleRate))
+    EnvelopeStages& edited = mEditEnvelopes[static_cast<size_t>(k)];
+    if (std::optional<EnvelopeStages> stages = EnvelopeStages::BuildFromDesc(desc, edited.mSampleRate))
     {
       mEnvelopes[static_cast<size_t>(k)] = desc;
+      edited = *stages;
       mDSP->PostEnvelope(k, *stages);
+      replaced.push_back(k);
     }
   }
+  RefreshEnvelopeEditors(replaced);
 }
 
 bool Korva::SerializeState(iplug::IByteChunk& chunk) const
@@ -50,6 +55,10 @@ int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
   const std::optional<storage::PatchSnapshot> snapshot = storage::ReadStateChunk(chunk, startPos, &end);
   if (!snapshot) return -1; // decoded in full before anything is applied: a damaged state changes nothing
 
+  // An index below -1 names no preset: the first one is loaded (and names the patch), then the
+  // state's own values win, as for every other index.
+  const bool namedByFirstPreset = snapshot->mPresetIndex < -1 && LoadPreset(0);
+
   // The engine takes the whole state between two blocks.
   mDSP->BeginChangeBatch();
   ApplyEnvelopes(snapshot->mEnvelopes);
@@ -58,16 +67,18 @@ int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
   OnParamReset(iplug::kPresetRecall);
   mDSP->EndChangeBatch();
 
+  if (namedByFirstPreset)
+  {
+    // The preset told the host of its values; the last word is the state's.
+    DirtyParametersFromUI();
+    return end;
+  }
   mPresetName = snapshot->mPresetName;
   mPresetFolderName = snapshot->mPresetFolderName;
   if (snapshot->mPresetIndex >= -1)
   {
     mPresetIndex = snapshot->mPresetIndex;
     if (mPresetIndex >= 0) ModifyCurrentPreset(mPresetName.c_str());
-  }
-  else
-  {
-    LoadPreset(0);
   }
   return end;
 }

@@ -1,5 +1,6 @@
 #include "storage/PresetBrowser.h"
 
+#include "storage/FolderEntries.h"
 #include "storage/PresetFile.h"
 
 #include <algorithm>
@@ -27,41 +28,6 @@ int CompareNoCase(const std::string& a, const std::string& b)
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
   return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
-
-// The folder's entry names in byte order, so that ties of the case-insensitive order (and so the
-// indexes) never depend on the file system's listing order.
-std::vector<std::string> SortedEntryNames(const std::filesystem::path& folder)
-{
-  std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error), end;
-  for (; !error && it != end; it.increment(error))
-    names.push_back(it->path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-enum class EntryKind
-{
-  kSkip,
-  kFolder,
-  kFile
-};
-
-// Directory links are not followed (they could loop or leave the folder); file links are listed
-// when they end at a regular file within the size cap.
-EntryKind KindOf(const std::filesystem::path& path)
-{
-  std::error_code error;
-  const std::filesystem::file_status own = std::filesystem::symlink_status(path, error);
-  if (error) return EntryKind::kSkip;
-  if (std::filesystem::is_directory(own)) return EntryKind::kFolder;
-  const std::filesystem::file_status target = std::filesystem::status(path, error);
-  if (error || !std::filesystem::is_regular_file(target)) return EntryKind::kSkip;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxPresetFileBytes) return EntryKind::kSkip;
-  return EntryKind::kFile;
 }
 } // namespace
 
@@ -109,7 +75,7 @@ void PresetBrowser::ScanFolder(const std::filesystem::path& folder, FolderNode& 
   {
     if (name.empty() || name.front() == '.') continue;
     const std::filesystem::path path = folder / name;
-    switch (KindOf(path))
+    switch (EntryKindOf(path, kMaxPresetFileBytes))
     {
     case EntryKind::kFolder:
     {

@@ -85,7 +85,7 @@ void IControl::SendSlotToPlugin(int valIdx)
 {
   const int paramIdx = GetParamIdx(valIdx);
   if (!mGraphics || paramIdx < 0) return;
-  mGraphics->GetDelegate().SendParameterValueFromUI(paramIdx, GetValue(valIdx));
+  mGraphics->SendParameterValueFromUI(paramIdx, GetValue(valIdx));
   mGraphics->UpdatePeerControls(*this, valIdx);
 }
 

@@ -221,6 +221,7 @@ void IGraphics::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& ancho
     return;
   }
   mPopup = std::make_unique<PopupMenuOverlay>(*this, menu, anchor);
+  mPopupMenu = &menu;
   mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
 }
 
@@ -310,24 +311,44 @@ void IGraphics::BeginGesture(IControl& control)
   if (mGesture.control) EndGesture();
   mGesture.control = &control;
   mGesture.waitsForPrompt = false;
+  mGesture.announced = false;
   mGesture.params.clear();
   for (int i = 0; i < control.NVals(); ++i)
   {
     const int p = control.GetParamIdx(i);
-    if (p >= 0 && mDelegate.GetParamInfo(p))
-    {
-      mGesture.params.push_back(p);
-      mDelegate.BeginInformHostOfParamChangeFromUI(p);
-    }
+    if (p >= 0 && mDelegate.GetParamInfo(p)) mGesture.params.push_back(p);
   }
+}
+
+void IGraphics::AnnounceGestureUnlessPrompted()
+{
+  if (mGesture.control && !mGesture.waitsForPrompt) AnnounceGesture();
+}
+
+void IGraphics::AnnounceGesture()
+{
+  if (mGesture.announced) return;
+  mGesture.announced = true;
+  for (int p : mGesture.params)
+    mDelegate.BeginInformHostOfParamChangeFromUI(p);
 }
 
 void IGraphics::EndGesture()
 {
   const std::vector<int> params = std::move(mGesture.params);
+  const bool announced = mGesture.announced;
   mGesture = GestureState();
+  if (!announced) return;
   for (int p : params)
     mDelegate.EndInformHostOfParamChangeFromUI(p);
+}
+
+void IGraphics::SendParameterValueFromUI(int paramIdx, double normalizedValue)
+{
+  if (mGesture.control &&
+      std::find(mGesture.params.begin(), mGesture.params.end(), paramIdx) != mGesture.params.end())
+    AnnounceGesture();
+  mDelegate.SendParameterValueFromUI(paramIdx, normalizedValue);
 }
 
 IControl* IGraphics::GetMouseControl(float x, float y) const
@@ -354,6 +375,7 @@ void IGraphics::DispatchMouseDown(IControl& c, float x, float y, const IMouseMod
   mCapture = &c;
   BeginGesture(c);
   c.OnMouseDown(x, y, mod);
+  AnnounceGestureUnlessPrompted();
 }
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
@@ -425,6 +447,7 @@ void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
   mCapture = c;
   BeginGesture(*c);
   c->OnMouseDblClick(x, y, mod);
+  AnnounceGestureUnlessPrompted();
 }
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
@@ -434,6 +457,7 @@ void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta
   if (!c || c->IsDisabled()) return;
   BeginGesture(*c);
   c->OnMouseWheel(x, y, mod, delta);
+  AnnounceGestureUnlessPrompted();
   if (!mGesture.waitsForPrompt) EndGesture();
 }
 

@@ -117,6 +117,8 @@ public:
   void HideControl(int paramIdx, bool hide);
   // Every other control linked to the same parameter takes this control's value of the slot.
   void UpdatePeerControls(IControl& caller, int valIdx);
+  // A control's value on its way to the plug-in, behind the begin of the gesture it belongs to.
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
   void SetAllControlsDirty();
   void EnableMouseOver(bool enable) { mEnableMouseOver = enable; }
   // Touch input is not offered on this platform; the flag is kept for callers that ask.
@@ -140,6 +142,8 @@ public:
   void CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx = 0);
   void PromptUserInput(IControl& control, const IRECT& bounds, int valIdx = 0);
   bool IsPopupMenuOpen() const { return mPopup != nullptr; }
+  // The open menu's root, or null.
+  const IPopupMenu* GetOpenPopupMenu() const { return mPopup ? mPopupMenu : nullptr; }
   bool IsTextEntryOpen() const { return mTextEntry != nullptr; }
   // The chooser answers through done (an empty path when cancelled, or when no chooser is set).
   void PromptForFile(EFileAction action, const std::string& extension, const std::string& folder,
@@ -203,6 +207,10 @@ public:
   void DrawDottedRect(const IColor& color, const IRECT& r, const IBlend* blend = nullptr,
                       float thickness = 1.f, float dashLen = 2.f);
 
+  // Keeps every later drawing call of the current control's Draw inside r (Paint restores the clip
+  // after each control), so that nothing is painted outside the area that its redraws repaint.
+  void PathClipRegion(const IRECT& r);
+
   // Paths: build, then fill or stroke (which clear the path unless asked to preserve it).
   void PathClear();
   void PathMoveTo(float x, float y);
@@ -242,14 +250,20 @@ public:
   cairo_t* GetDrawContext() const { return mCr; }
 
 private:
+  // A press's gesture. The host hears its begin only once the press is known to be a gesture: when
+  // the press opens no prompt, or when a prompt's value arrives; a dismissed prompt sends nothing.
   struct GestureState
   {
     IControl* control = nullptr;
     std::vector<int> params;
     bool waitsForPrompt = false;
+    bool announced = false;
   };
 
   void BeginGesture(IControl& control);
+  // Sends the begins once; nothing while the press waits for its prompt.
+  void AnnounceGestureUnlessPrompted();
+  void AnnounceGesture();
   void EndGesture();
   void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx);
   void FinishPopup(IPopupMenu* chosenMenu, int chosenIdx);
@@ -289,6 +303,7 @@ private:
 
   std::unique_ptr<PopupMenuOverlay> mPopup;
   IControl* mPopupControl = nullptr;
+  IPopupMenu* mPopupMenu = nullptr;
   int mPopupValIdx = 0;
   std::unique_ptr<IPopupMenu> mPromptMenu;
   std::unique_ptr<IPopupMenu> mContextMenu;

@@ -243,6 +243,14 @@ void IGraphics::DrawDottedRect(const IColor& color, const IRECT& r, const IBlend
   DrawDottedLine(color, r.L, r.B, r.L, r.T, blend, thickness, dashLen);
 }
 
+void IGraphics::PathClipRegion(const IRECT& r)
+{
+  if (!mCr) return;
+  cairo_new_path(mCr);
+  cairo_rectangle(mCr, r.L, r.T, r.W(), r.H());
+  cairo_clip(mCr);
+}
+
 void IGraphics::PathClear()
 {
   if (mCr) cairo_new_path(mCr);

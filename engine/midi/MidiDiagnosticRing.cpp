@@ -1,6 +1,8 @@
 #include "engine/midi/MidiDiagnosticRing.h"
 
-#include <cstdio>
+#include "platform/os/NonBlockingWrite.h"
+
+#include <unistd.h>
 
 namespace iplug
 {
@@ -17,9 +19,19 @@ void MidiDiagnosticRing::PushMPEZones(bool mpeOn, int lowerZoneSize, int upperZo
 
 int MidiDiagnosticRing::DrainToStdout()
 {
-  const int count = Drain([](const std::string& text) { std::fputs(text.c_str(), stdout); });
-  if (count > 0) std::fflush(stdout);
-  return count;
+  // Straight to the descriptor, past the stdio buffer: a line the output cannot take now is dropped,
+  // so a full or closed pipe never blocks the main thread nor kills the host.
+  return Drain(
+      [](const std::string& text)
+      {
+        size_t done = 0;
+        while (done < text.size())
+        {
+          const size_t n = os::WriteWithoutBlocking(STDOUT_FILENO, text.data() + done, text.size() - done);
+          if (n == 0) break;
+          done += n;
+        }
+      });
 }
 
 std::string MidiDiagnosticRing::Format(const Record& record)

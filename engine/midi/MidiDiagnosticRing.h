@@ -35,7 +35,7 @@ public:
     }
     return count;
   }
-  // Main thread: writes every waiting record to the standard output stream.
+  // Main thread: writes every waiting record to standard output, dropping what it cannot take now.
   int DrainToStdout();
 
 private:

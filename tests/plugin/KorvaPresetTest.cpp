@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "plugin/Korva.h"
 #include "framework/PlugDescriptor.h"
+#include "plugin/Korva.h"
 #include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
@@ -117,4 +118,29 @@ TEST_F(KorvaPresets, FailedSaveIsReportedAndChangesNoNames)
   std::ofstream(blocker) << "a file where a folder must be";
   EXPECT_FALSE(korva.SavePreset(blocker + "/Inside.preset"));
   EXPECT_TRUE(korva.GetPresetName().empty());
+}
+
+TEST_F(KorvaPresets, StateWithAPresetIndexBelowMinusOneKeepsItsValues)
+{
+  Korva& saver = NewKorva();
+  ASSERT_TRUE(saver.SavePreset(saver.GetPresetsFolder() + "/First.preset")); // every value at its default
+  SetFromHost(saver, kParamTranspose, 7);
+  SetFromHost(saver, kParamAlgorithm, 9);
+  SetFromHost(saver, kParamOpALevel, 42);
+  iplug::IByteChunk chunk;
+  ASSERT_TRUE(saver.SerializeState(chunk));
+  constexpr int kIndexAt = 512; // after the preset's name and folder
+  int32_t index = -5;
+  ASSERT_GT(chunk.Get(&index, kIndexAt), 0);
+  ASSERT_EQ(index, 0);
+  const int32_t belowMinusOne = -2;
+  std::memcpy(chunk.GetData() + kIndexAt, &belowMinusOne, sizeof belowMinusOne);
+
+  Korva& loader = NewKorva(); // loads the folder's first preset at start
+  ASSERT_EQ(loader.GetPresetName(), "First");
+  EXPECT_GT(loader.UnserializeState(chunk, 0), 0);
+  EXPECT_EQ(loader.GetParam(kParamTranspose)->Value(), 7);
+  EXPECT_EQ(loader.GetParam(kParamAlgorithm)->Value(), 9);
+  EXPECT_EQ(loader.GetParam(kParamOpALevel)->Value(), 42);
+  EXPECT_EQ(loader.GetPresetIndex(), 0);
 }

@@ -1,8 +1,8 @@
 // The whole plug-in in-process, driven through its CLAP record: processing allocates nothing.
 #include <gtest/gtest.h>
 
-#include "plugin/Korva.h"
 #include "framework/PlugDescriptor.h"
+#include "plugin/Korva.h"
 #include "tests/engine/AllocationCounter.h"
 #include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
@@ -85,6 +85,45 @@ TEST(KorvaProcess, AllocatesNothingWithNotesMidiBurstsParameterChangesAndResets)
     for (double v : block->left)
       sounded = sounded || v != 0.0;
   EXPECT_TRUE(sounded);
+
+  plugin->deactivate(plugin);
+  plugin->destroy(plugin);
+}
+
+TEST(KorvaProcess, AllocatesNothingForABurstBeyondItsQueues)
+{
+  testhost::Host host;
+  auto* korva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), host.ClapHost()});
+  const clap_plugin* plugin = korva->clapPlugin();
+  ASSERT_TRUE(plugin->init(plugin));
+  ASSERT_TRUE(plugin->activate(plugin, 48000.0, 1, kFrames));
+
+  // Far more notes than the queues towards the synthesizer and the host's MIDI output hold; the rest
+  // is dropped, and the notes that were taken end as usual.
+  testhost::InputEvents burst, release;
+  for (int i = 0; i < 2000; ++i)
+    burst.NoteOn(static_cast<uint32_t>(i * kFrames / 2000), static_cast<int16_t>(i % 16),
+                 static_cast<int16_t>(i % 128), 0.8);
+  for (int16_t channel = 0; channel < 16; ++channel)
+    release.Midi(0, static_cast<uint8_t>(0xB0 | channel), 123, 0);
+  Block flood(burst), after(release), quiet{testhost::InputEvents()};
+
+  long allocations = 0;
+  {
+    testhost::Host::AudioScope audio(host);
+    ASSERT_TRUE(plugin->start_processing(plugin));
+    plugin->process(plugin, &quiet.process);
+    korva_test::ScopedAllocationCount count;
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_EQ(plugin->process(plugin, &flood.process), CLAP_PROCESS_CONTINUE);
+      EXPECT_EQ(plugin->process(plugin, &after.process), CLAP_PROCESS_CONTINUE);
+    }
+    allocations = count.Count();
+    plugin->stop_processing(plugin);
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(flood.out.Events().size(), 0u) << "notes taken are echoed";
 
   plugin->deactivate(plugin);
   plugin->destroy(plugin);

@@ -113,7 +113,8 @@ TEST(ControlsTest, CaptionValueMenuKeepsTheGestureOpenUntilTheChoice)
   ed.g().OnMouseDown(50, 20, IMouseMod(true));
   ed.g().OnMouseUp(50, 20, IMouseMod(true));
   ASSERT_TRUE(ed.g().IsPopupMenuOpen());
-  EXPECT_EQ(Gestures(ed.delegate.mCalls), Calls{"begin 0"});
+  // The host hears of the gesture only when a value comes of it.
+  EXPECT_TRUE(Gestures(ed.delegate.mCalls).empty());
 
   // Item 2 ("BP") below the caption.
   const float y = 30.f + PopupMenuOverlay::kPadding + 2.5f * PopupMenuOverlay::kItemHeight;
@@ -123,12 +124,13 @@ TEST(ControlsTest, CaptionValueMenuKeepsTheGestureOpenUntilTheChoice)
   EXPECT_EQ(Gestures(ed.delegate.mCalls), (Calls{"begin 0", "value 0 1", "end 0"}));
   EXPECT_EQ(caption->GetValue(), 1.0);
 
-  // Dismissed: nothing sent, the gesture still closes.
+  // Dismissed: the host hears nothing, not even an empty gesture.
   ed.delegate.mCalls.clear();
   ed.g().OnMouseDown(50, 20, IMouseMod(true));
   ed.g().OnMouseUp(50, 20, IMouseMod(true));
   ed.g().OnMouseDown(290, 190, IMouseMod(true));
-  EXPECT_EQ(Gestures(ed.delegate.mCalls), (Calls{"begin 0", "end 0"}));
+  EXPECT_FALSE(ed.g().IsPopupMenuOpen());
+  EXPECT_TRUE(Gestures(ed.delegate.mCalls).empty());
 }
 
 TEST(ControlsTest, TextEntryCommitsATypedValue)

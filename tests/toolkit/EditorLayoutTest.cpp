@@ -214,16 +214,17 @@ TEST(EditorLayout, CaptionMenuItemChosenByItsTextThenTheHookThenTheValue)
   le.Click(bp.MW(), bp.MH());
 
   EXPECT_FALSE(g.IsPopupMenuOpen());
-  EXPECT_EQ(le.Sent(), (Calls{"begin 3", "hook BP", "value 3 1", "end 3"}));
+  // The gesture's begin travels with its value, after the hook.
+  EXPECT_EQ(le.Sent(), (Calls{"hook BP", "begin 3", "value 3 1", "end 3"}));
   EXPECT_EQ(le.ed.delegate.mParams[3]->mValue, 2.0);
 
-  // Escape dismisses: the hook hears it, the gesture ends, nothing is sent.
+  // Escape dismisses: the hook hears it, and the host hears nothing.
   le.ed.delegate.mCalls.clear();
   le.Click(kCaptionRect.MW(), kCaptionRect.MH());
   ASSERT_TRUE(g.IsPopupMenuOpen());
   EXPECT_TRUE(g.OnKeyDown(0, 0, {"", IKeyPress::kEscape}));
   EXPECT_FALSE(g.IsPopupMenuOpen());
-  EXPECT_EQ(le.Sent(), (Calls{"begin 3", "hook none", "end 3"}));
+  EXPECT_EQ(le.Sent(), (Calls{"hook none"}));
   EXPECT_EQ(le.ed.delegate.mParams[3]->mValue, 2.0);
 }
 

@@ -1,0 +1,126 @@
+// Redraws of a 1011 x 718 editor filled with the product's knobs and value fields in the editor's
+// look, beside the stock controls' figures of ToolkitBench.cpp.
+#include "controls/IFloatValueMouseDragControl.h"
+#include "controls/IVTWKnobControl.h"
+#include "controls/IValueMouseDragControl.h"
+#include "editor/ControlStyles.h"
+#include "editor/EditorResources.h"
+#include "editor/Palette.h"
+#include "editor/TextStyles.h"
+#include "engine/patch/KorvaParameters.h"
+#include "framework/IGEditorDelegate.h"
+#include "toolkit/HeadlessWindow.h"
+#include "toolkit/IGraphics.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+using namespace iplug;
+using namespace iplug::igraphics;
+
+constexpr int kWidth = 1011;
+constexpr int kHeight = 718;
+constexpr int kColumns = 14;
+constexpr int kKnobRows = 6;
+
+class ControlsBenchEditor final : public IGEditorDelegate
+{
+public:
+  explicit ControlsBenchEditor(float scale) : IGEditorDelegate(kNumParams)
+  {
+    DeclareKorvaParameters([this](int i) { return GetParam(i); });
+    SetScreenScale(scale);
+    SetMakeGraphicsFunction(
+        [this]
+        {
+          auto* g = new IGraphics(*this, kWidth, kHeight);
+          g->SetWindow(std::make_unique<HeadlessWindow>());
+          return g;
+        });
+    SetLayoutFunction([this](IGraphics* g) { Layout(*g); });
+    OpenWindow(nullptr);
+  }
+  ~ControlsBenchEditor() override { CloseWindow(); }
+
+  HeadlessWindow& Window() { return *static_cast<HeadlessWindow*>(GetUI()->GetWindow()); }
+  IControl& FirstKnob() { return *mFirstKnob; }
+  int Controls() const { return mControls; }
+
+  void BeginInformHostOfParamChangeFromUI(int) override {}
+  void SendParameterValueFromUI(int, double) override {}
+  void EndInformHostOfParamChangeFromUI(int) override {}
+  bool EditorResizeFromUI(int, int, bool) override { return true; }
+  void SendMidiMsgFromUI(const IMidiMsg&) override {}
+  void SendSysexMsgFromUI(const ISysEx&) override {}
+
+private:
+  // Six rows of knobs (every third with a modulation range, every seventh bipolar), a row of digit
+  // fields and a row of plain fields, over the editor's gradient.
+  void Layout(IGraphics& g)
+  {
+    EditorResources::Register();
+    for (const EditorFont& font : EDITOR_FONTS)
+      g.LoadFont(font.id, font.file);
+    g.AttachPanelBackground(IPattern::CreateLinearGradient(
+        0, 0, 0, kHeight, {{COLOR_BG_GRADIENT_TOP, 0.f}, {COLOR_BG_GRADIENT_BOTTOM, 1.f}}));
+    for (int i = 0; i < kColumns * kKnobRows; ++i)
+    {
+      const IRECT r = IRECT::MakeXYWH(6.f + 72.f * (i % kColumns), 6.f + 88.f * (i / kColumns), 64.f, 80.f);
+      auto* knob = new IVTWKnobControl(r, 27.f, 20.f, 20.f, 4.f, i % kNumParams, "LEVEL", STYLE_KNOB, nullptr,
+                                       i % 7 == 0, false, false, false, -135.f, 135.f, -135.f,
+                                       EDirection::Vertical, 0, 4.0, 3.f, true);
+      if (i % 3 == 0)
+      {
+        knob->SetNumModSlots(8);
+        knob->SetModRange(0, -0.1f, 0.2f);
+      }
+      g.AttachControl(knob);
+      if (!mFirstKnob) mFirstKnob = knob;
+      ++mControls;
+    }
+    const float fieldsTop = 6.f + 88.f * kKnobRows;
+    for (int i = 0; i < kColumns; ++i)
+    {
+      const IRECT r = IRECT::MakeXYWH(6.f + 72.f * i, fieldsTop, 67.f, 39.f);
+      const int op = i % 4;
+      g.AttachControl(new IFloatValueMouseDragControl(
+          r, 20.f, i % 2 ? "OFFSET" : "RATIO", op * kParamsPerOperator + (i % 2 ? kParamOpAOffset : kParamOpARatio),
+          2.f, true, true, 9.f, *STYLE_OP_VALUE_FIELDS[static_cast<size_t>(op)], nullptr, EDirection::Vertical,
+          100.0, i % 2 ? 4 : 2, i % 2 ? 2 : 4));
+      g.AttachControl(new IValueMouseDragControl(r.GetVShifted(48.f), 20.f, "TRANSPOSE", kParamTranspose, 2.f, false,
+                                                 true, STYLE_VALUE_FIELD, nullptr, EDirection::Vertical, 10.0));
+      mControls += 2;
+    }
+  }
+
+  IControl* mFirstKnob = nullptr;
+  int mControls = 0;
+};
+
+void ControlsFullRedraw(benchmark::State& state)
+{
+  ControlsBenchEditor editor(static_cast<float>(state.range(0)));
+  for (auto _ : state)
+    editor.Window().RenderAll();
+  state.SetLabel(std::to_string(editor.Controls()) + " product controls");
+}
+BENCHMARK(ControlsFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One knob changed by the plug-in: only its rectangle is repainted.
+void ControlsOneKnobRedraw(benchmark::State& state)
+{
+  ControlsBenchEditor editor(static_cast<float>(state.range(0)));
+  editor.Window().RenderAll();
+  double value = 0.0;
+  for (auto _ : state)
+  {
+    value = value > 0.9 ? 0.0 : value + 0.05;
+    editor.FirstKnob().SetValueFromDelegate(value);
+    benchmark::DoNotOptimize(editor.Window().Frame());
+  }
+}
+BENCHMARK(ControlsOneKnobRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "toolkit/IControl.h"
+#include "toolkit/IGraphics.h"
+#include "toolkit/ILayer.h"
+
+// A part of a control's drawing that stays the same from frame to frame (a knob's body and ticks, a
+// label bar), kept as an offscreen layer at the context's scale. The layer is drawn again only when
+// it is missing, was made at another scale, for another area or control size, or for another key
+// (what the caller's drawing depends on: disabled state, texts). Its area is widened to whole
+// device pixels, so that drawing it back copies pixels one to one and stays as sharp as drawing
+// directly.
+class LayerCache
+{
+public:
+  template <typename Paint>
+  void Draw(iplug::igraphics::IGraphics& g, const iplug::igraphics::IControl& owner,
+            const iplug::igraphics::IRECT& area, uint64_t key, Paint&& paint)
+  {
+    const iplug::igraphics::IRECT device = DeviceAligned(area, g.GetTotalScale());
+    if (!device.HasArea()) return;
+    if (!mLayer || key != mKey || device != mLayer->Bounds() || !g.CheckLayer(mLayer))
+    {
+      g.StartLayer(&owner, device);
+      paint(g);
+      mLayer = g.EndLayer();
+      mKey = key;
+    }
+    g.DrawLayer(mLayer);
+  }
+
+  void Invalidate() { mLayer.reset(); }
+
+private:
+  static iplug::igraphics::IRECT DeviceAligned(const iplug::igraphics::IRECT& r, float scale)
+  {
+    if (!(scale > 0.f)) return r;
+    return iplug::igraphics::IRECT(std::floor(r.L * scale) / scale, std::floor(r.T * scale) / scale,
+                                   std::ceil(r.R * scale) / scale, std::ceil(r.B * scale) / scale);
+  }
+
+  iplug::igraphics::ILayerPtr mLayer;
+  uint64_t mKey = 0;
+};

@@ -1,0 +1,81 @@
+// The envelope editor drawn headless at scales 1 and 2 with the editor's own fonts and images; the
+// pictures are written beside the test for looking at them.
+#include <gtest/gtest.h>
+
+#include "EnvelopeEditorFixture.h"
+#include "editor/EditorResources.h"
+#include "editor/Palette.h"
+#include "editor/TextStyles.h"
+#include "tests/toolkit/TestSupport.h"
+
+using namespace controls_test;
+
+namespace
+{
+struct Look
+{
+  explicit Look(float scale) : ed(500, 330, scale)
+  {
+    EditorResources::Register();
+    ed.g().LoadFont(FONT_ROBOTO, "Roboto-Regular.ttf");
+    const auto svg = [&](const char* name) { return ed.g().LoadSVG(name); };
+    // Sustain and loop on, the sustain point at 2, so both dotted lines show.
+    envelope = MakeEnvelope({{0.0, 1.0, 120.0}, {1.0, 0.6, 250.0}, {0.6, 0.8, 400.0}, {0.8, 0.0, 500.0}});
+    envelope.mLoop = true;
+    const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[0];
+    control = new IVMultistageEnvelopeControl(
+        kEditorRect, &envelope, {svg("button_sus_off_yellow_26x14.svg"), svg("button_sus_on_yellow_26x14.svg")},
+        {svg("button_loop_off_yellow_26x14.svg"), svg("button_loop_on_yellow_26x14.svg")}, c.curve, c.valueText,
+        c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
+    ed.g().AttachControl(control);
+    ed.window->RenderAll();
+  }
+  IColor At(float x, float y) const
+  {
+    const float s = ed.graphics->GetTotalScale();
+    return ed.window->GetPixel(static_cast<int>(x * s), static_cast<int>(y * s));
+  }
+  toolkit_test::HeadlessEditor ed;
+  EnvelopeStages envelope;
+  IVMultistageEnvelopeControl* control = nullptr;
+};
+
+bool Near(const IColor& a, const IColor& b, int tolerance = 6)
+{
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
+}
+} // namespace
+
+TEST(EnvelopeEditorLook, DrawsTheStepsAtBothScales)
+{
+  for (const float scale : {1.f, 2.f})
+  {
+    SCOPED_TRACE(scale);
+    Look look(scale);
+    const auto& p = look.control->GetPoints();
+    const IRECT plot = look.control->GetPlotRECT();
+    const IColor background(255, 30, 30, 30);
+    EXPECT_TRUE(Near(look.At(21.f, 199.f), background)) << "margin";
+    // Point 1 is selected: filled with the curve colour; point 3 is not: background inside a frame.
+    EXPECT_TRUE(Near(look.At(p[1].x + 0.5f, p[1].y + 2.5f), COLOR_OP_A));
+    EXPECT_TRUE(Near(look.At(p[3].x + 1.5f, p[3].y + 1.5f), background));
+    const IColor frame = look.At(p[3].x - 4.8f, p[3].y + 1.5f);
+    // At scale 1 the frame's half-pixel line spreads over two pixels.
+    EXPECT_TRUE(Near(frame, COLOR_OP_A, scale == 1.f ? 80 : 6)) << int(frame.R) << " " << int(frame.G);
+    // Below the curve the area is the curve colour at a fifth over the background; above it nothing.
+    const float midX = 0.5f * (p[2].x + p[3].x);
+    const IColor area = look.At(midX + 3.f, plot.B - 12.f);
+    EXPECT_TRUE(Near(area, IColor(255, 30 + (250 - 30) / 5, 30 + (255 - 30) / 5, 30 + (175 - 30) / 5), 8))
+        << int(area.R) << " " << int(area.G) << " " << int(area.B);
+    EXPECT_TRUE(Near(look.At(midX, plot.T + 3.f), background));
+    // Info box: the label rows and value rows in their own backgrounds.
+    const IColor label = look.At(kEditorRect.R - 3.f, plot.T + 1.f);
+    EXPECT_TRUE(Near(label, IColor(255, 20, 20, 20))) << int(label.R) << " " << int(label.G);
+    EXPECT_TRUE(Near(look.At(kEditorRect.R - 3.f, plot.T + 17.f), IColor(255, 25, 25, 25)));
+    // The plot's frame in the grid colour, inside the plot (whole device pixels at scale 2).
+    if (scale == 2.f) EXPECT_TRUE(Near(look.At(plot.L + 330.f, plot.B - 0.5f), IColor(255, 102, 102, 102)));
+
+    const std::string name = "envelope-editor-" + std::to_string(static_cast<int>(scale)) + "x.png";
+    EXPECT_TRUE(look.ed.window->WritePNG(name));
+  }
+}
