@@ -35,10 +35,23 @@ std::string ITWCaptionControl::MakeBoxText() const
   return text;
 }
 
+IRECT ITWCaptionControl::TextRECT(IGraphics& g) const
+{
+  const IRECT& r = GetRECT();
+  if (!mTri.HasArea() || mStr.empty()) return r;
+  // A long name centred over the whole box would run under the arrow: it is centred beside it instead.
+  IRECT measured = r;
+  g.MeasureText(mText, mStr.c_str(), measured);
+  if (mText.mAlign == EAlign::Far)
+    return measured.L < mTri.R + kArrowGap ? IRECT(mTri.R + kArrowGap, r.T, r.R, r.B) : r;
+  return measured.R > mTri.L - kArrowGap ? IRECT(r.L, r.T, mTri.L - kArrowGap, r.B) : r;
+}
+
 void ITWCaptionControl::Draw(IGraphics& g)
 {
   if (GetParamIdx() >= 0) mStr = MakeBoxText();
-  ITextControl::Draw(g);
+  if (mBGColor.A > 0) g.FillRect(mBGColor, GetRECT());
+  if (!mStr.empty()) g.DrawText(mText, mStr.c_str(), TextRECT(g));
   DrawArrow(g);
 }
 

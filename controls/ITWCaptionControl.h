@@ -31,6 +31,10 @@ public:
   const IRECT& GetArrowRECT() const { return mTri; }
 
 private:
+  static constexpr float kArrowGap = 2.f;
+  // Where the box text is centred: the whole box, or the part beside the arrow for a long text.
+  IRECT TextRECT(IGraphics& g) const;
+
   IPopupMenu mValueMenu;
   std::vector<std::string> mValueNames;
   IParamHoverFunction mHoverFunc;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/effects/DelayTap.h"
+#include "controls/IVMultistageEnvelopeControl.h"
 #include "engine/tables/EnvelopeCurve.h"
 #include "framework/PlugDescriptor.h"
 #include "storage/PatchEnvelopes.h"
@@ -19,13 +20,15 @@ Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), i
 {
   // The editor's layout is not built yet: the editor opens at its full size with no controls.
   SetMakeGraphicsFunction([this] { return new iplug::igraphics::IGraphics(*this, 1011, 718, 60, 1.f); });
-  SetLayoutFunction([](iplug::igraphics::IGraphics*) {});
+  SetLayoutFunction([this](iplug::igraphics::IGraphics* g) { LayoutEnvelopeEditors(g); });
   BuildEnvelopeCurves();
   InitDataFolders();
   InitParameters();
   mDSP = std::make_unique<KorvaDSP<double>>(kNumVoices, mPatch.get());
   mDSP->GetMidiInput().SetOutput(this);
   mEnvelopes = storage::EnvelopeDescsOf(*mPatch);
+  for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
+    mEditEnvelopes[static_cast<size_t>(k)] = *mPatch->Envelope(k);
 
   mPresetBrowser = std::make_unique<storage::PresetBrowser>(mPresetsFolder, "preset", false);
   mPresetBrowser->Rebuild();
@@ -110,7 +113,22 @@ void Korva::OnReset()
 
 void Korva::OnActivate(bool active)
 {
-  if (!active) mDSP->Deactivate();
+  if (!active)
+  {
+    mDSP->Deactivate();
+    return;
+  }
+  // The edited envelopes count their lengths at the engine's rate, from the same milliseconds.
+  for (EnvelopeStages& envelope : mEditEnvelopes)
+    envelope.SetSampleRate(static_cast<float>(GetSampleRate()));
+  for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
+    if (iplug::igraphics::IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildPoints();
+}
+
+void Korva::OnUIClose()
+{
+  // The controls go with the editor; the menus stay until the next opening replaces them.
+  mMessageBox = nullptr;
 }
 
 void Korva::OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset)

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/KorvaDSP.h"
@@ -9,6 +11,14 @@
 #include "engine/patch/PatchModel.h"
 #include "framework/IPlugCLAP.h"
 #include "storage/PresetBrowser.h"
+#include "toolkit/IPopupMenu.h"
+
+namespace iplug::igraphics
+{
+class IGraphics;
+class IMessageboxControl;
+class IVMultistageEnvelopeControl;
+} // namespace iplug::igraphics
 
 // The plug-in class: the one object the factory creates for each instance. It builds the patch,
 // the parameters and the engine, and connects the framework's hooks to them.
@@ -29,6 +39,7 @@ public:
   // Main thread, not processing (activation), or the host's reset on the audio thread
   void OnReset() override;
   void OnActivate(bool active) override;
+  void OnUIClose() override;
 
   // Any thread that delivers a parameter change
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
@@ -61,6 +72,34 @@ public:
   void SetOperatorLink(bool on) { mOperatorLink = on; }
   bool GetOperatorLink() const { return mOperatorLink; }
 
+  // Envelope files and menus, main thread. Envelopes k = 0..3 are operators A..D, 4 and 5 the
+  // modulation envelopes. Saving asks the editor's file chooser for a path in the envelopes folder;
+  // once written, all six menus list the new file. False when there is no editor or k is invalid.
+  bool SaveEnvelopeAs(int k);
+  // Writes envelope k to path (atomically: a failure leaves any old file whole). True when written;
+  // then the six menus are rebuilt. A failure is shown in the editor.
+  bool SaveEnvelopeToPath(int k, const std::string& path);
+  // Loads the envelope file that the menus list under this name into envelope k. A missing or
+  // damaged file changes nothing, answers false and is shown in the editor.
+  bool LoadEnvelope(const std::string& name, int k);
+  bool LoadEnvelopeFile(const std::filesystem::path& path, int k);
+  // Envelope source copied onto each target (0..5, others skipped); the targets' editors refit.
+  void CopyEnvelope(int source, std::span<const int> targets);
+  // With the editor open: the listed envelopes' editors rebuild their points and fit.
+  void RefreshEnvelopeEditors(std::span<const int> indexes);
+  // "Save current Envelope...", a separator, then one item per envelope file.
+  void BuildEnvelopeMenu(iplug::igraphics::IPopupMenu& menu, int saveTag, int loadTag) const;
+  // The function of the six envelope menus: copy, save and load by the chosen item's tag.
+  void OnEnvelopePresetsMenu(iplug::igraphics::IPopupMenu* menu);
+  // The "Envelope Presets" submenu of envelope k of the last editor opening, else null.
+  iplug::igraphics::IPopupMenu* GetEnvelopeMenu(int k) const;
+  iplug::igraphics::IPopupMenu* GetEnvelopeRootMenu(int k) const;
+  // The envelopes as the main thread (and the editors) hold them; the engine runs copies.
+  const EnvelopeStages& GetEditedEnvelope(int k) const { return mEditEnvelopes[static_cast<size_t>(k)]; }
+  const std::string& GetEnvelopesFolder() const { return mEnvelopesFolder; }
+  // The text the editor showed for the last failed envelope load or save (empty when none).
+  const std::string& GetLastEnvelopeError() const { return mLastEnvelopeError; }
+
   const PatchModel& GetPatch() const { return *mPatch; }
   KorvaDSP<double>& GetDSP() { return *mDSP; }
 
@@ -78,6 +117,14 @@ private:
   // the engine between blocks.
   void ApplyEnvelopes(const std::array<EnvelopeDesc, PatchModel::kNumEnvelopes>& envelopes);
 
+  // The editor's envelope section: the six menus, the six envelope editors and, once per instance,
+  // their fit. Runs at every opening of the editor.
+  void LayoutEnvelopeEditors(iplug::igraphics::IGraphics* g);
+  // Envelope k changed on the main thread: kept for the state and files, and handed to the engine.
+  void EnvelopeEdited(int k);
+  iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
+  void ReportEnvelopeError(const std::string& message);
+
   void EchoMidiMsg(const iplug::IMidiMsg& msg) override;
   void OnResonanceController(int value) override;
 
@@ -85,6 +132,15 @@ private:
   std::unique_ptr<PatchModel> mPatch;
   bool mOperatorLink = false;
   std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> mEnvelopes{};
+  // What the envelope editors edit; every change is posted whole to the engine.
+  std::array<EnvelopeStages, PatchModel::kNumEnvelopes> mEditEnvelopes{};
+  // Owned root menus of the open editor, each holding its "Envelope Presets" submenu.
+  std::array<std::unique_ptr<iplug::igraphics::IPopupMenu>, PatchModel::kNumEnvelopes> mEnvelopeRootMenus;
+  std::array<iplug::igraphics::IPopupMenu*, PatchModel::kNumEnvelopes> mEnvelopeMenus{};
+  bool mEnvelopesZoomed = false;
+  // The open editor's message box; null while no editor is open.
+  iplug::igraphics::IMessageboxControl* mMessageBox = nullptr;
+  std::string mLastEnvelopeError;
 
   std::string mDataFolder, mSettingsPath, mPresetsFolder, mEnvelopesFolder;
   float mUIScale = 1.0f;

@@ -21,15 +21,20 @@ void Korva::InitDataFolders()
 
 void Korva::ApplyEnvelopes(const std::array<EnvelopeDesc, PatchModel::kNumEnvelopes>& envelopes)
 {
+  std::vector<int> replaced;
   for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
   {
     const EnvelopeDesc& desc = envelopes[static_cast<size_t>(k)];
-    if (std::optional<EnvelopeStages> stages = EnvelopeStages::BuildFromDesc(desc, mPatch->mSampleRate))
+    EnvelopeStages& edited = mEditEnvelopes[static_cast<size_t>(k)];
+    if (std::optional<EnvelopeStages> stages = EnvelopeStages::BuildFromDesc(desc, edited.mSampleRate))
     {
       mEnvelopes[static_cast<size_t>(k)] = desc;
+      edited = *stages;
       mDSP->PostEnvelope(k, *stages);
+      replaced.push_back(k);
     }
   }
+  RefreshEnvelopeEditors(replaced);
 }
 
 bool Korva::SerializeState(iplug::IByteChunk& chunk) const

@@ -178,4 +178,21 @@ TEST_P(Scaled, CaptionDrawsGroundTextAndAnArrowDimmedUntilHovered)
   EXPECT_EQ(f.ce.At(tri.MW(), midY), dim) << "dimmed again";
 }
 
+TEST_P(Scaled, ALongTextStopsShortOfTheArrow)
+{
+  const float s = GetParam();
+  ControlEditor ce(200, 100, s);
+  if (!ce.hasFont) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const int p = ce.AddParam(EnumParam("Filter Type", {"Formant A"}));
+  const IRECT box(10, 10, 110, 30);
+  auto* caption = ce.Attach(
+      new ITWCaptionControl(box, p, nullptr, IText(14, kInk), kGround, false, {}, kArrow, kArrowOver));
+  ce.ed.window->RenderAll();
+  const IRECT tri = caption->GetArrowRECT();
+  EXPECT_EQ(ce.CountDiffering(IRECT(tri.L - 1, box.T, box.R, tri.T - 1), kGround), 0)
+      << "no ink above the arrow";
+  EXPECT_EQ(ce.CountDiffering(IRECT(tri.L - 1, tri.B + 1, box.R, box.B), kGround), 0) << "none below it";
+  EXPECT_GT(ce.CountDiffering(IRECT(box.L, box.T, tri.L - 1, box.B), kGround), 30 * s * s);
+}
+
 } // namespace

@@ -204,8 +204,12 @@ TEST(EnvelopeEditHandOver, EditsWhileTheAudioThreadRenders)
   }
   stop.store(true, std::memory_order_release);
   audio.join();
-  rig.Dsp().FlushPendingChanges();
-  rig.RenderBlock();
+  // Edits parked while the ring was full move in as the blocks make room.
+  for (int i = 0; i < 100; ++i)
+  {
+    rig.Dsp().FlushPendingChanges();
+    rig.RenderBlock();
+  }
   EXPECT_EQ(unplayable.load(), 0);
   EXPECT_TRUE(SameEnvelope(*rig.Patch().Envelope(kEnvelope), edited.mEnvelope));
 }

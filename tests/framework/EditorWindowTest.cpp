@@ -3,8 +3,6 @@
 // the window shows the layout.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "framework/IPlugCLAP.h"
@@ -15,21 +13,18 @@
 #include "tests/host/OutputEvents.h"
 #include "tests/toolkit/TestLayout.h"
 
-// Last: Xlib's macros must not meet the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
-#include "tests/e2e/XvfbServer.h"
+// Last: it brings in Xlib, whose macros must not meet the headers above.
+#include "tests/framework/PluginWindowFixture.h"
 
 using namespace iplug;
 using namespace xvfb_test;
 using framework_test::Gesture;
 using framework_test::GesturesIn;
+using framework_test::XTest;
 
 namespace
 {
 
-constexpr unsigned long kParentColour = 0xFFFFFF;
 constexpr double kScale = 2.0;
 
 Config LayoutConfig()
@@ -74,102 +69,10 @@ public:
   void ProcessBlock(double**, double**, int) override {}
 };
 
-// XTest, looked up at run time: this test program is not linked with it.
-struct XTest
-{
-  decltype(&XTestFakeMotionEvent) motion = nullptr;
-  decltype(&XTestFakeButtonEvent) button = nullptr;
-
-  XTest()
-  {
-    if (void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-      motion = reinterpret_cast<decltype(motion)>(dlsym(lib, "XTestFakeMotionEvent"));
-      button = reinterpret_cast<decltype(button)>(dlsym(lib, "XTestFakeButtonEvent"));
-    }
-  }
-  bool Usable() const { return motion && button; }
-};
-
-class EditorWindow : public ::testing::Test
+class EditorWindow : public framework_test::PluginWindowFixture
 {
 protected:
-  void SetUp() override
-  {
-    if (!StartForTest(mServer))
-    {
-      if (HasFailure()) return;
-      GTEST_SKIP() << "Xvfb is not installed";
-    }
-    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
-    mDisplay = XOpenDisplay(mServer.Name().c_str());
-    ASSERT_NE(mDisplay, nullptr);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 800, 600, 0, 0, kParentColour);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
-
-    mPlug = new LayoutPlug(mHost.ClapHost());
-    mPlugin = mPlug->clapPlugin();
-    ASSERT_TRUE(mPlugin->init(mPlugin));
-    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
-    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
-    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
-    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
-    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
-  }
-
-  void TearDown() override
-  {
-    if (mPlugin) mPlugin->destroy(mPlugin);
-    if (mDisplay) XCloseDisplay(mDisplay);
-  }
-
-  template <typename T> const T* Extension(const char* id)
-  {
-    return static_cast<const T*>(mPlugin->get_extension(mPlugin, id));
-  }
-
-  bool SetParent()
-  {
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = mParent;
-    return mGui->set_parent(mPlugin, &window);
-  }
-
-  // The host's loop: the descriptors it watches, then its timers.
-  void Pump(int rounds)
-  {
-    XSync(mDisplay, False);
-    for (int i = 0; i < rounds; ++i)
-    {
-      for (const auto& [fd, flags] : mHost.Fds())
-        mFds->on_fd(mPlugin, fd, CLAP_POSIX_FD_READ);
-      for (const testhost::TimerRecord& t : mHost.Timers())
-        mTimers->on_timer(mPlugin, t.id);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
-  // An editor point (logical pixels) on the screen.
-  void ToRoot(Window child, float x, float y, int& rootX, int& rootY)
-  {
-    Window ignored = 0;
-    XTranslateCoordinates(mDisplay, child, DefaultRootWindow(mDisplay), static_cast<int>(x * kScale),
-                          static_cast<int>(y * kScale), &rootX, &rootY, &ignored);
-  }
-
-  XvfbServer mServer;
-  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
-  testhost::Host mHost;
-  LayoutPlug* mPlug = nullptr;
-  const clap_plugin* mPlugin = nullptr;
-  const clap_plugin_gui* mGui = nullptr;
-  const clap_plugin_params* mParams = nullptr;
-  const clap_plugin_timer_support* mTimers = nullptr;
-  const clap_plugin_posix_fd_support* mFds = nullptr;
+  IPlugCLAP* MakePlug(const clap_host* host) override { return new LayoutPlug(host); }
 };
 
 TEST_F(EditorWindow, KnobDragReachesTheHostAsOneGestureAndTheWindowShowsTheLayout)

@@ -1,0 +1,246 @@
+// The plug-in class's side of the envelopes: the main thread's copies that the editors edit, the
+// hand-over of every change to the engine, envelope files, the six envelope menus and their actions.
+#include <algorithm>
+
+#include "controls/IMessageboxControl.h"
+#include "controls/ITextActionControl.h"
+#include "controls/IVMultistageEnvelopeControl.h"
+#include "editor/ControlStyles.h"
+#include "editor/EditorResources.h"
+#include "editor/EditorTags.h"
+#include "editor/EnvelopeCopyItems.h"
+#include "editor/Palette.h"
+#include "editor/TextStyles.h"
+#include "plugin/Korva.h"
+#include "storage/EnvelopeFile.h"
+#include "storage/PresetPaths.h"
+#include "toolkit/IGraphics.h"
+#include "toolkit/IPopupMenu.h"
+
+using namespace iplug::igraphics;
+
+namespace
+{
+constexpr int kNumEnvelopes = PatchModel::kNumEnvelopes;
+constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB, kCtrlTagEnvOpC,
+                                                          kCtrlTagEnvOpD, kCtrlTagEnvMod1, kCtrlTagEnvMod2};
+const IRECT kOperatorEnvelopeRect(20, 198, 483, 316);
+const IRECT kModEnvelopeRect(511, 200, 991, 317);
+const IRECT kEnvelopePresetsButton(20, 169, 41, 190);
+const char* const kCogGlyph = "\xEF\x80\x93"; // U+F013 of the icon font
+
+bool IsEnvelope(int k)
+{
+  return k >= 0 && k < kNumEnvelopes;
+}
+} // namespace
+
+void Korva::EnvelopeEdited(int k)
+{
+  const EnvelopeStages& edited = mEditEnvelopes[static_cast<size_t>(k)];
+  mEnvelopes[static_cast<size_t>(k)] = edited.ToDesc();
+  mDSP->PostEnvelope(k, edited);
+}
+
+IVMultistageEnvelopeControl* Korva::EnvelopeEditor(int k) const
+{
+  IGraphics* g = GetUI();
+  if (!g || !IsEnvelope(k)) return nullptr;
+  return dynamic_cast<IVMultistageEnvelopeControl*>(g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
+}
+
+void Korva::RefreshEnvelopeEditors(std::span<const int> indexes)
+{
+  for (const int k : indexes)
+    if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
+}
+
+void Korva::CopyEnvelope(int source, std::span<const int> targets)
+{
+  if (!IsEnvelope(source)) return;
+  std::vector<int> copied;
+  mDSP->BeginChangeBatch();
+  for (const int target : targets)
+  {
+    if (!IsEnvelope(target) || target == source) continue;
+    EnvelopeStages& to = mEditEnvelopes[static_cast<size_t>(target)];
+    const float rate = to.mSampleRate;
+    to = mEditEnvelopes[static_cast<size_t>(source)]; // stages by value: nothing is shared
+    to.SetSampleRate(rate);
+    EnvelopeEdited(target);
+    copied.push_back(target);
+  }
+  mDSP->EndChangeBatch();
+  RefreshEnvelopeEditors(copied);
+}
+
+bool Korva::LoadEnvelopeFile(const std::filesystem::path& path, int k)
+{
+  if (!IsEnvelope(k)) return false;
+  const std::optional<storage::EnvelopeFileData> data = storage::ReadEnvelopeFile(path);
+  EnvelopeStages& target = mEditEnvelopes[static_cast<size_t>(k)];
+  std::optional<EnvelopeStages> stages;
+  if (data) stages = EnvelopeStages::BuildFromDesc(data->mEnvelope, target.mSampleRate);
+  if (!stages)
+  {
+    ReportEnvelopeError("The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
+                        path.filename().string());
+    return false;
+  }
+  target = *stages;
+  EnvelopeEdited(k);
+  const int refreshed[] = {k};
+  RefreshEnvelopeEditors(refreshed);
+  return true;
+}
+
+bool Korva::LoadEnvelope(const std::string& name, int k)
+{
+  // The menus show names; the file is found again by its real path, never built from the text.
+  for (const storage::EnvelopeFileEntry& entry : storage::ListEnvelopeFiles(mEnvelopesFolder))
+    if (entry.mText == name) return LoadEnvelopeFile(entry.mPath, k);
+  ReportEnvelopeError("The envelope file could not be loaded.\nThere is no envelope named " + name + ".");
+  return false;
+}
+
+bool Korva::SaveEnvelopeAs(int k)
+{
+  IGraphics* g = GetUI();
+  if (!g || !IsEnvelope(k)) return false;
+  g->PromptForFile(EFileAction::Save, storage::kEnvelopeFileExtension, mEnvelopesFolder, "",
+                   [this, k](const std::string& path)
+                   {
+                     if (!path.empty()) SaveEnvelopeToPath(k, path);
+                   });
+  return true;
+}
+
+bool Korva::SaveEnvelopeToPath(int k, const std::string& path)
+{
+  if (!IsEnvelope(k) || path.empty()) return false;
+  storage::EnvelopeFileData data;
+  data.mName = storage::PathStem(path);
+  data.mEnvelope = mEditEnvelopes[static_cast<size_t>(k)].ToDesc();
+  if (!storage::WriteEnvelopeFile(path, data))
+  {
+    ReportEnvelopeError("The envelope file could not be saved:\n" + path);
+    return false;
+  }
+  for (int menu = 0; menu < kNumEnvelopes; ++menu)
+    if (IPopupMenu* m = mEnvelopeMenus[static_cast<size_t>(menu)])
+      BuildEnvelopeMenu(*m, EnvelopeMenuTags::Save(menu), EnvelopeMenuTags::Load(menu));
+  return true;
+}
+
+void Korva::BuildEnvelopeMenu(IPopupMenu& menu, int saveTag, int loadTag) const
+{
+  menu.Clear(false);
+  menu.AddItem("Save current Envelope...", saveTag);
+  menu.AddSeparator();
+  for (const storage::EnvelopeFileEntry& entry : storage::ListEnvelopeFiles(mEnvelopesFolder))
+    menu.AddItem(entry.mText.c_str(), loadTag);
+}
+
+void Korva::OnEnvelopePresetsMenu(IPopupMenu* menu)
+{
+  const IPopupMenu::Item* item = menu ? menu->GetChosenItem() : nullptr;
+  if (!item) return;
+  const int tag = item->GetTag();
+  if (const std::optional<EnvelopeCopyItem> copy = EnvelopeCopyItemOfTag(tag))
+  {
+    CopyEnvelope(copy->mSource, copy->mTargets);
+    return;
+  }
+  const int save = tag - EnvelopeMenuTags::kSaveTagBase;
+  const int load = tag - EnvelopeMenuTags::kLoadTagBase;
+  if (save >= 0 && save < kNumEnvelopes)
+    SaveEnvelopeAs(save);
+  else if (load >= 0 && load < kNumEnvelopes)
+    LoadEnvelope(item->GetText(), load);
+}
+
+IPopupMenu* Korva::GetEnvelopeMenu(int k) const
+{
+  return IsEnvelope(k) ? mEnvelopeMenus[static_cast<size_t>(k)] : nullptr;
+}
+
+IPopupMenu* Korva::GetEnvelopeRootMenu(int k) const
+{
+  return IsEnvelope(k) ? mEnvelopeRootMenus[static_cast<size_t>(k)].get() : nullptr;
+}
+
+void Korva::ReportEnvelopeError(const std::string& message)
+{
+  mLastEnvelopeError = message;
+  if (!mMessageBox || !GetUI()) return;
+  mMessageBox->mKind = IMessageboxControl::kError;
+  mMessageBox->mTitle = "Envelope";
+  mMessageBox->mMessage = message;
+  mMessageBox->Hide(false);
+}
+
+void Korva::LayoutEnvelopeEditors(IGraphics* g)
+{
+  EditorResources::Register();
+  for (const EditorFont& font : EDITOR_FONTS)
+    g->LoadFont(font.id, font.file);
+
+  // Menus: a root menu per envelope with its "Envelope Presets" submenu and the copy items.
+  for (int k = 0; k < kNumEnvelopes; ++k)
+  {
+    auto root = std::make_unique<IPopupMenu>();
+    root->SetFunction([this](IPopupMenu* menu) { OnEnvelopePresetsMenu(menu); });
+    auto* presets = new IPopupMenu();
+    BuildEnvelopeMenu(*presets, EnvelopeMenuTags::Save(k), EnvelopeMenuTags::Load(k));
+    root->AddItem("Envelope Presets", presets);
+    root->AddSeparator();
+    for (const EnvelopeCopyItem& item : EnvelopeCopyItemsOf(k))
+    {
+      if (item.mTargets.size() > 1 && root->GetItem(root->NItems() - 1)->GetTag() != -1) root->AddSeparator();
+      root->AddItem(item.mText.c_str(), item.mTag);
+    }
+    mEnvelopeMenus[static_cast<size_t>(k)] = presets;
+    mEnvelopeRootMenus[static_cast<size_t>(k)] = std::move(root);
+  }
+
+  // Editors: operators in their colours, the modulation envelopes in the accent. Without the tab
+  // strips only operator A and modulation envelope 1 show; the others wait hidden at their places.
+  for (int k = 0; k < kNumEnvelopes; ++k)
+  {
+    const bool op = k < 4;
+    const std::string word = op ? std::string(OPERATOR_COLOR_WORDS[static_cast<size_t>(k)]) + "_" : "";
+    auto images = [&](const char* stem)
+    {
+      return std::vector<ISVG>{g->LoadSVG((std::string(stem) + "_off_" + word + "26x14.svg").c_str()),
+                               g->LoadSVG((std::string(stem) + "_on_" + word + "26x14.svg").c_str())};
+    };
+    const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[static_cast<size_t>(k)];
+    auto* editor = new IVMultistageEnvelopeControl(op ? kOperatorEnvelopeRect : kModEnvelopeRect,
+                                                   &mEditEnvelopes[static_cast<size_t>(k)], images("button_sus"),
+                                                   images("button_loop"), c.curve, c.valueText, c.valueBackground,
+                                                   c.labelText, c.labelBackground, c.background, c.grid,
+                                                   c.sustainFrame);
+    editor->SetActionFunction([this, k](IControl*) { EnvelopeEdited(k); });
+    g->AttachControl(editor, kEnvelopeTags[static_cast<size_t>(k)]);
+    editor->Hide(k != 0 && k != 4);
+  }
+  IPopupMenu* rootA = mEnvelopeRootMenus[0].get();
+  g->AttachControl(new ITextActionControl(
+      kEnvelopePresetsButton, kCogGlyph,
+      [g, rootA](IControl* button) { g->CreatePopupMenu(*button, *rootA, IRECT(20, 190, 20, 190)); },
+      TEXT_ICON_SMALL, COLOR_TRANSPARENT));
+
+  auto* box = new IMessageboxControl(g->GetBounds(), IRECT(130, 120, 881, 300), TEXT_FRAME_LABEL, 29.f,
+                                     TEXT_MESSAGE, TEXT_ICON_LARGE, COLOR_FRAME_TITLE, COLOR_FRAME_BODY,
+                                     COLOR_BG_GRADIENT_BOTTOM, STYLE_MESSAGEBOX_BUTTON);
+  mMessageBox = box;
+  g->AttachControl(box);
+
+  // Once per instance: every editor fits its envelope into view.
+  if (!mEnvelopesZoomed)
+  {
+    mEnvelopesZoomed = true;
+    for (int k = 0; k < kNumEnvelopes; ++k)
+      if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
+  }
+}

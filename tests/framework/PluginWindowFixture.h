@@ -1,0 +1,140 @@
+#pragma once
+// A plug-in's editor in a real X server, in-process: a private Xvfb, a parent window, the plug-in
+// made by the test over the test host, its gui, params, timer and fd extensions, the host's loop,
+// and XTest input at editor points. Include after every other header (it brings in Xlib).
+#include <dlfcn.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "framework/IPlugCLAP.h"
+#include "tests/host/Host.h"
+
+// Last: Xlib's macros must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include "tests/e2e/XvfbServer.h"
+
+namespace framework_test
+{
+
+// XTest, looked up at run time: the test programs are not linked with it.
+struct XTest
+{
+  decltype(&XTestFakeMotionEvent) motion = nullptr;
+  decltype(&XTestFakeButtonEvent) button = nullptr;
+
+  XTest()
+  {
+    if (void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
+    {
+      motion = reinterpret_cast<decltype(motion)>(dlsym(lib, "XTestFakeMotionEvent"));
+      button = reinterpret_cast<decltype(button)>(dlsym(lib, "XTestFakeButtonEvent"));
+    }
+  }
+  bool Usable() const { return motion && button; }
+};
+
+class PluginWindowFixture : public ::testing::Test
+{
+protected:
+  static constexpr unsigned long kParentColour = 0xFFFFFF;
+
+  // The plug-in under test; the fixture destroys it through its CLAP handle.
+  virtual iplug::IPlugCLAP* MakePlug(const clap_host* host) = 0;
+
+  void SetUp() override
+  {
+    if (!xvfb_test::StartForTest(mServer))
+    {
+      if (HasFailure()) return;
+      GTEST_SKIP() << "Xvfb is not installed";
+    }
+    mDisplayVariable = std::make_unique<xvfb_test::ScopedDisplayVariable>(mServer.Name());
+    mDisplay = XOpenDisplay(mServer.Name().c_str());
+    ASSERT_NE(mDisplay, nullptr);
+    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 800, 600, 0, 0, kParentColour);
+    XMapWindow(mDisplay, mParent);
+    XSync(mDisplay, False);
+
+    mPlug = MakePlug(mHost.ClapHost());
+    mPlugin = mPlug->clapPlugin();
+    ASSERT_TRUE(mPlugin->init(mPlugin));
+    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
+    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
+    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
+  }
+
+  void TearDown() override
+  {
+    if (mPlugin) mPlugin->destroy(mPlugin);
+    if (mDisplay) XCloseDisplay(mDisplay);
+  }
+
+  template <typename T> const T* Extension(const char* id)
+  {
+    return static_cast<const T*>(mPlugin->get_extension(mPlugin, id));
+  }
+
+  bool SetParent()
+  {
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = mParent;
+    return mGui->set_parent(mPlugin, &window);
+  }
+
+  // The host's loop: the descriptors it watches, then its timers.
+  void Pump(int rounds)
+  {
+    XSync(mDisplay, False);
+    for (int i = 0; i < rounds; ++i)
+    {
+      for (const auto& [fd, flags] : mHost.Fds())
+        mFds->on_fd(mPlugin, fd, CLAP_POSIX_FD_READ);
+      for (const testhost::TimerRecord& t : mHost.Timers())
+        mTimers->on_timer(mPlugin, t.id);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  // An editor point (logical pixels) on the screen.
+  void ToRoot(Window child, float x, float y, int& rootX, int& rootY)
+  {
+    Window ignored = 0;
+    XTranslateCoordinates(mDisplay, child, DefaultRootWindow(mDisplay), static_cast<int>(x * mScale),
+                          static_cast<int>(y * mScale), &rootX, &rootY, &ignored);
+  }
+
+  // A left click at the editor point, the host's loop running between the events.
+  void Click(const XTest& xtest, Window child, float x, float y)
+  {
+    int rx = 0, ry = 0;
+    ToRoot(child, x, y, rx, ry);
+    xtest.motion(mDisplay, -1, rx, ry, CurrentTime);
+    Pump(2);
+    xtest.button(mDisplay, 1, True, CurrentTime);
+    Pump(1);
+    xtest.button(mDisplay, 1, False, CurrentTime);
+    Pump(3);
+  }
+
+  double mScale = 2.0;
+  xvfb_test::XvfbServer mServer;
+  std::unique_ptr<xvfb_test::ScopedDisplayVariable> mDisplayVariable;
+  Display* mDisplay = nullptr;
+  Window mParent = 0;
+  testhost::Host mHost;
+  iplug::IPlugCLAP* mPlug = nullptr;
+  const clap_plugin* mPlugin = nullptr;
+  const clap_plugin_gui* mGui = nullptr;
+  const clap_plugin_params* mParams = nullptr;
+  const clap_plugin_timer_support* mTimers = nullptr;
+  const clap_plugin_posix_fd_support* mFds = nullptr;
+};
+
+} // namespace framework_test
