@@ -1,5 +1,5 @@
 // Writes the control sheet: every registered row of controls, drawn at scale 1 and below it at
-// scale 2, on the editor's section colour. Usage: korva-control-sheet <output.png>
+// scale 2, on the editor's section colour. Usage: korva-control-sheet <output.png> [scale ...]
 #include "tools/control-sheet/ControlSheet.h"
 
 #include <cairo.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -169,20 +170,31 @@ int main(int argc, char** argv)
 {
   using namespace control_sheet;
   const std::string outPath = argc > 1 ? argv[1] : "control-sheet.png";
+  // Further arguments choose other scales than 1 and 2 (the editor offers 0.8 to 2.0).
+  std::vector<float> scales;
+  for (int i = 2; i < argc; ++i)
+    if (const float s = std::strtof(argv[i], nullptr); s >= 0.5f && s <= 4.f) scales.push_back(s);
+  if (scales.empty()) scales = {1.f, 2.f};
   const Layout layout = MakeLayout();
-  SheetEditor one(layout, 1.f);
-  SheetEditor two(layout, 2.f);
 
-  const int w = layout.width * 2;
-  const int h = layout.height * 3;
+  int w = 0, h = 0;
+  for (float s : scales)
+  {
+    w = std::max(w, static_cast<int>(std::ceil(layout.width * s)));
+    h += static_cast<int>(std::ceil(layout.height * s));
+  }
   cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
   cairo_paint(cr);
-  cairo_set_source_surface(cr, one.Render(), 0, 0);
-  cairo_paint(cr);
-  cairo_set_source_surface(cr, two.Render(), 0, layout.height);
-  cairo_paint(cr);
+  double y = 0.0;
+  for (float s : scales)
+  {
+    SheetEditor editor(layout, s);
+    cairo_set_source_surface(cr, editor.Render(), 0, y);
+    cairo_paint(cr);
+    y += std::ceil(layout.height * s);
+  }
   cairo_destroy(cr);
   const bool ok = cairo_surface_write_to_png(sheet, outPath.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(sheet);
@@ -191,6 +203,6 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
     return 1;
   }
-  std::printf("%s: %zu rows at scales 1 and 2\n", outPath.c_str(), layout.rows.size());
+  std::printf("%s: %zu rows at %zu scales\n", outPath.c_str(), layout.rows.size(), scales.size());
   return 0;
 }
