@@ -11,6 +11,7 @@
 #include "engine/patch/PatchModel.h"
 #include "framework/IPlugCLAP.h"
 #include "storage/PresetBrowser.h"
+#include "storage/UserMessage.h"
 #include "toolkit/IPopupMenu.h"
 
 namespace iplug::igraphics
@@ -58,6 +59,18 @@ public:
   // Main thread. Writes the patch as a preset file (replacing one atomically); false when it could
   // not be written, and then no names change.
   bool SavePreset(const std::string& path);
+
+  // Main thread. The "Init Preset" action: every parameter at its default, the six envelopes at
+  // their default shapes, operator link off, the names "Init" and the index -1. The engine takes it
+  // whole between two blocks; the open editor and the host learn every value.
+  void InitPreset();
+  // Main thread. The "Import Sysex..." action: the editor's file dialog chooses a bank file, which
+  // is then imported. Does nothing while the editor is closed.
+  void ImportSysexBank();
+  // Main thread. Imports the bank file into a folder of presets below the presets folder, rebuilds
+  // the browser (the current preset found again by its path) and shows the outcome in the open
+  // editor's message box. The patch does not change. Returns the message.
+  storage::UserMessage ImportSysexBank(const std::string& path);
 
   using iplug::IPluginBase::GetPresetName; // the framework's slot names, by slot
   const std::string& GetPresetName() const { return mPresetName; }
@@ -124,6 +137,8 @@ private:
   void EnvelopeEdited(int k);
   iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
   void ReportEnvelopeError(const std::string& message);
+  // In the open editor's message box; nothing while the editor is closed.
+  void ShowMessage(const storage::UserMessage& message);
 
   void EchoMidiMsg(const iplug::IMidiMsg& msg) override;
   void OnResonanceController(int value) override;

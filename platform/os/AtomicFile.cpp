@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace os
 {
@@ -38,9 +39,33 @@ int CreateTemporaryBeside(const std::filesystem::path& path, std::string& tempPa
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
+  StagedFile file;
+  return file.Write(path, bytes) && file.Commit();
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : mTempPath(std::exchange(other.mTempPath, {})), mTarget(std::exchange(other.mTarget, {}))
+{
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
+{
+  if (this != &other)
+  {
+    Discard();
+    mTempPath = std::exchange(other.mTempPath, {});
+    mTarget = std::exchange(other.mTarget, {});
+  }
+  return *this;
+}
+
+bool StagedFile::Write(const std::filesystem::path& path, std::string_view bytes)
+{
+  Discard();
   try
   {
     if (path.filename().empty()) return false;
+    mTarget = path;
     std::string tempPath;
     const int fd = CreateTemporaryBeside(path, tempPath);
     if (fd < 0) return false;
@@ -50,14 +75,36 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     ::fchmod(fd, 0666 & ~mask);
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tempPath.c_str());
-    return ok;
+    if (!ok)
+    {
+      ::unlink(tempPath.c_str());
+      return false;
+    }
+    mTempPath = std::move(tempPath);
+    return true;
   }
   catch (...)
   {
+    Discard();
     return false;
   }
+}
+
+bool StagedFile::Commit()
+{
+  if (mTempPath.empty()) return false;
+  const bool ok = std::rename(mTempPath.c_str(), mTarget.c_str()) == 0;
+  if (ok)
+    mTempPath.clear();
+  else
+    Discard();
+  return ok;
+}
+
+void StagedFile::Discard()
+{
+  if (!mTempPath.empty()) ::unlink(mTempPath.c_str());
+  mTempPath.clear();
 }
 
 bool ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& out)

@@ -103,7 +103,8 @@ TEST(KorvaProcess, AllocatesNothingForABurstBeyondItsQueues)
                  static_cast<int16_t>(i % 128), 0.8);
   for (int16_t channel = 0; channel < 16; ++channel)
     release.Midi(0, static_cast<uint8_t>(0xB0 | channel), 123, 0);
-  Block flood(burst), after(release), quiet{testhost::InputEvents()};
+  const testhost::InputEvents none;
+  Block flood(burst), after(release), quiet(none);
 
   long allocations = 0;
   {

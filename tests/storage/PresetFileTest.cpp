@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using storage::PresetFileData;
@@ -413,15 +411,8 @@ TEST(PresetFile, FailedWriteLeavesTheOldFileWhole)
   WriteText(path, old);
 
   // A full disk: the file size limit stops the temporary file part way.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  const bool written = storage::WritePresetFile(path, MakeData());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written = true;
+  WithFileSizeLimit(4096, [&] { written = storage::WritePresetFile(path, MakeData()); });
 
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadText(path), old);

@@ -1,9 +1,11 @@
 #include "TempFolder.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 
 TempFolder::TempFolder()
 {
@@ -48,4 +50,17 @@ void WriteText(const std::filesystem::path& path, const std::string& text)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+void WithFileSizeLimit(std::size_t maxBytes, const std::function<void()>& f)
+{
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = maxBytes;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  f();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
 }

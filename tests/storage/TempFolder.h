@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
@@ -35,3 +36,7 @@ private:
 // Small file helpers for the tests.
 std::string ReadText(const std::filesystem::path& path);
 void WriteText(const std::filesystem::path& path, const std::string& text);
+
+// Runs f while no file may grow beyond maxBytes (a full disk): writes past it fail instead of
+// raising SIGXFSZ.
+void WithFileSizeLimit(std::size_t maxBytes, const std::function<void()>& f);
