@@ -33,6 +33,16 @@ public:
 
   void Invalidate() { mLayer.reset(); }
 
+  // Keys: what a cached drawing depends on, mixed into one number.
+  static uint64_t Mix(uint64_t key, uint64_t value)
+  {
+    return (key ^ value) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+  }
+  static uint64_t Mix(uint64_t key, const iplug::igraphics::IColor& c)
+  {
+    return Mix(key, static_cast<uint64_t>(static_cast<uint32_t>(c.A << 24 | c.R << 16 | c.G << 8 | c.B)));
+  }
+
 private:
   static iplug::igraphics::IRECT DeviceAligned(const iplug::igraphics::IRECT& r, float scale)
   {

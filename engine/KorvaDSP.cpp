@@ -125,6 +125,15 @@ template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
   mActive = true;
 }
 
+template <typename T> void KorvaDSP<T>::ResetOnAudioThread()
+{
+  // The audio thread is the queue's consumer; parking and flushing belong to the main thread.
+  mCommands.Drain([this](const EngineCommand& command) { ApplyCommand(command); });
+  mSynth.Reset();
+  // At the rate it runs at, the chain's reset only clears its lines.
+  mChain.Reset(mSampleRate, mEffects);
+}
+
 template <typename T> void KorvaDSP<T>::AcquireTablesForRate(int rate)
 {
   // The new set is held before the old one is let go, so the voices never point at a freed set.
