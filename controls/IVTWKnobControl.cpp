@@ -164,7 +164,7 @@ void IVTWKnobControl::DrawLabel(IGraphics& g)
   uint64_t key = LayerCache::Mix(std::hash<std::string>{}(mLabelStr), disabled ? 1u : 0u);
   key = LayerCache::Mix(LayerCache::Mix(key, text.mFGColor), text.mTextEntryBGColor);
   key = LayerCache::Mix(LayerCache::Mix(key, std::hash<std::string>{}(text.mFont)), std::hash<float>{}(text.mSize));
-  mLabelCache.Draw(g, *this, mLabelBounds, key,
+  mLabelCache.Draw(g, *this, key, [&] { return TextBarArea(g, mLabelBounds, text, mLabelStr.c_str()); },
                    [this, disabled](IGraphics& lg)
                    {
                      DrawTextBar(lg, mLabelBounds, mStyle.labelText, mLabelStr.c_str(),

@@ -68,7 +68,7 @@ void IValueMouseDragControl::DrawLabel(IGraphics& g)
   uint64_t key = LayerCache::Mix(std::hash<std::string>{}(mLabelStr), text.mFGColor);
   key = LayerCache::Mix(LayerCache::Mix(key, text.mTextEntryBGColor), std::hash<std::string>{}(text.mFont));
   key = LayerCache::Mix(key, std::hash<float>{}(text.mSize));
-  mLabelCache.Draw(g, *this, mLabelBounds, key,
+  mLabelCache.Draw(g, *this, key, [&] { return TextBarArea(g, mLabelBounds, text, mLabelStr.c_str()); },
                    [this](IGraphics& lg) { DrawTextBar(lg, mLabelBounds, mStyle.labelText, mLabelStr.c_str()); });
 }
 
