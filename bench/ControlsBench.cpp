@@ -1,5 +1,6 @@
-// Redraws of a 1011 x 718 editor filled with the product's knobs and value fields in the editor's
-// look, beside the stock controls' figures of ToolkitBench.cpp.
+// Redraws of a 1011 x 718 editor filled with the product's knobs, value fields and section
+// controls in the editor's look, beside the stock controls' figures of ToolkitBench.cpp.
+#include "bench/SectionControlsLayout.h"
 #include "controls/IFloatValueMouseDragControl.h"
 #include "controls/IVTWKnobControl.h"
 #include "controls/IValueMouseDragControl.h"
@@ -56,8 +57,9 @@ public:
   void SendSysexMsgFromUI(const ISysEx&) override {}
 
 private:
-  // Six rows of knobs (every third with a modulation range, every seventh bipolar), a row of digit
-  // fields and a row of plain fields, over the editor's gradient.
+  // The section frames, six rows of knobs (every third with a modulation range, every seventh
+  // bipolar), a row of digit fields and a row of plain fields, over the editor's gradient; then the
+  // tab strips, captions, dropdowns, cycle panel and buttons at their places in the editor.
   void Layout(IGraphics& g)
   {
     EditorResources::Register();
@@ -65,6 +67,7 @@ private:
       g.LoadFont(font.id, font.file);
     g.AttachPanelBackground(IPattern::CreateLinearGradient(
         0, 0, 0, kHeight, {{COLOR_BG_GRADIENT_TOP, 0.f}, {COLOR_BG_GRADIENT_BOTTOM, 1.f}}));
+    mControls += bench_layout::AttachSectionFrames(g);
     for (int i = 0; i < kColumns * kKnobRows; ++i)
     {
       const IRECT r = IRECT::MakeXYWH(6.f + 72.f * (i % kColumns), 6.f + 88.f * (i / kColumns), 64.f, 80.f);
@@ -93,6 +96,7 @@ private:
                                                  true, STYLE_VALUE_FIELD, nullptr, EDirection::Vertical, 10.0));
       mControls += 2;
     }
+    mControls += bench_layout::AttachSectionControls(g);
   }
 
   IControl* mFirstKnob = nullptr;
