@@ -203,7 +203,7 @@ TEST_F(KorvaEnvelopes, DamagedFilesChangeNothingAndSaySo)
         R"({"envelope": {"loop": false, "stages": [{"end": 1, "start": 0, "time": 1e999}], "sustain": true,)"
         R"( "sustainIndex": 0}, "name": "x", "plugin": "Korva", "version": 66560})");
   write("truncated.envelope", R"({"envelope": {"loop": false, "stages": [{"end": 1, "st)");
-  write("junk.envelope", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\xff\xfe", 15));
+  write("junk.envelope", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\xff\xfe", 13));
   mAnswer.clear();
   Choose(*mKorva->GetEnvelopeMenu(0), "Save current Envelope..."); // cancelled: the menus are rebuilt by hand
   mKorva->BuildEnvelopeMenu(*mKorva->GetEnvelopeMenu(0), 40, 46);

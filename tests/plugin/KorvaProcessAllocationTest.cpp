@@ -97,13 +97,13 @@ TEST(KorvaProcess, AllocatesNothingForABurstBeyondItsQueues)
 
   // Far more notes than the queues towards the synthesizer and the host's MIDI output hold; the rest
   // is dropped, and the notes that were taken end as usual.
-  testhost::InputEvents burst, release;
+  testhost::InputEvents burst, release, none;
   for (int i = 0; i < 2000; ++i)
     burst.NoteOn(static_cast<uint32_t>(i * kFrames / 2000), static_cast<int16_t>(i % 16),
                  static_cast<int16_t>(i % 128), 0.8);
   for (int16_t channel = 0; channel < 16; ++channel)
     release.Midi(0, static_cast<uint8_t>(0xB0 | channel), 123, 0);
-  Block flood(burst), after(release), quiet{testhost::InputEvents()};
+  Block flood(burst), after(release), quiet(none);
 
   long allocations = 0;
   {
