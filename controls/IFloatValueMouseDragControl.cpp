@@ -42,8 +42,8 @@ IFloatValueMouseDragControl::~IFloatValueMouseDragControl() = default;
 bool IFloatValueMouseDragControl::PickDigit(float x)
 {
   const int last = mDigits + mDecimals;
-  int p = static_cast<int>(std::floor((x - mValueBounds.L) / mCellWidth));
-  p = std::clamp(p, 0, last);
+  const float cell = std::floor((x - mValueBounds.L) / mCellWidth);
+  int p = std::isfinite(cell) ? static_cast<int>(std::clamp(cell, 0.f, static_cast<float>(last))) : 0;
   const bool onPoint = p == mDigits;
   if (onPoint) p = mDigits + 1;
   // Digits go in pairs: the pair's lower place before the point, its second decimal after it.

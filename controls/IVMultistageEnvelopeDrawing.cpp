@@ -196,7 +196,10 @@ void IVMultistageEnvelopeControl::DrawPoints(IGraphics& g)
         }
       }
     }
-    const IRECT square(p.x - kPointRadius, p.y - kPointRadius, p.x + kPointRadius, p.y + kPointRadius);
+    // Kept within the bounds: a square at level 0 or 1 reaches half a pixel past the margins, where
+    // the next redraw of this control would not paint over it.
+    const IRECT square =
+        IRECT(p.x - kPointRadius, p.y - kPointRadius, p.x + kPointRadius, p.y + kPointRadius).Intersect(GetRECT());
     g.FillRect(i == mSelectedPoint ? curve : mColors[kBackground], square);
     g.DrawRect(isSustainPoint ? mColors[kSustainFrame] : curve, square, nullptr, 1.f);
   }

@@ -53,6 +53,7 @@ public:
 private:
   // Steps of the stepped display: the parameter's max - min; 0 without a parameter.
   int NumSteps() const;
+  void MakeGradients();
   void DrawTicksAndBody(iplug::igraphics::IGraphics& g);
 
   float mKnobRadius;

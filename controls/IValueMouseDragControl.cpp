@@ -64,7 +64,11 @@ void IValueMouseDragControl::DrawLabel(IGraphics& g)
 {
   if (!mStyle.showLabel || mLabelBounds.H() <= 0.f) return;
   // The label never changes with the value: one layer, redrawn when the text does.
-  mLabelCache.Draw(g, *this, mLabelBounds, std::hash<std::string>{}(mLabelStr),
+  const IText& text = mStyle.labelText;
+  uint64_t key = LayerCache::Mix(std::hash<std::string>{}(mLabelStr), text.mFGColor);
+  key = LayerCache::Mix(LayerCache::Mix(key, text.mTextEntryBGColor), std::hash<std::string>{}(text.mFont));
+  key = LayerCache::Mix(key, std::hash<float>{}(text.mSize));
+  mLabelCache.Draw(g, *this, key, [&] { return TextBarArea(g, mLabelBounds, text, mLabelStr.c_str()); },
                    [this](IGraphics& lg) { DrawTextBar(lg, mLabelBounds, mStyle.labelText, mLabelStr.c_str()); });
 }
 

@@ -122,7 +122,19 @@ template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
   for (int c = 0; c < kNumSmoothRows; ++c)
     mSmoothRows[static_cast<size_t>(c)] =
         mSmoothBuffer.data() + static_cast<size_t>(c) * static_cast<size_t>(blockSize);
+  // Nothing sounded since: the smoothed values start where they stand, with no glide from old ones.
+  mSmoother.SetState(mSmoothTargets);
   mActive = true;
+}
+
+template <typename T> void KorvaDSP<T>::ResetOnAudioThread()
+{
+  // The audio thread is the queue's consumer; parking and flushing belong to the main thread.
+  mCommands.Drain([this](const EngineCommand& command) { ApplyCommand(command); });
+  mSynth.Reset();
+  // At the rate it runs at, the chain's reset only clears its lines.
+  mChain.Reset(mSampleRate, mEffects);
+  mSmoother.SetState(mSmoothTargets);
 }
 
 template <typename T> void KorvaDSP<T>::AcquireTablesForRate(int rate)

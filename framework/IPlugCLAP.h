@@ -62,7 +62,7 @@ protected:
   void deactivate() override;
   bool startProcessing() override { return true; }
   void stopProcessing() override {}
-  void reset() override { OnReset(); }
+  void reset() override;
   clap_process_status process(const clap_process* process) override;
   void onMainThread() override;
   void destroying() override;

@@ -108,6 +108,12 @@ void Korva::OnResonanceController(int value)
 
 void Korva::OnReset()
 {
+  // CLAP resets on the audio thread while active; activation resets from the main thread.
+  if (IsOnAudioThread())
+  {
+    mDSP->ResetOnAudioThread();
+    return;
+  }
   mDSP->Reset(GetSampleRate(), GetBlockSize());
 }
 

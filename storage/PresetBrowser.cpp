@@ -78,17 +78,10 @@ void PresetBrowser::ScanFolder(const std::filesystem::path& folder, FolderNode& 
     switch (EntryKindOf(path, kMaxPresetFileBytes))
     {
     case EntryKind::kFolder:
-    {
-      auto child = std::make_unique<FolderNode>();
-      child->mName = name;
-      FolderNode& scanned = *child;
-      const auto place = std::upper_bound(node.mFolders.begin(), node.mFolders.end(), child,
-                                          [](const auto& a, const auto& b)
-                                          { return CompareNoCase(a->mName, b->mName) < 0; });
-      node.mFolders.insert(place, std::move(child));
-      ScanFolder(path, scanned, depth + 1);
+      node.mFolders.push_back(std::make_unique<FolderNode>());
+      node.mFolders.back()->mName = name;
+      ScanFolder(path, *node.mFolders.back(), depth + 1);
       break;
-    }
     case EntryKind::kFile:
       AddFile(folder, name, node);
       break;
@@ -96,6 +89,12 @@ void PresetBrowser::ScanFolder(const std::filesystem::path& folder, FolderNode& 
       break;
     }
   }
+  // Sorted once, not kept sorted by inserting in place (quadratic for a large folder). Stable over
+  // the byte order of the listing, as inserting after equal entries was.
+  std::stable_sort(node.mFolders.begin(), node.mFolders.end(),
+                   [](const auto& a, const auto& b) { return CompareNoCase(a->mName, b->mName) < 0; });
+  std::stable_sort(node.mItems.begin(), node.mItems.end(),
+                   [](const auto& a, const auto& b) { return CompareNoCase(a->mPath, b->mPath) < 0; });
 }
 
 void PresetBrowser::AddFile(const std::filesystem::path& folder, const std::string& fileName,
@@ -107,10 +106,7 @@ void PresetBrowser::AddFile(const std::filesystem::path& folder, const std::stri
   item->mName = std::move(*itemName);
   item->mPath = (folder / fileName).string();
   if (!EqualsNoCase(folder.string(), mFolder.string())) item->mFolderName = folder.filename().string();
-  const auto place =
-      std::upper_bound(node.mItems.begin(), node.mItems.end(), item,
-                       [](const auto& a, const auto& b) { return CompareNoCase(a->mPath, b->mPath) < 0; });
-  node.mItems.insert(place, std::move(item));
+  node.mItems.push_back(std::move(item));
 }
 
 void PresetBrowser::NumberItems(FolderNode& node)

@@ -231,6 +231,21 @@ TEST_P(KnobLook, CachedBodyAndLabelFollowAScaleChange)
       ASSERT_EQ(rig.At(x, y), fresh.At(x, y)) << x << ", " << y;
 }
 
+TEST_P(KnobLook, StyleChangeRedrawsTheCachedBodyAndLabel)
+{
+  KnobRig rig(GetParam(), 0.5);
+  rig.Knob();
+  rig.Render();
+  IVStyle style = STYLE_KNOB.WithColor(EVColor::kHL, IColor(255, 90, 0, 0)).WithColor(EVColor::kX2, IColor(255, 0, 120, 0));
+  style.labelText.mTextEntryBGColor = IColor(255, 0, 0, 90);
+  rig.knob->SetStyle(style);
+  rig.knob->SetDirty(false);
+  rig.ed.window->Frame();
+  EXPECT_TRUE(Near(rig.Polar(90.f, 0.2f * kR), IColor(255, 90, 0, 0)));
+  EXPECT_GT(rig.Polar(0.f, 0.6f * kR).G, rig.Polar(0.f, 0.6f * kR).R + 20) << "the upper gradient's new top";
+  EXPECT_TRUE(Near(rig.At(29.f, 71.f), IColor(255, 0, 0, 90)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, KnobLook, ::testing::Values(1.f, 2.f));
 
 TEST(ModControl, SlotsKeepTheirOffsetsAndOutOfRangeSlotsChangeNothing)

@@ -3,6 +3,9 @@
 #include "tests/e2e/KorvaFixture.h"
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's own count
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,17 @@ constexpr bool kSanitized = true; // the sanitizers reserve address space of the
 #else
 constexpr bool kSanitized = false;
 #endif
+
+// Bytes the process holds from its allocator.
+size_t BytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
 
 // Runs body in a forked child and gives its wait status; the child exits with body's result.
 int StatusOfChild(const std::function<int()>& body)
@@ -71,13 +85,6 @@ double PeakOf(const testhost::ProcessResult& result)
     for (double v : channel)
       peak = std::max(peak, std::fabs(v));
   return peak;
-}
-
-// Bytes the process holds from malloc, heap and mapped blocks together.
-size_t BytesInUse()
-{
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
 }
 
 } // namespace

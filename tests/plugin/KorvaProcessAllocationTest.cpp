@@ -35,7 +35,7 @@ struct Block
 
 } // namespace
 
-TEST(KorvaProcess, AllocatesNothingWithNotesMidiBurstsAndParameterChanges)
+TEST(KorvaProcess, AllocatesNothingWithNotesMidiBurstsParameterChangesAndResets)
 {
   testhost::Host host;
   auto* korva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), host.ClapHost()});
@@ -70,8 +70,11 @@ TEST(KorvaProcess, AllocatesNothingWithNotesMidiBurstsAndParameterChanges)
     ASSERT_TRUE(plugin->start_processing(plugin));
     plugin->process(plugin, &blocks[0]->process); // the first block may warm caches, never allocate either
     korva_test::ScopedAllocationCount count;
-    for (auto& block : blocks)
-      EXPECT_EQ(plugin->process(plugin, &block->process), CLAP_PROCESS_CONTINUE);
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+      if (b % 8 == 7) plugin->reset(plugin); // the host's reset comes on the audio thread too
+      EXPECT_EQ(plugin->process(plugin, &blocks[b]->process), CLAP_PROCESS_CONTINUE);
+    }
     allocations = count.Count();
     plugin->stop_processing(plugin);
   }
@@ -97,12 +100,13 @@ TEST(KorvaProcess, AllocatesNothingForABurstBeyondItsQueues)
 
   // Far more notes than the queues towards the synthesizer and the host's MIDI output hold; the rest
   // is dropped, and the notes that were taken end as usual.
-  testhost::InputEvents burst, release, none;
+  testhost::InputEvents burst, release;
   for (int i = 0; i < 2000; ++i)
     burst.NoteOn(static_cast<uint32_t>(i * kFrames / 2000), static_cast<int16_t>(i % 16),
                  static_cast<int16_t>(i % 128), 0.8);
   for (int16_t channel = 0; channel < 16; ++channel)
     release.Midi(0, static_cast<uint8_t>(0xB0 | channel), 123, 0);
+  const testhost::InputEvents none;
   Block flood(burst), after(release), quiet(none);
 
   long allocations = 0;
