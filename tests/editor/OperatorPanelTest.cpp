@@ -2,6 +2,9 @@
 // drawn at scales 1 and 2 for looking at it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "controls/IDropdownPanelControl.h"
 #include "controls/IFloatValueMouseDragControl.h"
 #include "controls/ITWSVGSwitchControl.h"
@@ -25,6 +28,14 @@ using namespace iplug::igraphics;
 
 namespace
 {
+// Pictures go beside the test program, never into the folder the tests were started from.
+std::string PictureFolder()
+{
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::string() : exe.parent_path().string() + "/";
+}
+
 constexpr int kOp = 2; // operator C
 
 class PanelEditor final : public IGEditorDelegate
@@ -158,6 +169,6 @@ TEST(OperatorPanel, DrawnAtBothScales)
     // The caption's ground is the field colour, not the style's own.
     const IColor ground = editor.Window().GetPixel(static_cast<int>(25 * s), static_cast<int>(172 * s));
     EXPECT_EQ(ground, COLOR_FIELD_BG) << int(ground.R);
-    EXPECT_TRUE(editor.Window().WritePNG("operator-panel-" + std::to_string(static_cast<int>(scale)) + "x.png"));
+    EXPECT_TRUE(editor.Window().WritePNG(PictureFolder() + "operator-panel-" + std::to_string(static_cast<int>(scale)) + "x.png"));
   }
 }
