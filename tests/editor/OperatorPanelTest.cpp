@@ -18,7 +18,7 @@
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
 #include "engine/patch/KorvaParameters.h"
-#include "framework/IGEditorDelegate.h"
+#include "tests/framework/HeadlessKorvaEditor.h"
 #include "toolkit/HeadlessWindow.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/IVLabelControl.h"
@@ -38,38 +38,13 @@ std::string PictureFolder()
 
 constexpr int kOp = 2; // operator C
 
-class PanelEditor final : public IGEditorDelegate
+struct PanelEditor
 {
-public:
-  explicit PanelEditor(float scale) : IGEditorDelegate(kNumParams)
-  {
-    DeclareKorvaParameters([this](int i) { return GetParam(i); });
-    SetScreenScale(scale);
-    SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*this, 500, 330);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
-    SetLayoutFunction([this](IGraphics* g) { Layout(*g); });
-    OpenWindow(nullptr);
-  }
-  ~PanelEditor() override { CloseWindow(); }
+  explicit PanelEditor(float scale) : editor(500, 330, scale, [this](IGraphics& g) { Layout(g); }) {}
 
-  HeadlessWindow& Window() { return *static_cast<HeadlessWindow*>(GetUI()->GetWindow()); }
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int, int, bool) override { return true; }
-  void SendMidiMsgFromUI(const IMidiMsg&) override {}
-  void SendSysexMsgFromUI(const ISysEx&) override {}
+  IGraphics* GetUI() const { return editor.GetUI(); }
+  HeadlessWindow& Window() { return editor.Window(); }
 
-  TabPage mPage;
-  EnvelopeStages mEnvelope;
-  std::vector<int> mHovered;
-
-private:
   void Layout(IGraphics& g)
   {
     EditorResources::Register();
@@ -103,6 +78,11 @@ private:
     envelope->RebuildAndFit();
     mPage.SetHidden(false);
   }
+
+  TabPage mPage;
+  EnvelopeStages mEnvelope;
+  std::vector<int> mHovered;
+  HeadlessKorvaEditor editor; // last: its layout fills the members above
 };
 } // namespace
 
