@@ -3,8 +3,6 @@
 // values, end; a value the host sets moves the knob and comes back to the host as nothing.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include "controls/IFloatValueMouseDragControl.h"
 #include "controls/IVTWKnobControl.h"
 #include "editor/ControlStyles.h"
@@ -14,16 +12,13 @@
 #include "framework/IPlugCLAP.h"
 #include "framework/PlugDescriptor.h"
 #include "tests/framework/HostGestures.h"
-#include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
 
-// Last: Xlib's macros must not meet the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings in Xlib, whose macros must not meet the headers above.
+#include "tests/framework/PluginWindowFixture.h"
 
-#include "tests/e2e/XvfbServer.h"
+#include <X11/keysym.h>
 
 using namespace iplug;
 using namespace xvfb_test;
@@ -87,57 +82,21 @@ public:
   void ProcessBlock(double**, double**, int) override {}
 };
 
-struct XTest
-{
-  decltype(&XTestFakeMotionEvent) motion = nullptr;
-  decltype(&XTestFakeButtonEvent) button = nullptr;
-  decltype(&XTestFakeKeyEvent) key = nullptr;
-
-  XTest()
-  {
-    if (void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-      motion = reinterpret_cast<decltype(motion)>(dlsym(lib, "XTestFakeMotionEvent"));
-      button = reinterpret_cast<decltype(button)>(dlsym(lib, "XTestFakeButtonEvent"));
-      key = reinterpret_cast<decltype(key)>(dlsym(lib, "XTestFakeKeyEvent"));
-    }
-  }
-  bool Usable() const { return motion && button && key; }
-};
-
-class KnobWindow : public ::testing::Test
+class KnobWindow : public framework_test::PluginWindowFixture
 {
 protected:
+  IPlugCLAP* MakePlug(const clap_host* host) override { return mKnobPlug = new KnobPlug(host); }
+
   void SetUp() override
   {
-    if (!StartForTest(mServer))
-    {
-      if (HasFailure()) return;
-      GTEST_SKIP() << "Xvfb is not installed";
-    }
+    mScale = kScale;
+    mPumpSleepMs = 10;
+    PluginWindowFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
-    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
-    mDisplay = XOpenDisplay(mServer.Name().c_str());
-    ASSERT_NE(mDisplay, nullptr);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 800, 600, 0, 0, 0xFFFFFF);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
-
-    mPlug = new KnobPlug(mHost.ClapHost());
-    mPlugin = mPlug->clapPlugin();
-    ASSERT_TRUE(mPlugin->init(mPlugin));
-    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
-    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
-    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
-    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
-    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
-
     ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE(mGui->set_scale(mPlugin, kScale));
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = mParent;
-    ASSERT_TRUE(mGui->set_parent(mPlugin, &window));
+    ASSERT_TRUE(SetParent());
     ASSERT_TRUE(mGui->show(mPlugin));
     Pump(8);
     const std::vector<Window> children = ChildrenOf(mDisplay, mParent);
@@ -147,39 +106,15 @@ protected:
 
   void TearDown() override
   {
-    if (mPlugin)
-    {
-      if (mGui) mGui->destroy(mPlugin);
-      mPlugin->destroy(mPlugin);
-    }
-    if (mDisplay) XCloseDisplay(mDisplay);
-  }
-
-  template <typename T> const T* Extension(const char* id)
-  {
-    return static_cast<const T*>(mPlugin->get_extension(mPlugin, id));
-  }
-
-  void Pump(int rounds)
-  {
-    XSync(mDisplay, False);
-    for (int i = 0; i < rounds; ++i)
-    {
-      for (const auto& [fd, flags] : mHost.Fds())
-        mFds->on_fd(mPlugin, fd, CLAP_POSIX_FD_READ);
-      for (const testhost::TimerRecord& t : mHost.Timers())
-        mTimers->on_timer(mPlugin, t.id);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (mPlugin && mGui) mGui->destroy(mPlugin);
+    PluginWindowFixture::TearDown();
   }
 
   // Moves the pointer to an editor point (logical pixels).
   void MoveTo(float x, float y)
   {
-    Window ignored = 0;
     int rx = 0, ry = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), static_cast<int>(x * kScale),
-                          static_cast<int>(y * kScale), &rx, &ry, &ignored);
+    ToRoot(mChild, x, y, rx, ry);
     mXTest.motion(mDisplay, -1, rx, ry, CurrentTime);
     Pump(2);
   }
@@ -210,21 +145,11 @@ protected:
     return GesturesIn(out);
   }
 
-  igraphics::IControl& Control(int tag) { return *mPlug->GetUI()->GetControlWithTag(tag); }
+  igraphics::IControl& Control(int tag) { return *mKnobPlug->GetUI()->GetControlWithTag(tag); }
 
-  XvfbServer mServer;
-  XTest mXTest;
-  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
+  framework_test::XTest mXTest;
   Window mChild = 0;
-  testhost::Host mHost;
-  KnobPlug* mPlug = nullptr;
-  const clap_plugin* mPlugin = nullptr;
-  const clap_plugin_gui* mGui = nullptr;
-  const clap_plugin_params* mParams = nullptr;
-  const clap_plugin_timer_support* mTimers = nullptr;
-  const clap_plugin_posix_fd_support* mFds = nullptr;
+  KnobPlug* mKnobPlug = nullptr;
 };
 
 // The gestures of one parameter, as (type, value) with begins and ends as 'b' and 'e'.
