@@ -2,6 +2,7 @@
 // pictures are written beside the test for looking at them.
 #include <gtest/gtest.h>
 
+#include "ControlsFixture.h"
 #include "EnvelopeEditorFixture.h"
 #include "editor/EditorResources.h"
 #include "editor/Palette.h"
@@ -76,6 +77,6 @@ TEST(EnvelopeEditorLook, DrawsTheStepsAtBothScales)
     if (scale == 2.f) EXPECT_TRUE(Near(look.At(plot.L + 330.f, plot.B - 0.5f), IColor(255, 102, 102, 102)));
 
     const std::string name = "envelope-editor-" + std::to_string(static_cast<int>(scale)) + "x.png";
-    EXPECT_TRUE(look.ed.window->WritePNG(name));
+    EXPECT_TRUE(look.ed.window->WritePNG(controls_test::PicturePath(name)));
   }
 }
