@@ -55,8 +55,7 @@ struct ControlsEditor
   }
 };
 
-// Where the pictures of the look tests go: korva-control-pictures in the temporary folder (or
-// $KORVA_PICTURES). wherever
+// Where the pictures of the look tests go: build/control-pictures (or $KORVA_PICTURES), wherever
 // the test program is started from, so they never land in the source tree.
 inline std::string PicturePath(const std::string& name)
 {
