@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the two storage fuzzers with clang's libFuzzer and AddressSanitizer and runs each for a
+# Builds the storage fuzzers with clang's libFuzzer and AddressSanitizer and runs each for a
 # bounded time. Usage: fuzz/run.sh [seconds per fuzzer, default 60]
 # Output, corpora and crash files go to build-fuzz/ at the repository root.
 set -eu
@@ -37,16 +37,19 @@ build() {
 
 build FuzzStateChunk
 build FuzzPresetFile
+build FuzzSysexBank
 
 # Seeds: the preset fixtures for the parser, a whole default state for the state decoder.
-mkdir -p "$out/corpus-state" "$out/corpus-preset"
+# The SysEx fuzzer frames any input as a bank and starts from nothing.
+mkdir -p "$out/corpus-state" "$out/corpus-preset" "$out/corpus-sysex"
 cp "$root"/tests/storage/fixtures/*.preset "$out/corpus-preset/"
 cp "$root"/fuzz/seeds/state/* "$out/corpus-state/"
 
 status=0
-for name in FuzzStateChunk FuzzPresetFile; do
+for name in FuzzStateChunk FuzzPresetFile FuzzSysexBank; do
   case "$name" in
     FuzzStateChunk) corpus="$out/corpus-state" ;;
+    FuzzSysexBank) corpus="$out/corpus-sysex" ;;
     *) corpus="$out/corpus-preset" ;;
   esac
   echo "running $name for $seconds s"

@@ -22,15 +22,6 @@ ProcessOptions Double()
   return options;
 }
 
-double Peak(const testhost::ProcessResult& result)
-{
-  double peak = 0.0;
-  for (const auto& channel : result.outputs)
-    for (double sample : channel)
-      peak = std::max(peak, std::fabs(sample));
-  return peak;
-}
-
 using Reset = e2e::KorvaTest;
 
 // CLAP resets on the audio thread: a held note and the delay's echoes stop at once.
@@ -42,7 +33,7 @@ TEST_F(Reset, OnTheAudioThreadSilencesTheVoicesAndTheDelay)
   mInstance->Process(kBlock, start, Double());
   double sounding = 0.0;
   for (int block = 0; block < 20; ++block)
-    sounding = std::max(sounding, Peak(mInstance->Process(kBlock, {}, Double())));
+    sounding = std::max(sounding, e2e::PeakOf(mInstance->Process(kBlock, {}, Double())));
   ASSERT_GT(sounding, 0.01) << "the note and its echoes must sound before the reset";
 
   mInstance->Reset();

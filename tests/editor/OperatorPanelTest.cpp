@@ -2,6 +2,9 @@
 // drawn at scales 1 and 2 for looking at it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "controls/IDropdownPanelControl.h"
 #include "controls/IFloatValueMouseDragControl.h"
 #include "controls/ITWSVGSwitchControl.h"
@@ -15,7 +18,7 @@
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
 #include "engine/patch/KorvaParameters.h"
-#include "framework/IGEditorDelegate.h"
+#include "tests/framework/HeadlessKorvaEditor.h"
 #include "toolkit/HeadlessWindow.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/IVLabelControl.h"
@@ -25,40 +28,23 @@ using namespace iplug::igraphics;
 
 namespace
 {
+// Pictures go beside the test program, never into the folder the tests were started from.
+std::string PictureFolder()
+{
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::string() : exe.parent_path().string() + "/";
+}
+
 constexpr int kOp = 2; // operator C
 
-class PanelEditor final : public IGEditorDelegate
+struct PanelEditor
 {
-public:
-  explicit PanelEditor(float scale) : IGEditorDelegate(kNumParams)
-  {
-    DeclareKorvaParameters([this](int i) { return GetParam(i); });
-    SetScreenScale(scale);
-    SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*this, 500, 330);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
-    SetLayoutFunction([this](IGraphics* g) { Layout(*g); });
-    OpenWindow(nullptr);
-  }
-  ~PanelEditor() override { CloseWindow(); }
+  explicit PanelEditor(float scale) : editor(500, 330, scale, [this](IGraphics& g) { Layout(g); }) {}
 
-  HeadlessWindow& Window() { return *static_cast<HeadlessWindow*>(GetUI()->GetWindow()); }
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int, int, bool) override { return true; }
-  void SendMidiMsgFromUI(const IMidiMsg&) override {}
-  void SendSysexMsgFromUI(const ISysEx&) override {}
+  IGraphics* GetUI() const { return editor.GetUI(); }
+  HeadlessWindow& Window() { return editor.Window(); }
 
-  TabPage mPage;
-  EnvelopeStages mEnvelope;
-  std::vector<int> mHovered;
-
-private:
   void Layout(IGraphics& g)
   {
     EditorResources::Register();
@@ -92,6 +78,11 @@ private:
     envelope->RebuildAndFit();
     mPage.SetHidden(false);
   }
+
+  TabPage mPage;
+  EnvelopeStages mEnvelope;
+  std::vector<int> mHovered;
+  HeadlessKorvaEditor editor; // last: its layout fills the members above
 };
 } // namespace
 
@@ -158,6 +149,6 @@ TEST(OperatorPanel, DrawnAtBothScales)
     // The caption's ground is the field colour, not the style's own.
     const IColor ground = editor.Window().GetPixel(static_cast<int>(25 * s), static_cast<int>(172 * s));
     EXPECT_EQ(ground, COLOR_FIELD_BG) << int(ground.R);
-    EXPECT_TRUE(editor.Window().WritePNG("operator-panel-" + std::to_string(static_cast<int>(scale)) + "x.png"));
+    EXPECT_TRUE(editor.Window().WritePNG(PictureFolder() + "operator-panel-" + std::to_string(static_cast<int>(scale)) + "x.png"));
   }
 }
