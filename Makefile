@@ -5,43 +5,59 @@ CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 CLAP_DIR   := $(HOME)/.clap
 DATA_DIR   := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tallowick/Korva
 
-.PHONY: all build run test sanitize asan tsan fuzz bench clean deps-build deps-test
+# Ninja keeps its one status line on a terminal; elsewhere (CI, logs) only what the compiler says.
+NINJA_QUIET := $$([ -t 1 ] || echo --quiet)
+# $(call compile,DIR[,TARGETS]): builds those targets (all when none) in DIR.
+compile = cmake --build $(1) -j $(JOBS) $(if $(2),--target $(2)) -- $(NINJA_QUIET)
+
+.PHONY: all build configure run test sanitize asan tsan fuzz bench clean deps-run deps-test
 
 all: build
 
-deps-build:
-	@tools/install-deps.sh build
+deps-run:
+	@tools/install-deps.sh run
 
 deps-test:
 	@tools/install-deps.sh test
 
-build: deps-build
+configure:
 	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the plug-in and the demo renderer: the tests and benchmarks are make test's.
+run: deps-run configure
+	@$(call compile,$(BUILD),Korva korva-render)
 	@mkdir -p $(CLAP_DIR)
 	@cp $(BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
 	@mkdir -p "$(DATA_DIR)/Presets" "$(DATA_DIR)/Envelopes"
 	@echo "Installed $(CLAP_DIR)/Korva.clap; presets live in $(DATA_DIR)/Presets"
-	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav
+	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav $(BUILD)/demo.png
 
-test: deps-test build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+build: deps-test configure
+	@$(call compile,$(BUILD))
+
+test: build
+	@tools/run-tests.sh "Tests" $(BUILD) -j $(JOBS)
 
 asan: deps-test
 	@$(CMAKE_GEN) -DKORVA_ASAN=ON -S . -B build-asan >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+	@$(call compile,build-asan)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir build-asan --output-on-failure -j $(JOBS) -E '^QtractorScan\.'
+		tools/run-tests.sh "AddressSanitizer and UndefinedBehaviorSanitizer" build-asan -j $(JOBS) \
+		-E '^QtractorScan\.'
 
 tsan: deps-test
 	@$(CMAKE_GEN) -DKORVA_TSAN=ON -S . -B build-tsan >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
+	@$(call compile,build-tsan)
 	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -E '^QtractorScan\.'
+		tools/run-tests.sh "ThreadSanitizer" build-tsan -j $(JOBS) -E '^QtractorScan\.'
 
-sanitize: asan tsan
+# Both runs, then one line for the two.
+sanitize:
+	@status=0; \
+	$(MAKE) --no-print-directory asan || status=1; \
+	$(MAKE) --no-print-directory tsan || status=1; \
+	tools/run-tests.sh --verdict "Sanitizers" build-asan build-tsan; \
+	exit $$status
 
 # The state decoder and the preset parser under libFuzzer, for a bounded time each.
 FUZZ_SECONDS ?= 60
@@ -49,7 +65,10 @@ fuzz:
 	@tools/install-deps.sh fuzz
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
-bench: build
+bench:
+	@tools/install-deps.sh bench
+	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
+	@$(call compile,$(BUILD),korva_bench)
 	@$(BUILD)/bench/korva_bench
 
 # Every editor image at its size and at 2x in one PNG, for looking at them.

@@ -27,6 +27,8 @@ public:
   }
 
   T State(int channel) const { return mState[channel]; }
+  // Every channel starts from these values (a reset: there is nothing to glide from).
+  void SetState(const std::array<T, NC>& values) { mState = values; }
 
 private:
   static T FlushSubnormal(T value)

@@ -187,6 +187,13 @@ bool IPlugCLAP::activate(double sampleRate, uint32_t minFrames, uint32_t maxFram
   return true;
 }
 
+void IPlugCLAP::reset()
+{
+  // The host's reset runs on its audio thread: the product takes the audio thread's side.
+  AudioThreadScope audioThread(this);
+  OnReset();
+}
+
 void IPlugCLAP::deactivate()
 {
   OnActivate(false);

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the fuzzers (the state decoder, the preset parser, and the whole plug-in fed random event
-# lists and buffer shapes) with clang's libFuzzer and AddressSanitizer and runs each for a bounded
-# time. Usage: fuzz/run.sh [seconds per fuzzer, default 60]
+# Builds the fuzzers (the state decoder, the preset parser, the SysEx bank import, and the whole
+# plug-in fed random event lists and buffer shapes) with clang's libFuzzer and AddressSanitizer and
+# runs each for a bounded time. Usage: fuzz/run.sh [seconds per fuzzer, default 60]
 # Output, corpora and crash files go to build-fuzz/ at the repository root.
 set -eu
 
@@ -48,20 +48,23 @@ build() {
 
 build FuzzStateChunk
 build FuzzPresetFile
+build FuzzSysexBank
 build FuzzProcess
 
 # Seeds: the preset fixtures for the parser, a whole default state for the state decoder, random
-# bytes long enough for many blocks of events for the plug-in.
-mkdir -p "$out/corpus-state" "$out/corpus-preset" "$out/corpus-process"
+# bytes long enough for many blocks of events for the plug-in. The SysEx fuzzer frames any input
+# as a bank and starts from nothing.
+mkdir -p "$out/corpus-state" "$out/corpus-preset" "$out/corpus-sysex" "$out/corpus-process"
 cp "$root"/tests/storage/fixtures/*.preset "$out/corpus-preset/"
 cp "$root"/fuzz/seeds/state/* "$out/corpus-state/"
 cp "$root"/fuzz/seeds/process/* "$out/corpus-process/"
 
 status=0
-for name in FuzzStateChunk FuzzPresetFile FuzzProcess; do
+for name in FuzzStateChunk FuzzPresetFile FuzzSysexBank FuzzProcess; do
   maxlen=65536
   case "$name" in
     FuzzStateChunk) corpus="$out/corpus-state" ;;
+    FuzzSysexBank) corpus="$out/corpus-sysex" ;;
     FuzzProcess) corpus="$out/corpus-process"; maxlen=4096 ;;
     *) corpus="$out/corpus-preset" ;;
   esac

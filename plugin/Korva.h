@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "controls/Waveform.h"
 #include "engine/KorvaDSP.h"
 #include "engine/patch/KorvaParameters.h"
 #include "engine/midi/MidiInputRouter.h"
@@ -18,7 +19,9 @@ namespace iplug::igraphics
 {
 class IGraphics;
 class IMessageboxControl;
+class IParamDisplayControl;
 class IVMultistageEnvelopeControl;
+class IVTWDiskPresetManagerControl;
 } // namespace iplug::igraphics
 
 // The plug-in class: the one object the factory creates for each instance. It builds the patch,
@@ -40,7 +43,6 @@ public:
   // Main thread, not processing (activation), or the host's reset on the audio thread
   void OnReset() override;
   void OnActivate(bool active) override;
-  void OnUIClose() override;
 
   // Any thread that delivers a parameter change
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
@@ -85,6 +87,26 @@ public:
   void SetOperatorLink(bool on) { mOperatorLink = on; }
   bool GetOperatorLink() const { return mOperatorLink; }
 
+  // Editor-side reactions, main thread. Each does nothing while no editor is open.
+  // After every change that reaches the editor: the information display, operator link's mirror,
+  // the waveform preview, the waveform pictures, modulation ranges, the swapped rate and time knobs.
+  void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
+  // The modulation range of slot 0..7 on the knob of its destination; amount is the slot's amount / 100.
+  void OnModChange(int slot, double amount);
+  // The preset's name and folder on the preset bar and the information display.
+  void UpdatePresetDisplay();
+  // After the whole patch changed: tabs, rate and time knobs, envelope editors, the preview.
+  void RefreshPatchControls();
+  // The preset bar's menu and list from the browser, after the browser was rebuilt.
+  void RefreshPresetManager();
+  // The editor's controls go with it: no pointer to them is kept.
+  void OnUIClose() override;
+
+  // The editor's message box while an editor is open, else null.
+  iplug::igraphics::IMessageboxControl* GetMessageBox() const { return mMessageBox; }
+  iplug::igraphics::IParamDisplayControl* GetParamDisplay() const { return mParamDisplay; }
+  // The preview of the patch as the parameters stand (main thread).
+  const Waveform& GetWaveform() const { return *mWaveform; }
   // Envelope files and menus, main thread. Envelopes k = 0..3 are operators A..D, 4 and 5 the
   // modulation envelopes. Saving asks the editor's file chooser for a path in the envelopes folder;
   // once written, all six menus list the new file. False when there is no editor or k is invalid.
@@ -130,6 +152,12 @@ private:
   // the engine between blocks.
   void ApplyEnvelopes(const std::array<EnvelopeDesc, PatchModel::kNumEnvelopes>& envelopes);
 
+  // Fills the editor with its controls (every opening).
+  void LayoutEditor(iplug::igraphics::IGraphics* pGraphics);
+  // The preview's own patch takes the parameters' values, then the preview renders.
+  void RenderPreview();
+  // Which of the two rate or time knobs shows, by the sync parameter, when its page is shown.
+  void ApplySyncRule(int syncParam, int freeParam, int syncedParam);
   // The editor's envelope section: the six menus, the six envelope editors and, once per instance,
   // their fit. Runs at every opening of the editor.
   void LayoutEnvelopeEditors(iplug::igraphics::IGraphics* g);
@@ -145,6 +173,9 @@ private:
 
   std::unique_ptr<KorvaDSP<double>> mDSP;
   std::unique_ptr<PatchModel> mPatch;
+  // The preview reads a main-thread copy of the patch: the audio thread writes mPatch.
+  std::unique_ptr<PatchModel> mPreviewPatch;
+  std::unique_ptr<Waveform> mWaveform;
   bool mOperatorLink = false;
   std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> mEnvelopes{};
   // What the envelope editors edit; every change is posted whole to the engine.
@@ -163,4 +194,8 @@ private:
   std::unique_ptr<storage::PresetBrowser> mPresetBrowser;
   std::string mPresetName, mPresetFolderName;
   int mPresetIndex = 0;
+
+  // Controls of the open editor; null while none is open.
+  iplug::igraphics::IParamDisplayControl* mParamDisplay = nullptr;
+  iplug::igraphics::IVTWDiskPresetManagerControl* mPresetManager = nullptr;
 };

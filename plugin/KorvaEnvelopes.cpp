@@ -230,12 +230,6 @@ void Korva::LayoutEnvelopeEditors(IGraphics* g)
       [g, rootA](IControl* button) { g->CreatePopupMenu(*button, *rootA, IRECT(20, 190, 20, 190)); },
       TEXT_ICON_SMALL, COLOR_TRANSPARENT));
 
-  auto* box = new IMessageboxControl(g->GetBounds(), IRECT(130, 120, 881, 300), TEXT_FRAME_LABEL, 29.f,
-                                     TEXT_MESSAGE, TEXT_ICON_LARGE, COLOR_FRAME_TITLE, COLOR_FRAME_BODY,
-                                     COLOR_BG_GRADIENT_BOTTOM, STYLE_MESSAGEBOX_BUTTON);
-  mMessageBox = box;
-  g->AttachControl(box);
-
   // Once per instance: every editor fits its envelope into view.
   if (!mEnvelopesZoomed)
   {

@@ -25,6 +25,8 @@ void Korva::InitPreset()
   mPresetName = "Init";
   mPresetFolderName = "Init";
   DirtyParametersFromUI();
+  UpdatePresetDisplay();
+  RefreshPatchControls();
 }
 
 void Korva::ImportSysexBank()
@@ -49,6 +51,7 @@ storage::UserMessage Korva::ImportSysexBank(const std::string& path)
     const std::string currentPath = hadCurrent ? current->mPath : std::string();
     mPresetBrowser->Rebuild();
     if (hadCurrent) mPresetIndex = mPresetBrowser->FindIndexByPath(currentPath);
+    RefreshPresetManager();
   }
   storage::UserMessage message = storage::SysexImportMessage(result);
   ShowMessage(message);

@@ -71,15 +71,18 @@ int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
   {
     // The preset told the host of its values; the last word is the state's.
     DirtyParametersFromUI();
-    return end;
   }
-  mPresetName = snapshot->mPresetName;
-  mPresetFolderName = snapshot->mPresetFolderName;
-  if (snapshot->mPresetIndex >= -1)
+  else
   {
-    mPresetIndex = snapshot->mPresetIndex;
-    if (mPresetIndex >= 0) ModifyCurrentPreset(mPresetName.c_str());
+    mPresetName = snapshot->mPresetName;
+    mPresetFolderName = snapshot->mPresetFolderName;
+    if (snapshot->mPresetIndex >= -1) mPresetIndex = snapshot->mPresetIndex;
+    if (snapshot->mPresetIndex >= 0) ModifyCurrentPreset(mPresetName.c_str());
   }
+  // The open editor shows the restored patch.
+  RefreshPresetManager();
+  UpdatePresetDisplay();
+  RefreshPatchControls();
   return end;
 }
 
@@ -123,6 +126,8 @@ bool Korva::LoadPreset(int index)
   mPresetFolderName = item->mFolderName;
   ModifyCurrentPreset(mPresetName.c_str());
   DirtyParametersFromUI();
+  UpdatePresetDisplay();
+  RefreshPatchControls();
   return true;
 }
 
@@ -138,5 +143,7 @@ bool Korva::SavePreset(const std::string& path)
   mPresetName = name;
   mPresetBrowser->Rebuild();
   mPresetIndex = mPresetBrowser->FindIndexByPath(path);
+  RefreshPresetManager();
+  UpdatePresetDisplay();
   return true;
 }

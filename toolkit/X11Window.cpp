@@ -444,8 +444,22 @@ void X11Window::HandleEvent(XEvent& event)
     break;
   }
   case LeaveNotify:
-    if (!(event.xcrossing.state & (Button1Mask | Button3Mask))) mGraphics->OnMouseOut();
+  {
+    const XCrossingEvent& e = event.xcrossing;
+    const bool left = (e.state & Button1Mask) != 0;
+    const bool right = (e.state & Button3Mask) != 0;
+    if (e.mode == NotifyGrab && (left || right))
+    {
+      // Another client took the pointer mid-drag: the release will never come here, so the drag
+      // ends now (a key held on the keyboard stops sounding).
+      const float s = mGraphics->GetTotalScale();
+      mGraphics->OnMouseUp(static_cast<float>(e.x) / s, static_cast<float>(e.y) / s, ModOf(e.state, left, right));
+      mGraphics->OnMouseOut();
+    }
+    else if (!left && !right)
+      mGraphics->OnMouseOut();
     break;
+  }
   case KeyPress:
     HandleKey(event, true);
     break;

@@ -17,7 +17,9 @@
 // DAC emulation's hold counters too) is that engine's own.
 //
 // Threads: construction and Reset on the main thread, not processing (they allocate); Process and
-// ClearReverbLines on the audio thread (or the main thread while not processing).
+// ClearReverbLines on the audio thread (or the main thread while not processing). A Reset at the
+// integer rate the chain already runs at only clears and allocates nothing: the engine's reset on
+// the audio thread relies on it.
 class GlobalEffectsChain
 {
 public:

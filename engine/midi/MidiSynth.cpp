@@ -389,13 +389,6 @@ void MidiSynth::SetPitchBendRange(int range)
 
 void MidiSynth::SetSampleRateAndBlockSize(double sampleRate, int blockSize)
 {
-  mSampleTime = 0;
-  mVoiceAllocator.ClearVoices();
-  for (std::bitset<128>& keys : mDroppedNoteOffs)
-    keys.reset();
-  mDroppedAllNotesOff = mDroppedPedalUps = 0;
-  mAnyDroppedRelease = false;
-
   // One message per sample of the largest block, in whole granules; never less than one granule.
   const int64_t bytes = static_cast<int64_t>(std::max(1, blockSize)) * kMsgBytes;
   const int64_t granules = (bytes + kQueueGranuleBytes - 1) / kQueueGranuleBytes;
@@ -406,6 +399,18 @@ void MidiSynth::SetSampleRateAndBlockSize(double sampleRate, int blockSize)
   mVoiceAllocator.SetSampleRate(mSampleRate);
   mVoiceAllocator.UpdateRampLengths();
   ForEachVoice([&](SynthVoice& voice) { voice.SetSampleRateAndBlockSize(mSampleRate, blockSize); });
+  Reset();
+}
+
+void MidiSynth::Reset()
+{
+  mSampleTime = 0;
+  mVoiceAllocator.ClearVoices();
+  for (std::bitset<128>& keys : mDroppedNoteOffs)
+    keys.reset();
+  mDroppedAllNotesOff = mDroppedPedalUps = 0;
+  mAnyDroppedRelease = false;
+  ForEachVoice([](SynthVoice& voice) { voice.Reset(); });
 }
 
 } // namespace iplug

@@ -54,9 +54,12 @@ public:
   // was queued and no voice was active (and for nFrames <= 0).
   bool ProcessBlock(double** inputs, double** outputs, int nInputs, int nOutputs, int nFrames);
 
-  // Reset, while not processing: sample time 0, every voice released and silenced, the queue sized
-  // for one message per sample of a block of blockSize samples, every voice told the rate.
+  // Reset, while not processing: the queue sized for one message per sample of a block of blockSize
+  // samples, every voice told the rate, then Reset.
   void SetSampleRateAndBlockSize(double sampleRate, int blockSize);
+  // Audio thread (or while not processing): sample time 0, every voice released, silenced and
+  // reset, every control ramp at its target. Queued messages stay. Never allocates.
+  void Reset();
   // Configures the zone whose master channel is given (0 lower, 15 upper) with memberChannels
   // member channels; 0 or less removes the zone.
   void SetMPEZones(int channel, int memberChannels);

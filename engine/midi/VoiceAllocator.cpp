@@ -369,6 +369,9 @@ void VoiceAllocator::RetriggerMono(const VoiceInputEvent& event, int key, int64_
 void VoiceAllocator::ClearVoices()
 {
   StopAllVoices();
+  for (RampProcessors& processors : mRampProcessors)
+    for (ControlRampProcessor& processor : processors)
+      processor.Finish();
   for (int i = 0; i < NVoices(); ++i)
   {
     SynthVoice& voice = *mVoices[static_cast<size_t>(i)];

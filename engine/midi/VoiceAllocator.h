@@ -51,7 +51,8 @@ public:
   void ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                      int pieceLength);
 
-  // Forgets all keys, lifts the pedal, releases every voice and sets every gain to 0.
+  // Forgets all keys, lifts the pedal, releases every voice and sets every gain to 0; every control
+  // ramp (gate, pitch, bend, pressure, timbre) stands at its target.
   void ClearVoices();
   // A rate in Hz that is not finite and above 0 is ignored.
   void SetSampleRate(double sampleRate);

@@ -67,6 +67,10 @@ void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
   if (!std::isfinite(sampleRate) || !(sampleRate > 0.0)) return;
   mGlide.SetSampleRate(float(sampleRate));
   mFilter.SetSampleRate(float(sampleRate));
+}
+
+void KorvaVoice::Reset()
+{
   // A reset silences every voice: nothing of the old sound rings on in the filter.
   mFilter.Clear();
   mMatrix.SkipShortFirstStages();

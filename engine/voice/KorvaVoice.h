@@ -53,6 +53,7 @@ public:
   void ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                                   int nFrames) override;
   void SetSampleRateAndBlockSize(double sampleRate, int blockSize) override;
+  void Reset() override;
 
   // A note starts on key (0..127) with velocity 0..1 (also on a voice that still sounds).
   void StartNote(int key, double velocity);

@@ -34,6 +34,9 @@ public:
   virtual void ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs,
                                           int startIdx, int nFrames) = 0;
   virtual void SetSampleRateAndBlockSize(double sampleRate, int blockSize) = 0;
+  // The engine's reset, after the allocator silenced the voice: nothing of the old sound rings on.
+  // Audio thread (or while not processing); never allocates.
+  virtual void Reset() {}
   // Program changes and other controllers have no effect on this system's voices.
   virtual void SetProgramNumber(int /*program*/) {}
   virtual void SetControl(int /*controllerNumber*/, float /*value*/) {}

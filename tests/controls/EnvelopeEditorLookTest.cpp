@@ -2,6 +2,9 @@
 // pictures are written beside the test for looking at them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "EnvelopeEditorFixture.h"
 #include "editor/EditorResources.h"
 #include "editor/Palette.h"
@@ -12,6 +15,14 @@ using namespace controls_test;
 
 namespace
 {
+// Pictures go beside the test program, never into the folder the tests were started from.
+std::string PictureFolder()
+{
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::string() : exe.parent_path().string() + "/";
+}
+
 struct Look
 {
   explicit Look(float scale) : ed(500, 330, scale)
@@ -76,6 +87,6 @@ TEST(EnvelopeEditorLook, DrawsTheStepsAtBothScales)
     if (scale == 2.f) EXPECT_TRUE(Near(look.At(plot.L + 330.f, plot.B - 0.5f), IColor(255, 102, 102, 102)));
 
     const std::string name = "envelope-editor-" + std::to_string(static_cast<int>(scale)) + "x.png";
-    EXPECT_TRUE(look.ed.window->WritePNG(name));
+    EXPECT_TRUE(look.ed.window->WritePNG(PictureFolder() + name));
   }
 }

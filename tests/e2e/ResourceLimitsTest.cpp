@@ -78,15 +78,6 @@ void LiftAddressSpaceLimit()
   setrlimit(RLIMIT_AS, &limit);
 }
 
-double PeakOf(const testhost::ProcessResult& result)
-{
-  double peak = 0.0;
-  for (const auto& channel : result.outputs)
-    for (double v : channel)
-      peak = std::max(peak, std::fabs(v));
-  return peak;
-}
-
 } // namespace
 
 TEST(ResourceLimits, InitWithoutAThreadToBeHadNeverEndsTheHost)
@@ -139,7 +130,7 @@ TEST(ResourceLimits, ActivationOutOfMemoryAnswersFalseAndALaterOneWorks)
         if (instance->Activate(1536000.0, 1, 512)) return 1;
         if (!instance->Activate(48000.0, 1, 512)) return 2;
         instance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
-        if (!(PeakOf(instance->Process(512)) > 0.01)) return 3;
+        if (!(e2e::PeakOf(instance->Process(512)) > 0.01)) return 3;
         LiftAddressSpaceLimit();
         instance.reset();
         return 0;
@@ -163,7 +154,7 @@ TEST(ResourceLimits, RatesAboveTheMaximumAreRefused)
   }
   ASSERT_TRUE(instance->Activate(1536000.0, 1, 512));
   instance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
-  EXPECT_GT(PeakOf(instance->Process(512)), 0.01);
+  EXPECT_GT(e2e::PeakOf(instance->Process(512)), 0.01);
 }
 
 TEST(ResourceLimits, MemoryForAHighRateIsGivenBackWhenTheRateFalls)

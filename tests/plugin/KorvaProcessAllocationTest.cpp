@@ -35,7 +35,7 @@ struct Block
 
 } // namespace
 
-TEST(KorvaProcess, AllocatesNothingWithNotesMidiBurstsAndParameterChanges)
+TEST(KorvaProcess, AllocatesNothingWithNotesMidiBurstsParameterChangesAndResets)
 {
   testhost::Host host;
   auto* korva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), host.ClapHost()});
@@ -70,8 +70,11 @@ TEST(KorvaProcess, AllocatesNothingWithNotesMidiBurstsAndParameterChanges)
     ASSERT_TRUE(plugin->start_processing(plugin));
     plugin->process(plugin, &blocks[0]->process); // the first block may warm caches, never allocate either
     korva_test::ScopedAllocationCount count;
-    for (auto& block : blocks)
-      EXPECT_EQ(plugin->process(plugin, &block->process), CLAP_PROCESS_CONTINUE);
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+      if (b % 8 == 7) plugin->reset(plugin); // the host's reset comes on the audio thread too
+      EXPECT_EQ(plugin->process(plugin, &blocks[b]->process), CLAP_PROCESS_CONTINUE);
+    }
     allocations = count.Count();
     plugin->stop_processing(plugin);
   }

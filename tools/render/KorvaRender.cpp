@@ -1,5 +1,6 @@
-// korva-render PLUGIN.clap OUT.wav: plays a short phrase through the plug-in, as a host would, and
-// writes the result as a 48 kHz stereo WAV file; prints its peak and RMS level.
+// korva-render PLUGIN.clap OUT.wav [OUT.png]: plays the demo's patches through the plug-in, as a host
+// would, writes them as one 48 kHz stereo WAV file, prints each patch's peak and RMS level, and
+// draws the spectrogram when a PNG path is given.
 #include <sndfile.h>
 
 #include <cmath>
@@ -7,44 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/Host.h"
-#include "tests/host/InputEvents.h"
-#include "tests/host/Instance.h"
 #include "tests/host/Module.h"
-#include "tools/render/DemoPhrase.h"
+#include "tools/render/DemoRender.h"
+#include "tools/render/Spectrogram.h"
 
 namespace
 {
 
-constexpr double kSampleRate = 48000.0;
-constexpr uint32_t kBlock = 256;
-constexpr double kTempo = 100.0;
-constexpr double kTailSeconds = 2.0;
-
-struct TimedNote
-{
-  uint64_t frame;
-  bool on;
-  int16_t key;
-  double velocity;
-};
-
-std::vector<TimedNote> Schedule(const std::vector<render::NoteEvent>& phrase)
-{
-  const double framesPerBeat = kSampleRate * 60.0 / kTempo;
-  std::vector<TimedNote> timed;
-  for (const render::NoteEvent& n : phrase)
-  {
-    timed.push_back({static_cast<uint64_t>(n.beat * framesPerBeat), true, n.key, n.velocity});
-    timed.push_back({static_cast<uint64_t>((n.beat + n.beats) * framesPerBeat), false, n.key, 0.0});
-  }
-  return timed;
-}
-
-bool WriteWav(const std::string& path, const std::vector<float>& interleaved)
+bool WriteWav(const std::string& path, const render::Stereo& audio)
 {
   SF_INFO info{};
-  info.samplerate = static_cast<int>(kSampleRate);
+  info.samplerate = static_cast<int>(render::kDemoSampleRate);
   info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -53,19 +27,33 @@ bool WriteWav(const std::string& path, const std::vector<float>& interleaved)
     std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
     return false;
   }
-  const sf_count_t frames = static_cast<sf_count_t>(interleaved.size() / 2);
+  // The peak chunk carries the time of writing; without it every run writes the same bytes.
+  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  std::vector<float> interleaved(audio.Frames() * 2);
+  for (size_t i = 0; i < audio.Frames(); ++i)
+  {
+    interleaved[2 * i] = static_cast<float>(audio.left[i]);
+    interleaved[2 * i + 1] = static_cast<float>(audio.right[i]);
+  }
+  const sf_count_t frames = static_cast<sf_count_t>(audio.Frames());
   const bool ok = sf_writef_float(file, interleaved.data(), frames) == frames;
   sf_close(file);
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
   return ok;
+}
+
+double Dbfs(double v)
+{
+  return v > 0.0 ? 20.0 * std::log10(v) : -INFINITY;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (argc != 3)
+  if (argc != 3 && argc != 4)
   {
-    std::fprintf(stderr, "usage: %s PLUGIN.clap OUT.wav\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PLUGIN.clap OUT.wav [OUT.png]\n", argv[0]);
     return 2;
   }
   std::string error;
@@ -75,64 +63,28 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "cannot load %s: %s\n", argv[1], error.c_str());
     return 1;
   }
-  testhost::Host host;
-  auto instance = testhost::Instance::Create(*module, host, nullptr, &error);
-  if (!instance || !instance->Activate(kSampleRate, 1, kBlock))
+  render::Demo demo;
+  if (!render::RenderDemo(*module, demo, &error))
   {
-    std::fprintf(stderr, "cannot start the plug-in: %s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  module.reset();
+  if (!WriteWav(argv[2], demo.audio)) return 1;
 
-  const std::vector<render::NoteEvent> phrase = render::DemoPhrase();
-  const std::vector<TimedNote> notes = Schedule(phrase);
-  const double seconds = render::PhraseBeats(phrase) * 60.0 / kTempo + kTailSeconds;
-  const uint64_t totalFrames = static_cast<uint64_t>(seconds * kSampleRate);
-
-  std::vector<float> interleaved;
-  interleaved.reserve(totalFrames * 2);
-  double peak = 0.0, sumSquares = 0.0;
-  testhost::ProcessOptions options;
-  options.use64 = true;
-  for (uint64_t start = 0; start < totalFrames; start += kBlock)
+  std::printf("Demo: %zu patches, %.1f s, written to %s\n", demo.sections.size(),
+              static_cast<double>(demo.audio.Frames()) / render::kDemoSampleRate, argv[2]);
+  for (const render::DemoSection& s : demo.sections)
+    std::printf("  %-16s %5.1f s   peak %6.1f dBFS   RMS %6.1f dBFS\n", s.name.c_str(),
+                static_cast<double>(s.frames) / render::kDemoSampleRate, Dbfs(s.peak), Dbfs(s.rms));
+  if (argc == 4)
   {
-    const uint32_t frames = static_cast<uint32_t>(std::min<uint64_t>(kBlock, totalFrames - start));
-    testhost::InputEvents events;
-    for (const TimedNote& n : notes)
-      if (n.frame >= start && n.frame < start + frames)
-      {
-        const uint32_t time = static_cast<uint32_t>(n.frame - start);
-        if (n.on)
-          events.NoteOn(time, 0, n.key, n.velocity);
-        else
-          events.NoteOff(time, 0, n.key);
-      }
-    const testhost::ProcessResult result = instance->Process(frames, events, options);
-    if (result.status == CLAP_PROCESS_ERROR || result.outputs.size() < 2)
+    if (!render::WriteSpectrogram(demo, argv[3], &error))
     {
-      std::fprintf(stderr, "the plug-in failed to process\n");
+      std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    for (uint32_t i = 0; i < frames; ++i)
-      for (int c = 0; c < 2; ++c)
-      {
-        const double v = result.outputs[static_cast<size_t>(c)][i];
-        if (!std::isfinite(v))
-        {
-          std::fprintf(stderr, "the plug-in produced a non-finite sample\n");
-          return 1;
-        }
-        peak = std::max(peak, std::fabs(v));
-        sumSquares += v * v;
-        interleaved.push_back(static_cast<float>(v));
-      }
+    std::printf("Spectrogram: %s\n", argv[3]);
   }
-  instance.reset();
-
-  if (!WriteWav(argv[2], interleaved))
-    return 1;
-  const double rms = std::sqrt(sumSquares / static_cast<double>(interleaved.size()));
-  auto dbfs = [](double v) { return v > 0.0 ? 20.0 * std::log10(v) : -INFINITY; };
-  std::printf("Rendered %.1f s to %s: peak %.4f (%.1f dBFS), RMS %.4f (%.1f dBFS)\n", seconds, argv[2], peak,
-              dbfs(peak), rms, dbfs(rms));
   return 0;
 }

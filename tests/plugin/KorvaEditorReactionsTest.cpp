@@ -1,0 +1,344 @@
+// The plug-in's reactions in an open editor, through the editor delegate: the information display,
+// operator link's mirror, the waveform pictures, modulation ranges, MPE, the rate and time knobs
+// and the preview. The sections those controls belong to are attached by the test where the
+// editor's layout does not have them yet.
+#include <gtest/gtest.h>
+
+#include "controls/IDropdownPanelControl.h"
+#include "controls/IParamDisplayControl.h"
+#include "controls/ITabStripControl2.h"
+#include "controls/IVTWKnobControl.h"
+#include "controls/IValueMouseDragControl.h"
+#include "editor/ControlStyles.h"
+#include "editor/EditorTags.h"
+#include "engine/patch/ParameterEnums.h"
+#include "engine/patch/PatchModelParams.h"
+#include "framework/PlugDescriptor.h"
+#include "plugin/Korva.h"
+#include "tests/host/Host.h"
+#include "tests/host/InputEvents.h"
+#include "tests/host/OutputEvents.h"
+#include "toolkit/HeadlessWindow.h"
+#include "toolkit/IGraphics.h"
+
+using namespace iplug::igraphics;
+
+namespace
+{
+
+class KorvaEditor : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mKorva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), mHost.ClapHost()});
+    mPlugin = mKorva->clapPlugin();
+    ASSERT_TRUE(mPlugin->init(mPlugin));
+    mParams = static_cast<const clap_plugin_params*>(mPlugin->get_extension(mPlugin, CLAP_EXT_PARAMS));
+    mKorva->SetMakeGraphicsFunction(
+        [this]
+        {
+          auto* g = new IGraphics(*mKorva, 1011, 718);
+          g->SetWindow(std::make_unique<HeadlessWindow>());
+          return g;
+        });
+  }
+  void TearDown() override { mPlugin->destroy(mPlugin); }
+
+  IGraphics& Open()
+  {
+    mKorva->OpenWindow(nullptr);
+    return *mKorva->GetUI();
+  }
+  // A value as the 20 ms tick hands it to the editor.
+  void FromHost(int param, double plain) { mKorva->SendParameterValueFromDelegate(param, plain, false); }
+  void SetParam(int param, double plain)
+  {
+    mKorva->GetParam(param)->Set(plain);
+    mKorva->OnParamChange(param, iplug::kHost, -1);
+    FromHost(param, plain);
+  }
+  // The values the host receives at its next flush, by parameter.
+  std::map<clap_id, double> Flush()
+  {
+    testhost::InputEvents in;
+    testhost::OutputEvents out;
+    mParams->flush(mPlugin, in.List(), out.List());
+    std::map<clap_id, double> values;
+    for (const testhost::RecordedEvent& e : out.Events())
+      if (const auto* v = e.As<clap_event_param_value>(); v && e.IsCore(CLAP_EVENT_PARAM_VALUE))
+        values[v->param_id] = v->value;
+    return values;
+  }
+  IVTWKnobControl* AttachKnob(IGraphics& g, const IRECT& r, int param, int tag)
+  {
+    auto* knob = new IVTWKnobControl(r, 27, 20, 20, 4, param, "K", STYLE_KNOB, nullptr, false, false, false,
+                                     false, -135, 135, -135, EDirection::Vertical, 0, 4.0, 3.0, true);
+    knob->SetNumModSlots(8);
+    g.AttachControl(knob, tag);
+    return knob;
+  }
+  std::vector<double> Preview() const
+  {
+    const Waveform& w = mKorva->GetWaveform();
+    return std::vector<double>(w.Buffer(), w.Buffer() + w.Count());
+  }
+
+  testhost::Host mHost;
+  Korva* mKorva = nullptr;
+  const clap_plugin* mPlugin = nullptr;
+  const clap_plugin_params* mParams = nullptr;
+};
+
+TEST_F(KorvaEditor, WithoutAnEditorTheReactionsTouchNothing)
+{
+  EXPECT_EQ(mKorva->GetParamDisplay(), nullptr);
+  const std::vector<double> before = Preview();
+  SetParam(kParamOpARatio, 3);
+  mKorva->OnModChange(0, 0.5);
+  mKorva->UpdatePresetDisplay();
+  mKorva->RefreshPatchControls();
+  EXPECT_EQ(Preview(), before);
+
+  Open();
+  EXPECT_NE(mKorva->GetParamDisplay(), nullptr);
+  EXPECT_NE(mKorva->GetMessageBox(), nullptr);
+  EXPECT_NE(Preview(), before); // the opening shows the patch as it is
+  mKorva->CloseWindow();
+  EXPECT_EQ(mKorva->GetParamDisplay(), nullptr);
+  EXPECT_EQ(mKorva->GetMessageBox(), nullptr);
+  SetParam(kParamOpAVelocitySense, 20);
+}
+
+TEST_F(KorvaEditor, InformationDisplayShowsTheLastChangedParameterAndOnlyItForAVelocitySense)
+{
+  Open();
+  IParamDisplayControl* display = mKorva->GetParamDisplay();
+  const std::vector<double> before = Preview();
+  FromHost(kParamOpAVelocitySense, 40);
+  EXPECT_EQ(display->mParamName, mKorva->GetParam(kParamOpAVelocitySense)->GetName());
+  std::string text;
+  mKorva->GetParam(kParamOpAVelocitySense)->GetDisplayWithLabel(text);
+  EXPECT_EQ(display->mParamValue, text);
+  EXPECT_EQ(Preview(), before);
+
+  SetParam(kParamAlgorithm, 5);
+  EXPECT_EQ(display->mParamName, "FM Algorithm");
+  EXPECT_EQ(display->mParamValue, "6");
+}
+
+TEST_F(KorvaEditor, OperatorLinkMirrorsAPhaseChangeOntoEveryOperatorAndTheHostHearsAllFour)
+{
+  IGraphics& g = Open();
+  IVTWKnobControl* phase[4];
+  for (int op = 0; op < 4; ++op)
+    phase[op] = AttachKnob(g, IRECT(20.f + op * 70, 60, 74.f + op * 70, 140), kParamOpAPhase + op * 8,
+                           kCtrlTagOpPhase + kCtrlTagOpBase[op]);
+  mKorva->SetOperatorLink(true);
+  Flush();
+  const std::vector<double> before = Preview();
+  // The user turns operator C's PHASE knob.
+  g.OnMouseDown(20 + 2 * 70 + 27, 100, IMouseMod(true));
+  g.OnMouseDrag(20 + 2 * 70 + 27, 80, IMouseMod(true));
+  g.OnMouseUp(20 + 2 * 70 + 27, 80, IMouseMod(true));
+  const double value = phase[2]->GetValue();
+  ASSERT_GT(value, 0.0);
+  for (int op = 0; op < 4; ++op)
+    EXPECT_DOUBLE_EQ(phase[op]->GetValue(), value) << op;
+  const std::map<clap_id, double> heard = Flush();
+  for (int p : {kParamOpAPhase, kParamOpBPhase, kParamOpCPhase, kParamOpDPhase})
+    EXPECT_TRUE(heard.count(p)) << p;
+  EXPECT_NE(Preview(), before);
+}
+
+TEST_F(KorvaEditor, InverseSwitchTurnsTheWaveformPicturesOfItsOperatorOrOfAllWithLink)
+{
+  IGraphics& g = Open();
+  IDropdownPanelControl* selector[4];
+  for (int op = 0; op < 4; ++op)
+  {
+    selector[op] = new IDropdownPanelControl(IRECT(20.f + op * 100, 40, 110.f + op * 100, 120), op * 8, nullptr,
+                                             TEXT_LABEL, "WAVE", 18, COLOR_FIELD_BG, TEXT_DROPDOWN,
+                                             COLOR_CONTROL_BG, 60, 30, 4);
+    g.AttachControl(selector[op], kCtrlTagOpWaveform + kCtrlTagOpBase[op]);
+  }
+  // A level for B, so that its inversion shows in the picture (B modulates A in algorithm 1).
+  SetParam(kParamOpBLevel, 100);
+  SetParam(kParamFmAmount, 50);
+  const std::vector<double> before = Preview();
+  SetParam(kParamOpBInverseWaveform, 1);
+  const int offsets[4] = {selector[0]->GetPictureOffset(), selector[1]->GetPictureOffset(),
+                          selector[2]->GetPictureOffset(), selector[3]->GetPictureOffset()};
+  EXPECT_EQ(std::vector<int>(offsets, offsets + 4), (std::vector<int>{0, 15, 0, 0}));
+  EXPECT_NE(Preview(), before);
+  SetParam(kParamOpBInverseWaveform, 0);
+  EXPECT_EQ(selector[1]->GetPictureOffset(), 0);
+
+  mKorva->SetOperatorLink(true);
+  SetParam(kParamOpCInverseWaveform, 1);
+  for (int op = 0; op < 4; ++op)
+    EXPECT_EQ(selector[op]->GetPictureOffset(), 15) << op;
+}
+
+TEST_F(KorvaEditor, ModulationRangesFollowSourceDestinationAndAmount)
+{
+  IGraphics& g = Open();
+  IVTWKnobControl* cutoff = AttachKnob(g, IRECT(800, 60, 854, 140), kParamFilterCutoff, kCtrlTagCutoff);
+  IVTWKnobControl* levelA = AttachKnob(g, IRECT(20, 60, 74, 140), kParamOpALevel, kCtrlTagOpLevel);
+  const int s3 = 2 * kParamsPerModSlot;
+  SetParam(kParamMod1Source + s3, kModSourceLfo2);
+  SetParam(kParamMod1Destination + s3, kModDestCutoff);
+  SetParam(kParamMod1Amount + s3, -40);
+  EXPECT_NEAR(cutoff->GetModMinSum(), -0.4f, 1e-6);
+  EXPECT_NEAR(cutoff->GetModMaxSum(), 0.4f, 1e-6);
+  SetParam(kParamMod1Source + s3, kModSourceModEnv1);
+  EXPECT_NEAR(cutoff->GetModMinSum(), -0.4f, 1e-6);
+  EXPECT_NEAR(cutoff->GetModMaxSum(), 0.f, 1e-6);
+  SetParam(kParamMod1Amount + s3, 25);
+  EXPECT_NEAR(cutoff->GetModMinSum(), 0.f, 1e-6);
+  EXPECT_NEAR(cutoff->GetModMaxSum(), 0.25f, 1e-6);
+  SetParam(kParamMod1Source + s3, kModSourceNone);
+  EXPECT_FLOAT_EQ(cutoff->GetModMaxSum(), 0.f);
+
+  // Slot 1 moves from A's level to a pitch: no knob shows it any more.
+  SetParam(kParamMod1Source, kModSourceLfo1);
+  SetParam(kParamMod1Amount, 50);
+  SetParam(kParamMod1Destination, kModDestOpALevel);
+  EXPECT_NEAR(levelA->GetModMaxSum(), 0.5f, 1e-6);
+  SetParam(kParamMod1Destination, kModDestOpBPitch);
+  EXPECT_FLOAT_EQ(levelA->GetModMinSum(), 0.f);
+  EXPECT_FLOAT_EQ(levelA->GetModMaxSum(), 0.f);
+  EXPECT_FLOAT_EQ(cutoff->GetModMaxSum(), 0.f);
+}
+
+TEST_F(KorvaEditor, MpeDisablesThePitchBendRangeField)
+{
+  IGraphics& g = Open();
+  auto* field = new IValueMouseDragControl(IRECT(747, 660, 811, 698), 20, "PB RANGE", kParamPitchBendRange, 2,
+                                           false, true, STYLE_VALUE_FIELD, nullptr, EDirection::Vertical, 10);
+  g.AttachControl(field, kCtrlTagPBRange);
+  SetParam(kParamMpe, 1);
+  EXPECT_TRUE(field->IsDisabled());
+  SetParam(kParamMpe, 0);
+  EXPECT_FALSE(field->IsDisabled());
+}
+
+// The LFO and delay sections as far as the reactions need them: two tab strips with their pages
+// and the two knobs of each rate or time.
+struct SyncSections
+{
+  ITabStripControl2* lfoTabs;
+  ITabStripControl2* delayTabs;
+  std::map<int, IControl*> knobs;
+};
+
+SyncSections AttachSyncSections(IGraphics& g)
+{
+  SyncSections s;
+  auto page = [&](std::initializer_list<int> params)
+  {
+    auto* p = new TabPage;
+    for (int param : params)
+    {
+      auto* knob = new IVKnobControl(IRECT(0, 0, 40, 40), param);
+      g.AttachControl(knob);
+      p->Add(knob);
+      s.knobs[param] = knob;
+    }
+    return p;
+  };
+  s.lfoTabs = new ITabStripControl2(IRECT(12, 337, 190, 358));
+  s.lfoTabs->AddTab(page({kParamLfo1Rate, kParamLfo1RateSynced}), ISVG(), ISVG(), IRECT(135, 338, 161, 365));
+  s.lfoTabs->AddTab(page({kParamLfo2Rate, kParamLfo2RateSynced}), ISVG(), ISVG(), IRECT(162, 338, 188, 365));
+  g.AttachControl(s.lfoTabs, kCtrlTagLfoTabs);
+  s.delayTabs = new ITabStripControl2(IRECT(484, 502, 710, 523));
+  s.delayTabs->AddTab(page({kParamDelayTime, kParamDelayTimeSynced}), ISVG(), ISVG(), IRECT(635, 505, 671, 520));
+  s.delayTabs->AddTab(page({kParamReverbReflection}), ISVG(), ISVG(), IRECT(672, 505, 708, 520));
+  g.AttachControl(s.delayTabs, kCtrlTagDelayReverbTabs);
+  return s;
+}
+
+TEST_F(KorvaEditor, RefreshShowsTheFirstTabsWithTheKnobsTheSyncSwitchesChoose)
+{
+  IGraphics& g = Open();
+  SyncSections s = AttachSyncSections(g);
+  s.lfoTabs->SelectTab(1);
+  s.delayTabs->SelectTab(1);
+  // A preset with "LFO 1 Sync" on and "Delay Sync" off.
+  mKorva->GetParam(kParamLfo1Sync)->Set(1);
+  mKorva->GetParam(kParamDelaySync)->Set(0);
+  mKorva->RefreshPatchControls();
+  EXPECT_EQ(s.lfoTabs->GetCurrentTab(), 0);
+  EXPECT_EQ(s.delayTabs->GetCurrentTab(), 0);
+  const std::map<int, bool> hidden = {{kParamLfo1Rate, true},   {kParamLfo1RateSynced, false},
+                                      {kParamLfo2Rate, true},   {kParamLfo2RateSynced, true},
+                                      {kParamDelayTime, false}, {kParamDelayTimeSynced, true},
+                                      {kParamReverbReflection, true}};
+  for (const auto& [param, h] : hidden)
+    EXPECT_EQ(s.knobs[param]->IsHidden(), h) << param;
+
+  // The host switches sync: the shown page swaps its knobs, the hidden page keeps them hidden.
+  SetParam(kParamDelaySync, 1);
+  EXPECT_TRUE(s.knobs[kParamDelayTime]->IsHidden());
+  EXPECT_FALSE(s.knobs[kParamDelayTimeSynced]->IsHidden());
+  SetParam(kParamLfo2Sync, 0);
+  EXPECT_TRUE(s.knobs[kParamLfo2Rate]->IsHidden());
+  EXPECT_TRUE(s.knobs[kParamLfo2RateSynced]->IsHidden());
+  SetParam(kParamLfo1Sync, 0);
+  EXPECT_FALSE(s.knobs[kParamLfo1Rate]->IsHidden());
+  EXPECT_TRUE(s.knobs[kParamLfo1RateSynced]->IsHidden());
+}
+
+TEST_F(KorvaEditor, PreviewShowsAChangeAtOnceWhileTheEngineIsActive)
+{
+  const auto* audio = static_cast<const clap_plugin_audio_ports*>(mPlugin->get_extension(mPlugin, CLAP_EXT_AUDIO_PORTS));
+  ASSERT_NE(audio, nullptr);
+  ASSERT_TRUE(mPlugin->activate(mPlugin, 48000, 32, 256));
+  IGraphics& g = Open();
+  IVTWKnobControl* level = AttachKnob(g, IRECT(20, 60, 74, 140), kParamOpBLevel, kCtrlTagOpLevel + 9);
+  SetParam(kParamFmAmount, 60);
+  // The user raises B's level: the engine takes it at its next block; the picture shows it now.
+  g.OnMouseDown(47, 100, IMouseMod(true));
+  g.OnMouseDrag(47, 40, IMouseMod(true));
+  g.OnMouseUp(47, 40, IMouseMod(true));
+  const double plain = mKorva->GetParam(kParamOpBLevel)->Value();
+  ASSERT_GT(plain, 0.0);
+  (void)level;
+  PatchModel expected;
+  for (int i = 0; i <= kParamFmAmount; ++i)
+    patch_params::SetPatchModelParam(expected, i, mKorva->GetParam(i)->Value());
+  Waveform reference(&expected, 408);
+  reference.Render();
+  const std::vector<double> preview = Preview();
+  for (int i = 0; i < 408; ++i)
+    ASSERT_NEAR(preview[i], reference.Buffer()[i], 1e-3) << i;
+  mKorva->CloseWindow();
+  mPlugin->deactivate(mPlugin);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(KorvaEditor, LayoutDrawsItsSectionsAtBothScales)
+{
+  for (float scale : {1.f, 2.f})
+  {
+    IGraphics& g = Open();
+    g.Resize(1011, 718, scale);
+    SetParam(kParamOpBLevel, 80);
+    SetParam(kParamFmAmount, 40);
+    mKorva->SendMidiMsgFromDelegate(iplug::IMidiMsg(0, 0x90, 60, 100));
+    auto* window = static_cast<HeadlessWindow*>(g.GetWindow());
+    window->RenderAll();
+    const int s = static_cast<int>(scale);
+    EXPECT_EQ(window->GetPixel(700 * s, 20 * s), IColor(255, 35, 35, 35)); // the header bar
+    EXPECT_EQ(window->GetPixel(730 * s, 612 * s), IColor(255, 50, 50, 50)); // the information display
+    EXPECT_EQ(window->GetPixel(590 * s, 370 * s), IColor(255, 30, 30, 30)); // the waveform panel
+    window->WritePNG(testing::TempDir() + "korva-editor-x" + std::to_string(s) + ".png");
+    mKorva->CloseWindow();
+  }
+}
+
+} // namespace
