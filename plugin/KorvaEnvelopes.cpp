@@ -2,11 +2,8 @@
 // hand-over of every change to the engine, envelope files, the six envelope menus and their actions.
 #include <algorithm>
 
-#include "controls/IMessageboxControl.h"
 #include "controls/ITextActionControl.h"
 #include "controls/IVMultistageEnvelopeControl.h"
-#include "editor/ControlStyles.h"
-#include "editor/EditorResources.h"
 #include "editor/EditorTags.h"
 #include "editor/EnvelopeCopyItems.h"
 #include "editor/Palette.h"
@@ -14,6 +11,8 @@
 #include "plugin/Korva.h"
 #include "storage/EnvelopeFile.h"
 #include "storage/PresetPaths.h"
+#include "storage/UserMessage.h"
+#include "storage/Utf8Text.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/IPopupMenu.h"
 
@@ -172,19 +171,11 @@ IPopupMenu* Korva::GetEnvelopeRootMenu(int k) const
 void Korva::ReportEnvelopeError(const std::string& message)
 {
   mLastEnvelopeError = message;
-  if (!mMessageBox || !GetUI()) return;
-  mMessageBox->mKind = IMessageboxControl::kError;
-  mMessageBox->mTitle = "Envelope";
-  mMessageBox->mMessage = message;
-  mMessageBox->Hide(false);
+  ShowMessage({storage::UserMessage::kError, "Envelope", storage::ValidUtf8(message)});
 }
 
 void Korva::LayoutEnvelopeEditors(IGraphics* g)
 {
-  EditorResources::Register();
-  for (const EditorFont& font : EDITOR_FONTS)
-    g->LoadFont(font.id, font.file);
-
   // Menus: a root menu per envelope with its "Envelope Presets" submenu and the copy items.
   for (int k = 0; k < kNumEnvelopes; ++k)
   {
