@@ -22,13 +22,14 @@ int StepsIn(float accumulator, float pixelsPerStep)
 }
 } // namespace
 
-IFloatValueMouseDragControl::IFloatValueMouseDragControl(const IRECT& bounds, float labelHeight, const char* label,
-                                                         int paramIdx, float valueInset, bool valueIsEditable,
-                                                         bool valueInWidget, float cellWidth, const IVStyle& style,
+IFloatValueMouseDragControl::IFloatValueMouseDragControl(const IRECT& bounds, float labelHeight,
+                                                         const char* label, int paramIdx, float valueInset,
+                                                         bool valueIsEditable, bool valueInWidget,
+                                                         float cellWidth, const IVStyle& style,
                                                          IParamHoverFunction hoverFunc, EDirection direction,
                                                          double gearing, int digits, int decimals)
-    : IValueMouseDragControl(bounds, labelHeight, label, paramIdx, valueInset, valueIsEditable, valueInWidget, style,
-                             std::move(hoverFunc), direction, gearing),
+    : IValueMouseDragControl(bounds, labelHeight, label, paramIdx, valueInset, valueIsEditable, valueInWidget,
+                             style, std::move(hoverFunc), direction, gearing),
       mCellWidth(cellWidth > 0.f ? cellWidth : 1.f), mDigits(std::clamp(digits, 1, 16)),
       mDecimals(std::clamp(decimals, 1, 8))
 {

@@ -19,13 +19,14 @@ public:
   void Draw(iplug::igraphics::IGraphics& g, const iplug::igraphics::IControl& owner,
             const iplug::igraphics::IRECT& area, uint64_t key, Paint&& paint)
   {
-    Draw(g, owner, key, [&area] { return area; }, paint);
+    Draw(
+        g, owner, key, [&area] { return area; }, paint);
   }
 
   // As above, with the area found by area() only when the key changes (a text's measured extent).
   template <typename Area, typename Paint>
-  void Draw(iplug::igraphics::IGraphics& g, const iplug::igraphics::IControl& owner, uint64_t key, Area&& area,
-            Paint&& paint)
+  void Draw(iplug::igraphics::IGraphics& g, const iplug::igraphics::IControl& owner, uint64_t key,
+            Area&& area, Paint&& paint)
   {
     if (!mHasArea || key != mKey)
     {

@@ -13,7 +13,8 @@ inline void DrawTextBar(iplug::igraphics::IGraphics& g, const iplug::igraphics::
 }
 
 // What DrawTextBar covers: the bar, and the text where it runs past the bar's ends.
-inline iplug::igraphics::IRECT TextBarArea(const iplug::igraphics::IGraphics& g, const iplug::igraphics::IRECT& bounds,
+inline iplug::igraphics::IRECT TextBarArea(const iplug::igraphics::IGraphics& g,
+                                           const iplug::igraphics::IRECT& bounds,
                                            const iplug::igraphics::IText& style, const char* text)
 {
   if (!text || !*text) return bounds;

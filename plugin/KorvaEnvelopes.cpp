@@ -2,11 +2,8 @@
 // hand-over of every change to the engine, envelope files, the six envelope menus and their actions.
 #include <algorithm>
 
-#include "controls/IMessageboxControl.h"
 #include "controls/ITextActionControl.h"
 #include "controls/IVMultistageEnvelopeControl.h"
-#include "editor/ControlStyles.h"
-#include "editor/EditorResources.h"
 #include "editor/EditorTags.h"
 #include "editor/EnvelopeCopyItems.h"
 #include "editor/Palette.h"
@@ -14,6 +11,8 @@
 #include "plugin/Korva.h"
 #include "storage/EnvelopeFile.h"
 #include "storage/PresetPaths.h"
+#include "storage/UserMessage.h"
+#include "storage/Utf8Text.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/IPopupMenu.h"
 
@@ -22,7 +21,7 @@ using namespace iplug::igraphics;
 namespace
 {
 constexpr int kNumEnvelopes = PatchModel::kNumEnvelopes;
-constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB, kCtrlTagEnvOpC,
+constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB,  kCtrlTagEnvOpC,
                                                           kCtrlTagEnvOpD, kCtrlTagEnvMod1, kCtrlTagEnvMod2};
 const IRECT kOperatorEnvelopeRect(20, 198, 483, 316);
 const IRECT kModEnvelopeRect(511, 200, 991, 317);
@@ -46,7 +45,8 @@ IVMultistageEnvelopeControl* Korva::EnvelopeEditor(int k) const
 {
   IGraphics* g = GetUI();
   if (!g || !IsEnvelope(k)) return nullptr;
-  return dynamic_cast<IVMultistageEnvelopeControl*>(g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
+  return dynamic_cast<IVMultistageEnvelopeControl*>(
+      g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
 }
 
 void Korva::RefreshEnvelopeEditors(std::span<const int> indexes)
@@ -83,8 +83,9 @@ bool Korva::LoadEnvelopeFile(const std::filesystem::path& path, int k)
   if (data) stages = EnvelopeStages::BuildFromDesc(data->mEnvelope, target.mSampleRate);
   if (!stages)
   {
-    ReportEnvelopeError("The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
-                        path.filename().string());
+    ReportEnvelopeError(
+        "The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
+        path.filename().string());
     return false;
   }
   target = *stages;
@@ -110,7 +111,14 @@ bool Korva::SaveEnvelopeAs(int k)
   g->PromptForFile(EFileAction::Save, storage::kEnvelopeFileExtension, mEnvelopesFolder, "",
                    [this, k](const std::string& path)
                    {
-                     if (!path.empty()) SaveEnvelopeToPath(k, path);
+                     if (path.empty()) return;
+                     // The desktop's choosers return the name as typed: without the extension the
+                     // file would never be listed in the menus again.
+                     const std::string suffix = std::string(".") + storage::kEnvelopeFileExtension;
+                     const bool hasSuffix =
+                         path.size() >= suffix.size() &&
+                         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+                     SaveEnvelopeToPath(k, hasSuffix ? path : path + suffix);
                    });
   return true;
 }
@@ -172,19 +180,11 @@ IPopupMenu* Korva::GetEnvelopeRootMenu(int k) const
 void Korva::ReportEnvelopeError(const std::string& message)
 {
   mLastEnvelopeError = message;
-  if (!mMessageBox || !GetUI()) return;
-  mMessageBox->mKind = IMessageboxControl::kError;
-  mMessageBox->mTitle = "Envelope";
-  mMessageBox->mMessage = message;
-  mMessageBox->Hide(false);
+  ShowMessage({storage::UserMessage::kError, "Envelope", storage::ValidUtf8(message)});
 }
 
 void Korva::LayoutEnvelopeEditors(IGraphics* g)
 {
-  EditorResources::Register();
-  for (const EditorFont& font : EDITOR_FONTS)
-    g->LoadFont(font.id, font.file);
-
   // Menus: a root menu per envelope with its "Envelope Presets" submenu and the copy items.
   for (int k = 0; k < kNumEnvelopes; ++k)
   {
@@ -215,11 +215,10 @@ void Korva::LayoutEnvelopeEditors(IGraphics* g)
                                g->LoadSVG((std::string(stem) + "_on_" + word + "26x14.svg").c_str())};
     };
     const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[static_cast<size_t>(k)];
-    auto* editor = new IVMultistageEnvelopeControl(op ? kOperatorEnvelopeRect : kModEnvelopeRect,
-                                                   &mEditEnvelopes[static_cast<size_t>(k)], images("button_sus"),
-                                                   images("button_loop"), c.curve, c.valueText, c.valueBackground,
-                                                   c.labelText, c.labelBackground, c.background, c.grid,
-                                                   c.sustainFrame);
+    auto* editor = new IVMultistageEnvelopeControl(
+        op ? kOperatorEnvelopeRect : kModEnvelopeRect, &mEditEnvelopes[static_cast<size_t>(k)],
+        images("button_sus"), images("button_loop"), c.curve, c.valueText, c.valueBackground, c.labelText,
+        c.labelBackground, c.background, c.grid, c.sustainFrame);
     editor->SetActionFunction([this, k](IControl*) { EnvelopeEdited(k); });
     g->AttachControl(editor, kEnvelopeTags[static_cast<size_t>(k)]);
     editor->Hide(k != 0 && k != 4);

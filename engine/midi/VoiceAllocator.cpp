@@ -119,6 +119,14 @@ VoiceAllocator::VoiceBitsArray VoiceAllocator::VoicesOfZone(uint8_t zone) const
 
 void VoiceAllocator::ProcessEvents(int pieceLength, int64_t sampleTime)
 {
+  HandleEvents(sampleTime);
+  for (RampProcessors& processors : mRampProcessors)
+    for (ControlRampProcessor& processor : processors)
+      processor.Process(pieceLength);
+}
+
+void VoiceAllocator::HandleEvents(int64_t sampleTime)
+{
   while (mReadIndex != mWriteIndex)
   {
     const VoiceInputEvent event = mEventRing[mReadIndex];
@@ -168,10 +176,6 @@ void VoiceAllocator::ProcessEvents(int pieceLength, int64_t sampleTime)
       break;
     }
   }
-
-  for (RampProcessors& processors : mRampProcessors)
-    for (ControlRampProcessor& processor : processors)
-      processor.Process(pieceLength);
 }
 
 void VoiceAllocator::ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,

@@ -33,7 +33,7 @@ constexpr int kWidth = 220;
 constexpr int kHeight = 130;
 constexpr int kKnobTag = 1;
 constexpr int kFieldTag = 2;
-const igraphics::IRECT kKnob(20, 20, 84, 100); // widget centre (52, 47)
+const igraphics::IRECT kKnob(20, 20, 84, 100);   // widget centre (52, 47)
 const igraphics::IRECT kField(120, 30, 187, 69); // value text from x = 122, cells 9 wide
 
 Config WindowConfig()
@@ -56,7 +56,8 @@ Config WindowConfig()
 class KnobPlug final : public IPlugCLAP
 {
 public:
-  explicit KnobPlug(const clap_host* host) : IPlugCLAP(WindowConfig(), InstanceInfo{&PluginDescriptor(), host})
+  explicit KnobPlug(const clap_host* host)
+      : IPlugCLAP(WindowConfig(), InstanceInfo{&PluginDescriptor(), host})
   {
     GetParam(0)->InitDouble("Level", 0.25, 0.0, 1.0, 0.0);
     GetParam(1)->InitDouble("Ratio", 1.0, 0.0, 32.0, 0.0001);
@@ -69,13 +70,13 @@ public:
           for (const EditorFont& font : EDITOR_FONTS)
             g->LoadFont(font.id, font.file);
           g->AttachPanelBackground(COLOR_FRAME_BODY);
-          g->AttachControl(new IVTWKnobControl(kKnob, 27.f, 20.f, 20.f, 4.f, 0, "LEVEL", STYLE_KNOB, nullptr, false,
-                                               false, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, 0,
-                                               4.0, 3.f, true),
+          g->AttachControl(new IVTWKnobControl(kKnob, 27.f, 20.f, 20.f, 4.f, 0, "LEVEL", STYLE_KNOB, nullptr,
+                                               false, false, false, false, -135.f, 135.f, -135.f,
+                                               EDirection::Vertical, 0, 4.0, 3.f, true),
                            kKnobTag);
           g->AttachControl(new IFloatValueMouseDragControl(kField, 20.f, "RATIO", 1, 2.f, true, true, 9.f,
-                                                           STYLE_OP_VALUE_FIELD_A, nullptr, EDirection::Vertical,
-                                                           100.0, 2, 4),
+                                                           STYLE_OP_VALUE_FIELD_A, nullptr,
+                                                           EDirection::Vertical, 100.0, 2, 4),
                            kFieldTag);
         });
   }
@@ -230,8 +231,8 @@ TEST_F(KnobWindow, DigitFieldClickStepsOnceAndDragStepsEveryTenPixels)
   // A press in the upper half steps to 3, then 25 pixels up make two more steps (the last 5 kept).
   Drag(x, y, -25.f, 5);
   g = Flush();
-  EXPECT_EQ(Describe(g), "1:b 1:" + std::to_string(3.0 / 32.0) + " 1:" + std::to_string(4.0 / 32.0) + " 1:" +
-                             std::to_string(5.0 / 32.0) + " 1:e");
+  EXPECT_EQ(Describe(g), "1:b 1:" + std::to_string(3.0 / 32.0) + " 1:" + std::to_string(4.0 / 32.0) +
+                             " 1:" + std::to_string(5.0 / 32.0) + " 1:e");
   EXPECT_DOUBLE_EQ(mPlug->GetParam(1)->Value(), 5.0);
 }
 
@@ -242,13 +243,14 @@ TEST_F(KnobWindow, HostValuesMoveTheControlsWithoutAnEcho)
   EXPECT_TRUE(Flush(in).empty());
   Pump(4);
   EXPECT_DOUBLE_EQ(Control(kKnobTag).GetValue(), 0.8);
-  EXPECT_EQ(static_cast<igraphics::IFloatValueMouseDragControl&>(Control(kFieldTag)).GetDigitText(), "12.5000");
+  EXPECT_EQ(static_cast<igraphics::IFloatValueMouseDragControl&>(Control(kFieldTag)).GetDigitText(),
+            "12.5000");
   EXPECT_TRUE(Flush().empty()) << "nothing goes back to the host";
 
   // The window shows the knob's new value: its arc reaches past 12 o'clock, to 81 degrees.
   const std::string png = testing::TempDir() + "knob-window.png";
-  ASSERT_TRUE(CaptureToPng(mDisplay, mChild, static_cast<int>(kWidth * kScale), static_cast<int>(kHeight * kScale),
-                           png));
+  ASSERT_TRUE(CaptureToPng(mDisplay, mChild, static_cast<int>(kWidth * kScale),
+                           static_cast<int>(kHeight * kScale), png));
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
   std::remove(png.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
