@@ -199,6 +199,9 @@ private:
   void EnvelopeEdited(int k);
   iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
   void ReportEnvelopeError(const std::string& message);
+  // After the initial patch, in the open editor: the link switch off; the operator, modulation
+  // envelope and modulation matrix tab strips on their first page.
+  void ShowInitialPages();
   // In the open editor's message box; nothing while the editor is closed.
   void ShowMessage(const storage::UserMessage& message);
 

@@ -2,13 +2,14 @@
 // hand-over of every change to the engine, envelope files, the six envelope menus and their actions.
 #include <algorithm>
 
-#include "controls/IMessageboxControl.h"
 #include "controls/IVMultistageEnvelopeControl.h"
 #include "editor/EditorTags.h"
 #include "editor/EnvelopeCopyItems.h"
 #include "plugin/Korva.h"
 #include "storage/EnvelopeFile.h"
 #include "storage/PresetPaths.h"
+#include "storage/UserMessage.h"
+#include "storage/Utf8Text.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/IPopupMenu.h"
 
@@ -17,7 +18,7 @@ using namespace iplug::igraphics;
 namespace
 {
 constexpr int kNumEnvelopes = PatchModel::kNumEnvelopes;
-constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB, kCtrlTagEnvOpC,
+constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB,  kCtrlTagEnvOpC,
                                                           kCtrlTagEnvOpD, kCtrlTagEnvMod1, kCtrlTagEnvMod2};
 
 bool IsEnvelope(int k)
@@ -37,7 +38,8 @@ IVMultistageEnvelopeControl* Korva::EnvelopeEditor(int k) const
 {
   IGraphics* g = GetUI();
   if (!g || !IsEnvelope(k)) return nullptr;
-  return dynamic_cast<IVMultistageEnvelopeControl*>(g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
+  return dynamic_cast<IVMultistageEnvelopeControl*>(
+      g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
 }
 
 void Korva::RefreshEnvelopeEditors(std::span<const int> indexes)
@@ -74,8 +76,9 @@ bool Korva::LoadEnvelopeFile(const std::filesystem::path& path, int k)
   if (data) stages = EnvelopeStages::BuildFromDesc(data->mEnvelope, target.mSampleRate);
   if (!stages)
   {
-    ReportEnvelopeError("The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
-                        path.filename().string());
+    ReportEnvelopeError(
+        "The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
+        path.filename().string());
     return false;
   }
   target = *stages;
@@ -101,7 +104,14 @@ bool Korva::SaveEnvelopeAs(int k)
   g->PromptForFile(EFileAction::Save, storage::kEnvelopeFileExtension, mEnvelopesFolder, "",
                    [this, k](const std::string& path)
                    {
-                     if (!path.empty()) SaveEnvelopeToPath(k, path);
+                     if (path.empty()) return;
+                     // The desktop's choosers return the name as typed: without the extension the
+                     // file would never be listed in the menus again.
+                     const std::string suffix = std::string(".") + storage::kEnvelopeFileExtension;
+                     const bool hasSuffix =
+                         path.size() >= suffix.size() &&
+                         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+                     SaveEnvelopeToPath(k, hasSuffix ? path : path + suffix);
                    });
   return true;
 }
@@ -163,11 +173,7 @@ IPopupMenu* Korva::GetEnvelopeRootMenu(int k) const
 void Korva::ReportEnvelopeError(const std::string& message)
 {
   mLastEnvelopeError = message;
-  if (!mMessageBox || !GetUI()) return;
-  mMessageBox->mKind = IMessageboxControl::kError;
-  mMessageBox->mTitle = "Envelope";
-  mMessageBox->mMessage = message;
-  mMessageBox->Hide(false);
+  ShowMessage({storage::UserMessage::kError, "Envelope", storage::ValidUtf8(message)});
 }
 
 EnvelopeStages* Korva::EditedEnvelope(int k)
