@@ -347,6 +347,7 @@ void MidiSynth::SetChannelRanges(int first, int last, uint8_t range)
 
 void MidiSynth::SetMPEZones(int channel, int memberChannels)
 {
+  const bool wasMPEMode = mMPEMode;
   const int size = memberChannels <= 0 ? 0 : std::min(memberChannels, kNumChannels - 1) + 1;
   if (channel == kLowerZoneMaster)
   {
@@ -377,6 +378,18 @@ void MidiSynth::SetMPEZones(int channel, int memberChannels)
       mChannelStates[kUpperZoneMaster].mPitchBendRange = kMPEMasterRange;
       SetChannelRanges(kNumChannels - mMPEUpperZoneChannels, kUpperZoneMaster - 1, kMPEMemberRange);
     }
+  }
+  // MPE mode has no sustain pedal (controller 64 is a plain controller there): a pedal held down
+  // from before could never come up again, and the notes it holds would never end.
+  if (mMPEMode && !wasMPEMode && mVoiceAllocator.IsSustainPedalDown())
+  {
+    VoiceInputEvent pedalUp;
+    pedalUp.mAddress.mZone = kAnyZone;
+    pedalUp.mAddress.mChannel = kAnyChannel;
+    pedalUp.mAddress.mKey = kAnyKey;
+    pedalUp.mAction = kSustainAction;
+    pedalUp.mValue = 0.0f;
+    AddVoiceEvent(pedalUp);
   }
   mDiagnostics.PushMPEZones(mMPEMode, mMPELowerZoneChannels, mMPEUpperZoneChannels);
 }

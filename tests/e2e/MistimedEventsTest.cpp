@@ -1,5 +1,6 @@
 // Events a careless host times badly: past the end of their block, or listed out of time order.
 // Whatever the times, a note released by the host ends, and nothing waits for a later block.
+#include "engine/patch/KorvaParameters.h"
 #include "tests/e2e/KorvaFixture.h"
 
 #include <cmath>
@@ -125,7 +126,23 @@ INSTANTIATE_TEST_SUITE_P(
         MistimedCase{"BurstOfOnsThenBurstOfOffs",
                      {{512, BurstOfNotes(true, false)}, {512, BurstOfNotes(false, true)}},
                      true},
-        MistimedCase{"BurstOfOnsAndOffsInOneBlock", {{512, BurstOfNotes(true, true)}}, true}),
+        MistimedCase{"BurstOfOnsAndOffsInOneBlock", {{512, BurstOfNotes(true, true)}}, true},
+        MistimedCase{
+            "UpperMpeZoneRemovedBeforeTheNoteOff",
+            {{512, testhost::InputEvents()
+                       .Midi(0, 0xBF, 101, 0)
+                       .Midi(0, 0xBF, 100, 6)
+                       .Midi(0, 0xBF, 6, 3)
+                       .NoteOn(10, 13, 60, 1.0)},
+             {512, testhost::InputEvents().Midi(0, 0xBF, 101, 0).Midi(0, 0xBF, 100, 6).Midi(0, 0xBF, 6, 0)},
+             {512, testhost::InputEvents().NoteOff(0, 13, 60)}},
+            true},
+        MistimedCase{
+            "PedalHeldWhileMpeTurnsOn",
+            {{512, testhost::InputEvents().Midi(0, 0xB0, 64, 127).NoteOn(10, 1, 60, 1.0)},
+             {512, testhost::InputEvents().ParamValue(0, kParamMpe, 1.0)},
+             {512, testhost::InputEvents().NoteOff(0, 1, 60).Midi(10, 0xB1, 64, 0).Midi(10, 0xB0, 64, 0)}},
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
