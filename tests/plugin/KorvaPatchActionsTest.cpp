@@ -39,7 +39,10 @@ public:
 class FixedChooser : public IFileChooser
 {
 public:
-  explicit FixedChooser(std::string path, std::string* askedExtension) : mPath(std::move(path)), mAsked(askedExtension) {}
+  explicit FixedChooser(std::string path, std::string* askedExtension)
+      : mPath(std::move(path)), mAsked(askedExtension)
+  {
+  }
   void Choose(EFileAction, const std::string& extension, const std::string&, const std::string&,
               DoneFunction done) override
   {
@@ -173,8 +176,9 @@ TEST_F(KorvaPatchActions, ImportedBankIsListedAndItsPresetsLoadTheConvertedValue
   EXPECT_FALSE(box->IsHidden());
   EXPECT_EQ(box->mKind, 0);
   EXPECT_EQ(box->mTitle, "Sysex Import");
-  EXPECT_EQ(box->mMessage, "The sysex file has been imported.\nThe imported presets can be found in the 'Brass' "
-                           "folder in the preset browser.");
+  EXPECT_EQ(box->mMessage,
+            "The sysex file has been imported.\nThe imported presets can be found in the 'Brass' "
+            "folder in the preset browser.");
   box->Hide(true);
   EXPECT_EQ(mKorva->GetPresetIndex(), indexBefore) << "the patch did not change";
   EXPECT_EQ(mKorva->GetPresetName(), "");
@@ -203,8 +207,9 @@ TEST_F(KorvaPatchActions, ImportedBankIsListedAndItsPresetsLoadTheConvertedValue
   const fs::path junk = WriteBank("junk.syx", sysex_test::Bytes(100, 0x42));
   const storage::UserMessage refused = mKorva->ImportSysexBank(junk.string());
   EXPECT_EQ(refused.mKind, 3);
-  EXPECT_EQ(refused.mText, "The sysex file format was not recognized.\nPlease provide a DX21, DX100, V50 or TX81z "
-                           "compatible sysex bank file.");
+  EXPECT_EQ(refused.mText,
+            "The sysex file format was not recognized.\nPlease provide a DX21, DX100, V50 or TX81z "
+            "compatible sysex bank file.");
   EXPECT_FALSE(box->IsHidden());
   EXPECT_EQ(box->mKind, 3);
   EXPECT_EQ(box->mMessage, refused.mText);
