@@ -46,8 +46,9 @@ struct EnvelopeBenchEditor
     control = new IVMultistageEnvelopeControl(
         IRECT(20, 198, 483, 316), &envelope,
         {g.LoadSVG("button_sus_off_yellow_26x14.svg"), g.LoadSVG("button_sus_on_yellow_26x14.svg")},
-        {g.LoadSVG("button_loop_off_yellow_26x14.svg"), g.LoadSVG("button_loop_on_yellow_26x14.svg")}, c.curve,
-        c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
+        {g.LoadSVG("button_loop_off_yellow_26x14.svg"), g.LoadSVG("button_loop_on_yellow_26x14.svg")},
+        c.curve, c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid,
+        c.sustainFrame);
     g.AttachControl(control, 10);
     control->RebuildAndFit();
   }

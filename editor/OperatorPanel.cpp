@@ -52,17 +52,19 @@ void BuildOperatorPanel(IGraphics& g, TabPage& page, int paramBase, int tagBase,
   };
   auto knob = [&](const IRECT& r, int field, const char* label, bool bipolar, bool modulated, int tag)
   {
-    auto* k = new IVTWKnobControl(r, kKnobRadius, kKnobLabelHeight, kKnobValueHeight, kKnobGap, paramBase + field,
-                                  label, knobStyle, hover, bipolar, false, false, false, -135.f, 135.f, -135.f,
-                                  EDirection::Vertical, 0, kKnobGearing, kKnobArcThickness, true);
+    auto* k =
+        new IVTWKnobControl(r, kKnobRadius, kKnobLabelHeight, kKnobValueHeight, kKnobGap, paramBase + field,
+                            label, knobStyle, hover, bipolar, false, false, false, -135.f, 135.f, -135.f,
+                            EDirection::Vertical, 0, kKnobGearing, kKnobArcThickness, true);
     if (modulated) k->SetNumModSlots(kModSlots);
     onPage(k, tagBase + tag);
   };
-  auto field = [&](const IRECT& r, const char* label, int offset, double gearing, int digits, int decimals, int tag)
+  auto field =
+      [&](const IRECT& r, const char* label, int offset, double gearing, int digits, int decimals, int tag)
   {
-    onPage(new IFloatValueMouseDragControl(r, kFieldLabelHeight, label, paramBase + offset, kFieldInset, true, true,
-                                           kFieldCellWidth, valueFieldStyle, hover, EDirection::Vertical, gearing,
-                                           digits, decimals),
+    onPage(new IFloatValueMouseDragControl(r, kFieldLabelHeight, label, paramBase + offset, kFieldInset, true,
+                                           true, kFieldCellWidth, valueFieldStyle, hover,
+                                           EDirection::Vertical, gearing, digits, decimals),
            tagBase + tag);
   };
 
@@ -72,7 +74,8 @@ void BuildOperatorPanel(IGraphics& g, TabPage& page, int paramBase, int tagBase,
       waveform->AddPicture(picture);
     onPage(waveform, tagBase + kCtrlTagOpWaveform);
   }
-  onPage(new ITWSVGSwitchControl(kInverseRect, inverseImages, paramBase + 1, hover), tagBase + kCtrlTagOpInverse);
+  onPage(new ITWSVGSwitchControl(kInverseRect, inverseImages, paramBase + 1, hover),
+         tagBase + kCtrlTagOpInverse);
   field(kRatioRect, "RATIO", 2, 100.0, 2, 4, kCtrlTagOpRatio);
   field(kOffsetRect, "OFFSET", 3, 1000.0, 4, 2, kCtrlTagOpOffset);
   knob(kPhaseRect, 4, "PHASE", false, true, kCtrlTagOpPhase);

@@ -19,8 +19,9 @@ struct TabPage;
 // LEVEL knobs, the "ENVELOPE" caption (shared by every page, so not on it) and the envelope editor
 // (given). paramBase is the operator's first parameter (8 k), tagBase its tag offset (9 k). The
 // context owns every control; each gets its own copy of the hover function.
-void BuildOperatorPanel(iplug::igraphics::IGraphics& g, iplug::igraphics::TabPage& page, int paramBase, int tagBase,
-                        const iplug::igraphics::IVStyle& knobStyle, const iplug::igraphics::IVStyle& valueFieldStyle,
+void BuildOperatorPanel(iplug::igraphics::IGraphics& g, iplug::igraphics::TabPage& page, int paramBase,
+                        int tagBase, const iplug::igraphics::IVStyle& knobStyle,
+                        const iplug::igraphics::IVStyle& valueFieldStyle,
                         iplug::igraphics::IDropdownPanelControl* waveform,
                         iplug::igraphics::IVMultistageEnvelopeControl* envelope,
                         const std::vector<iplug::igraphics::ISVG>& waveformPictures,

@@ -85,11 +85,13 @@ template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
   else
     std::vector<T>(smoothSize, T(0)).swap(mSmoothBuffer);
   mBlockSize = blockSize;
+  mRowsHoldSettledStates = false;
   for (int c = 0; c < kNumSmoothRows; ++c)
     mSmoothRows[static_cast<size_t>(c)] =
         mSmoothBuffer.data() + static_cast<size_t>(c) * static_cast<size_t>(blockSize);
   // Nothing sounded since: the smoothed values start where they stand, with no glide from old ones.
   mSmoother.SetState(mSmoothTargets);
+  mRowsHoldSettledStates = false;
   mActive = true;
 }
 
@@ -101,6 +103,7 @@ template <typename T> void KorvaDSP<T>::ResetOnAudioThread()
   // At the rate it runs at, the chain's reset only clears its lines.
   mChain.Reset(mSampleRate, mEffects);
   mSmoother.SetState(mSmoothTargets);
+  mRowsHoldSettledStates = false;
 }
 
 template <typename T> void KorvaDSP<T>::AcquireTablesForRate(int rate)
@@ -143,7 +146,19 @@ template <typename T> void KorvaDSP<T>::ProcessBlock(T** outputs, int nOutputs, 
 
 template <typename T> void KorvaDSP<T>::RenderPiece(T** outputs, int nOutputs, int nFrames)
 {
-  mSmoother.ProcessBlock(mSmoothTargets, mSmoothRows.data(), nFrames);
+  // A settled smoother only repeats its states: the rows already holding them are left alone.
+  if (!mSmoother.Settled(mSmoothTargets))
+  {
+    mSmoother.ProcessBlock(mSmoothTargets, mSmoothRows.data(), nFrames);
+    mRowsHoldSettledStates = false;
+  }
+  else if (!mRowsHoldSettledStates)
+  {
+    for (int c = 0; c < kNumSmoothRows; ++c)
+      std::fill(mSmoothRows[static_cast<size_t>(c)], mSmoothRows[static_cast<size_t>(c)] + mBlockSize,
+                mSmoother.State(c));
+    mRowsHoldSettledStates = true;
+  }
   mSynth.ProcessBlock(mSmoothRows.data(), outputs, kNumSmoothRows, nOutputs, nFrames);
   RunGlobalChain(outputs, nOutputs, nFrames);
 }

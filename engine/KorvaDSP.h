@@ -168,6 +168,7 @@ private:
   std::array<T*, kNumSmoothRows> mSmoothRows{};
   LogParamSmooth<T, kNumSmoothRows> mSmoother;
   std::array<T, kNumSmoothRows> mSmoothTargets{};
+  bool mRowsHoldSettledStates = false; // every row holds the settled smoother's state over mBlockSize
 
   EngineCommandQueue mCommands;
   bool mActive = false;      // main thread only: changes are queued while true

@@ -21,7 +21,7 @@ using namespace iplug::igraphics;
 namespace
 {
 constexpr int kNumEnvelopes = PatchModel::kNumEnvelopes;
-constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB, kCtrlTagEnvOpC,
+constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB,  kCtrlTagEnvOpC,
                                                           kCtrlTagEnvOpD, kCtrlTagEnvMod1, kCtrlTagEnvMod2};
 const IRECT kOperatorEnvelopeRect(20, 198, 483, 316);
 const IRECT kModEnvelopeRect(511, 200, 991, 317);
@@ -45,7 +45,8 @@ IVMultistageEnvelopeControl* Korva::EnvelopeEditor(int k) const
 {
   IGraphics* g = GetUI();
   if (!g || !IsEnvelope(k)) return nullptr;
-  return dynamic_cast<IVMultistageEnvelopeControl*>(g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
+  return dynamic_cast<IVMultistageEnvelopeControl*>(
+      g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
 }
 
 void Korva::RefreshEnvelopeEditors(std::span<const int> indexes)
@@ -82,8 +83,9 @@ bool Korva::LoadEnvelopeFile(const std::filesystem::path& path, int k)
   if (data) stages = EnvelopeStages::BuildFromDesc(data->mEnvelope, target.mSampleRate);
   if (!stages)
   {
-    ReportEnvelopeError("The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
-                        path.filename().string());
+    ReportEnvelopeError(
+        "The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
+        path.filename().string());
     return false;
   }
   target = *stages;
@@ -109,7 +111,14 @@ bool Korva::SaveEnvelopeAs(int k)
   g->PromptForFile(EFileAction::Save, storage::kEnvelopeFileExtension, mEnvelopesFolder, "",
                    [this, k](const std::string& path)
                    {
-                     if (!path.empty()) SaveEnvelopeToPath(k, path);
+                     if (path.empty()) return;
+                     // The desktop's choosers return the name as typed: without the extension the
+                     // file would never be listed in the menus again.
+                     const std::string suffix = std::string(".") + storage::kEnvelopeFileExtension;
+                     const bool hasSuffix =
+                         path.size() >= suffix.size() &&
+                         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+                     SaveEnvelopeToPath(k, hasSuffix ? path : path + suffix);
                    });
   return true;
 }
@@ -206,11 +215,10 @@ void Korva::LayoutEnvelopeEditors(IGraphics* g)
                                g->LoadSVG((std::string(stem) + "_on_" + word + "26x14.svg").c_str())};
     };
     const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[static_cast<size_t>(k)];
-    auto* editor = new IVMultistageEnvelopeControl(op ? kOperatorEnvelopeRect : kModEnvelopeRect,
-                                                   &mEditEnvelopes[static_cast<size_t>(k)], images("button_sus"),
-                                                   images("button_loop"), c.curve, c.valueText, c.valueBackground,
-                                                   c.labelText, c.labelBackground, c.background, c.grid,
-                                                   c.sustainFrame);
+    auto* editor = new IVMultistageEnvelopeControl(
+        op ? kOperatorEnvelopeRect : kModEnvelopeRect, &mEditEnvelopes[static_cast<size_t>(k)],
+        images("button_sus"), images("button_loop"), c.curve, c.valueText, c.valueBackground, c.labelText,
+        c.labelBackground, c.background, c.grid, c.sustainFrame);
     editor->SetActionFunction([this, k](IControl*) { EnvelopeEdited(k); });
     g->AttachControl(editor, kEnvelopeTags[static_cast<size_t>(k)]);
     editor->Hide(k != 0 && k != 4);

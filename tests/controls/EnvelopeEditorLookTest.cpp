@@ -35,9 +35,10 @@ struct Look
     envelope.mLoop = true;
     const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[0];
     control = new IVMultistageEnvelopeControl(
-        kEditorRect, &envelope, {svg("button_sus_off_yellow_26x14.svg"), svg("button_sus_on_yellow_26x14.svg")},
-        {svg("button_loop_off_yellow_26x14.svg"), svg("button_loop_on_yellow_26x14.svg")}, c.curve, c.valueText,
-        c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
+        kEditorRect, &envelope,
+        {svg("button_sus_off_yellow_26x14.svg"), svg("button_sus_on_yellow_26x14.svg")},
+        {svg("button_loop_off_yellow_26x14.svg"), svg("button_loop_on_yellow_26x14.svg")}, c.curve,
+        c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
     ed.g().AttachControl(control);
     ed.window->RenderAll();
   }
@@ -53,7 +54,8 @@ struct Look
 
 bool Near(const IColor& a, const IColor& b, int tolerance = 6)
 {
-  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
+         std::abs(a.B - b.B) <= tolerance;
 }
 } // namespace
 

@@ -10,8 +10,9 @@ namespace
 {
 ISVG Square(const char* name, const char* colour)
 {
-  const std::string svg = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect )") +
-                          R"(width="10" height="10" fill=")" + colour + R"("/></svg>)";
+  const std::string svg =
+      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect )") +
+      R"(width="10" height="10" fill=")" + colour + R"("/></svg>)";
   return SVGCache::LoadFromBytes(name, svg.data(), svg.size());
 }
 } // namespace
@@ -19,16 +20,18 @@ ISVG Square(const char* name, const char* colour)
 TEST(SvgSwitch, StepsAndWrapsOnEveryPress)
 {
   HeadlessEditor ed;
-  const int onOff = ed.delegate.AddParam(std::make_unique<FakeParam>("Inverse", 0, 1, 0, 1, std::vector<std::string>{},
-                                                                     IParamInfo::kKindBool));
+  const int onOff = ed.delegate.AddParam(
+      std::make_unique<FakeParam>("Inverse", 0, 1, 0, 1, std::vector<std::string>{}, IParamInfo::kKindBool));
   std::vector<int> hovered;
   int actions = 0;
-  auto* two = new ITWSVGSwitchControl({10, 10, 30, 24}, {Square("sw_off", "#000"), Square("sw_on", "#fff")}, onOff,
-                                      [&](int p) { hovered.push_back(p); }, [&](IControl*) { ++actions; });
+  auto* two = new ITWSVGSwitchControl(
+      {10, 10, 30, 24}, {Square("sw_off", "#000"), Square("sw_on", "#fff")}, onOff,
+      [&](int p) { hovered.push_back(p); }, [&](IControl*) { ++actions; });
   // Four states from the images alone: no parameter behind it.
   auto* four = new ITWSVGSwitchControl(
-      {40, 10, 60, 30}, {Square("s0", "#f00"), Square("s1", "#0f0"), Square("s2", "#00f"), Square("s3", "#ff0")},
-      kNoParameter, nullptr);
+      {40, 10, 60, 30},
+      {Square("s0", "#f00"), Square("s1", "#0f0"), Square("s2", "#00f"), Square("s3", "#ff0")}, kNoParameter,
+      nullptr);
   ed.g().AttachControl(two);
   ed.g().AttachControl(four);
 
@@ -40,7 +43,8 @@ TEST(SvgSwitch, StepsAndWrapsOnEveryPress)
     EXPECT_EQ(two->GetValue(), v);
   }
   EXPECT_EQ(actions, 3);
-  EXPECT_NE(std::find(ed.delegate.mCalls.begin(), ed.delegate.mCalls.end(), "value 0 1"), ed.delegate.mCalls.end());
+  EXPECT_NE(std::find(ed.delegate.mCalls.begin(), ed.delegate.mCalls.end(), "value 0 1"),
+            ed.delegate.mCalls.end());
 
   for (double v : {1.0 / 3, 2.0 / 3, 1.0, 0.0, 1.0 / 3})
   {

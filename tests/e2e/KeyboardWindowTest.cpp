@@ -1,6 +1,6 @@
 // The on-screen keyboard and the wheels in a real X window: XTest presses, drags and releases reach
-// the plug-in as MIDI, which it plays and echoes to the host's MIDI output; closing the editor while
-// a key is held ends the note.
+// the plug-in as MIDI, which it plays and echoes to the host's MIDI output; the host hiding its
+// window mid-drag and closing the editor while a key is held each end the note.
 #include "tests/e2e/KorvaFixture.h"
 
 #include <cairo.h>
@@ -200,6 +200,20 @@ TEST_F(KeyboardWindow, KeysAndWheelsPlayThroughThePluginAndClosingReleasesTheHel
   EXPECT_EQ(mod[0].status, 0xB0);
   EXPECT_EQ(mod[0].data1, 1);
   EXPECT_NEAR(mod[0].data2, 63, 1);
+
+  // A key held when the host hides its window without telling the editor: the server ends the
+  // drag, the release never comes to the editor, and the note ends with the drag.
+  MoveTo(WhiteKeyCentre(23), 690);
+  Button(true);
+  Pump(3);
+  ASSERT_EQ(Block(), (std::vector<Midi>{{0x90, 64, static_cast<int>((690.f - 631.f) / (75.f * 0.95f) * 127.f)}}));
+  XUnmapWindow(mDisplay, mParent);
+  Pump(3);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0x80, 64, 0}}));
+  Button(false);
+  XMapWindow(mDisplay, mParent);
+  Pump(3);
+  EXPECT_TRUE(Block().empty());
 
   // A key held while the host closes the editor: the note ends.
   MoveTo(c3, 650);

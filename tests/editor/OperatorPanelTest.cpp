@@ -53,24 +53,24 @@ struct PanelEditor
     g.AttachPanelBackground(COLOR_FRAME_BODY);
     const std::string word = OPERATOR_COLOR_WORDS[kOp];
     const IParamHoverFunction hover = [this](int param) { mHovered.push_back(param); };
-    auto* dropdown = new IDropdownPanelControl(IRECT(20, 71, 120, 151), 8 * kOp, hover, TEXT_LABEL,
-                                               "WAVEFORM      ", 20, COLOR_FIELD_BG, TEXT_DROPDOWN,
-                                               COLOR_CONTROL_BG, 80, 30, 8);
+    auto* dropdown =
+        new IDropdownPanelControl(IRECT(20, 71, 120, 151), 8 * kOp, hover, TEXT_LABEL, "WAVEFORM      ", 20,
+                                  COLOR_FIELD_BG, TEXT_DROPDOWN, COLOR_CONTROL_BG, 80, 30, 8);
     std::vector<ISVG> pictures;
     for (const char* inv : {"", "_inv"})
-      for (const char* shape : {"sine", "saw", "square", "tri", "tx2", "tx3", "tx4", "tx5", "tx6", "tx7", "tx8",
-                                "tx9", "tx10", "tx11", "tx12"})
-        pictures.push_back(g.LoadSVG(("wave_" + std::string(shape) + "_" + word + inv + "_80x30.svg").c_str()));
+      for (const char* shape : {"sine", "saw", "square", "tri", "tx2", "tx3", "tx4", "tx5", "tx6", "tx7",
+                                "tx8", "tx9", "tx10", "tx11", "tx12"})
+        pictures.push_back(
+            g.LoadSVG(("wave_" + std::string(shape) + "_" + word + inv + "_80x30.svg").c_str()));
     const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[kOp];
     auto images = [&](const std::string& stem)
     {
       return std::vector<ISVG>{g.LoadSVG((stem + "_off_" + word + "_26x14.svg").c_str()),
                                g.LoadSVG((stem + "_on_" + word + "_26x14.svg").c_str())};
     };
-    auto* envelope = new IVMultistageEnvelopeControl(IRECT(20, 198, 483, 316), &mEnvelope, images("button_sus"),
-                                                     images("button_loop"), c.curve, c.valueText,
-                                                     c.valueBackground, c.labelText, c.labelBackground,
-                                                     c.background, c.grid, c.sustainFrame);
+    auto* envelope = new IVMultistageEnvelopeControl(
+        IRECT(20, 198, 483, 316), &mEnvelope, images("button_sus"), images("button_loop"), c.curve,
+        c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
     const std::vector<ISVG> inverse = {g.LoadSVG(("button_inv_off_" + word + "_20x14.svg").c_str()),
                                        g.LoadSVG(("button_inv_on_" + word + "_20x14.svg").c_str())};
     BuildOperatorPanel(g, mPage, 8 * kOp, kCtrlTagOpBase[kOp], *STYLE_OP_KNOBS[kOp], STYLE_OP_VALUE_FIELD_C,
@@ -91,10 +91,10 @@ TEST(OperatorPanel, EveryControlOfOperatorCStandsUnderItsTagWithItsParameter)
   PanelEditor editor(1.f);
   IGraphics& g = *editor.GetUI();
   const std::vector<std::tuple<int, int, IRECT>> rows = {
-      {20, 16, IRECT(20, 71, 120, 151)},   {21, 17, IRECT(98, 74, 118, 94)},
-      {22, 18, IRECT(128, 71, 195, 110)},  {23, 19, IRECT(128, 112, 195, 151)},
-      {24, 20, IRECT(203, 71, 267, 151)},  {25, 21, IRECT(275, 71, 339, 151)},
-      {26, 22, IRECT(347, 71, 411, 151)},  {27, 23, IRECT(419, 71, 483, 151)},
+      {20, 16, IRECT(20, 71, 120, 151)},  {21, 17, IRECT(98, 74, 118, 94)},
+      {22, 18, IRECT(128, 71, 195, 110)}, {23, 19, IRECT(128, 112, 195, 151)},
+      {24, 20, IRECT(203, 71, 267, 151)}, {25, 21, IRECT(275, 71, 339, 151)},
+      {26, 22, IRECT(347, 71, 411, 151)}, {27, 23, IRECT(419, 71, 483, 151)},
       {28, -1, IRECT(20, 198, 483, 316)},
   };
   for (const auto& [tag, param, rect] : rows)
@@ -149,6 +149,7 @@ TEST(OperatorPanel, DrawnAtBothScales)
     // The caption's ground is the field colour, not the style's own.
     const IColor ground = editor.Window().GetPixel(static_cast<int>(25 * s), static_cast<int>(172 * s));
     EXPECT_EQ(ground, COLOR_FIELD_BG) << int(ground.R);
-    EXPECT_TRUE(editor.Window().WritePNG(PictureFolder() + "operator-panel-" + std::to_string(static_cast<int>(scale)) + "x.png"));
+    EXPECT_TRUE(editor.Window().WritePNG(PictureFolder() + "operator-panel-" +
+                                         std::to_string(static_cast<int>(scale)) + "x.png"));
   }
 }

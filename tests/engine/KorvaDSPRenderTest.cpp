@@ -276,3 +276,39 @@ TEST(KorvaDSPRender, GainAndLevelChangesGlideThroughTheSmoother)
     EXPECT_GT(compared, 200);
   }
 }
+
+// A settled smoother leaves its rows alone: the output gain still follows every change, through
+// the glide and after it settles again, and after a reset to another block size.
+TEST(KorvaDSPRender, SettledGainStillFollowsChangesAndResets)
+{
+  EngineRig steady, changed;
+  for (EngineRig* rig : {&steady, &changed})
+    rig->NoteOn(69);
+  const std::vector<double> before = steady.Render(48000);
+  ASSERT_EQ(before, changed.Render(48000));
+
+  changed.Dsp().SetParam(kParamGain, -6.0);
+  const std::vector<double> a = steady.Render(24000), b = changed.Render(24000);
+  const double ratio = std::pow(10.0, -6.0 / 20.0);
+  double peak = 0.0;
+  for (size_t i = 12000; i < a.size(); ++i) // the glide is long over
+  {
+    peak = std::max(peak, std::fabs(a[i]));
+    ASSERT_NEAR(b[i], a[i] * ratio, 1e-12) << i;
+  }
+  ASSERT_GT(peak, 0.1);
+
+  for (EngineRig* rig : {&steady, &changed})
+  {
+    rig->Reset(48000.0, 100);
+    rig->NoteOn(69);
+  }
+  const std::vector<double> c = steady.Render(12000), d = changed.Render(12000);
+  peak = 0.0;
+  for (size_t i = 0; i < c.size(); ++i)
+  {
+    peak = std::max(peak, std::fabs(c[i]));
+    ASSERT_NEAR(d[i], c[i] * ratio, 1e-12) << i;
+  }
+  EXPECT_GT(peak, 0.1);
+}

@@ -4,9 +4,14 @@
 // editor's layout does not have them yet.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "controls/IDropdownPanelControl.h"
 #include "controls/IParamDisplayControl.h"
 #include "controls/ITabStripControl2.h"
+#include "controls/ITextActionControl.h"
+#include "controls/IVTWDiskPresetManagerControl.h"
 #include "controls/IVTWKnobControl.h"
 #include "controls/IValueMouseDragControl.h"
 #include "editor/ControlStyles.h"
@@ -339,6 +344,65 @@ TEST_F(KorvaEditor, LayoutDrawsItsSectionsAtBothScales)
     window->WritePNG(testing::TempDir() + "korva-editor-x" + std::to_string(s) + ".png");
     mKorva->CloseWindow();
   }
+}
+
+} // namespace
+
+namespace
+{
+
+// Presets saved into the data folder: the preset bar lists them and steps through them, and the
+// name and folder of the loaded one show on the bar and the information display.
+TEST(KorvaEditorPresets, PresetBarLoadsPresetsAndTheDisplaysShowTheirNames)
+{
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "korva-editor-presets-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string saved = previous ? previous : "";
+  setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+  const fs::path presets = fs::path(pattern) / "Tallowick" / "Korva" / "Presets";
+  fs::create_directories(presets / "Bank");
+
+  testhost::Host host;
+  auto* korva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), host.ClapHost()});
+  ASSERT_TRUE(korva->clapPlugin()->init(korva->clapPlugin()));
+  korva->SetMakeGraphicsFunction(
+      [korva]
+      {
+        auto* g = new IGraphics(*korva, 1011, 718);
+        g->SetWindow(std::make_unique<HeadlessWindow>());
+        return g;
+      });
+  korva->GetParam(kParamOpARatio)->Set(2);
+  ASSERT_TRUE(korva->SavePreset((presets / "Bank" / "Bell.preset").string()));
+  korva->GetParam(kParamOpARatio)->Set(3);
+  ASSERT_TRUE(korva->SavePreset((presets / "Organ.preset").string()));
+
+  korva->OpenWindow(nullptr);
+  IGraphics& g = *korva->GetUI();
+  auto* name = dynamic_cast<ITextActionControl*>(g.GetControlWithTag(IVTWDiskPresetManagerControl::kNameTag));
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name->GetStr(), "Organ");
+  EXPECT_EQ(korva->GetParamDisplay()->mPresetName, "Organ");
+  EXPECT_EQ(korva->GetParamDisplay()->mPresetFolder, "Presets"); // as saving names it
+
+  // Next from the last preset wraps to the first in browse order: the subfolder's.
+  auto* next = g.GetControlWithTag(IVTWDiskPresetManagerControl::kNextTag);
+  next->OnMouseDown(next->GetRECT().MW(), next->GetRECT().MH(), IMouseMod(true));
+  EXPECT_EQ(korva->GetPresetName(), "Bell");
+  EXPECT_DOUBLE_EQ(korva->GetParam(kParamOpARatio)->Value(), 2.0);
+  EXPECT_STREQ(name->GetStr(), "Bell");
+  EXPECT_EQ(korva->GetParamDisplay()->mPresetName, "Bell");
+  EXPECT_EQ(korva->GetParamDisplay()->mPresetFolder, "Bank");
+
+  korva->CloseWindow();
+  korva->clapPlugin()->destroy(korva->clapPlugin());
+  if (previous)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  fs::remove_all(pattern);
 }
 
 } // namespace

@@ -120,9 +120,10 @@ protected:
   for (int i = 0; i < a.StageCount(); ++i)
     if (a.Stage(i).mStart != b.Stage(i).mStart || a.Stage(i).mEnd != b.Stage(i).mEnd ||
         a.Stage(i).mLength != b.Stage(i).mLength)
-      return ::testing::AssertionFailure() << "stage " << i << ": " << a.Stage(i).mStart << " " << a.Stage(i).mEnd
-                                           << " " << a.Stage(i).mLength << " vs " << b.Stage(i).mStart << " "
-                                           << b.Stage(i).mEnd << " " << b.Stage(i).mLength;
+      return ::testing::AssertionFailure()
+             << "stage " << i << ": " << a.Stage(i).mStart << " " << a.Stage(i).mEnd << " "
+             << a.Stage(i).mLength << " vs " << b.Stage(i).mStart << " " << b.Stage(i).mEnd << " "
+             << b.Stage(i).mLength;
   return ::testing::AssertionSuccess();
 }
 } // namespace
@@ -149,6 +150,13 @@ TEST_F(KorvaEnvelopes, SavedEnvelopeIsListedEverywhereAndLoadsIntoAnyEnvelope)
     EXPECT_EQ(Texts(*mKorva->GetEnvelopeMenu(k)),
               (std::vector<std::string>{"Save current Envelope...", "", "Pluck"}))
         << k;
+
+  // A name typed without the extension gets it, so the file is listed.
+  mAnswer = (mFolder / "Bell").string();
+  Choose(*mKorva->GetEnvelopeMenu(0), "Save current Envelope...");
+  EXPECT_TRUE(fs::exists(mFolder / "Bell.envelope"));
+  EXPECT_EQ(Texts(*mKorva->GetEnvelopeMenu(1)),
+            (std::vector<std::string>{"Save current Envelope...", "", "Bell", "Pluck"}));
 
   // Pluck into modulation envelope 1 through its own menu, and into modulation envelope 2 through the
   // sixth menu.
@@ -195,7 +203,8 @@ TEST_F(KorvaEnvelopes, CopiesAreDeepAndReachOnlyTheirTargets)
 
 TEST_F(KorvaEnvelopes, DamagedFilesChangeNothingAndSaySo)
 {
-  auto write = [&](const char* name, const std::string& text) { std::ofstream(mFolder / name, std::ios::binary) << text; };
+  auto write = [&](const char* name, const std::string& text)
+  { std::ofstream(mFolder / name, std::ios::binary) << text; };
   write("number.envelope",
         R"({"envelope": {"loop": false, "stages": [{"end": 1, "start": 0, "time": 5}], "sustain": 1,)"
         R"( "sustainIndex": 0}, "name": "x", "plugin": "Korva", "version": 66560})");
@@ -205,7 +214,8 @@ TEST_F(KorvaEnvelopes, DamagedFilesChangeNothingAndSaySo)
         R"({"envelope": {"loop": false, "stages": [{"end": 1, "start": 0, "time": 1e999}], "sustain": true,)"
         R"( "sustainIndex": 0}, "name": "x", "plugin": "Korva", "version": 66560})");
   write("truncated.envelope", R"({"envelope": {"loop": false, "stages": [{"end": 1, "st)");
-  static const char kJunk[] = "\x7f" "ELF\x02\x01\x01\0\0\0\0\xff\xfe";
+  static const char kJunk[] = "\x7f"
+                              "ELF\x02\x01\x01\0\0\0\0\xff\xfe";
   write("junk.envelope", std::string(kJunk, sizeof kJunk - 1));
   mAnswer.clear();
   Choose(*mKorva->GetEnvelopeMenu(0), "Save current Envelope..."); // cancelled: the menus are rebuilt by hand

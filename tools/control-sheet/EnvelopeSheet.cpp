@@ -29,7 +29,8 @@ EnvelopeStages& Envelope(int which)
     shaped.mSustain = true;
     shaped.mLoop = true;
     shaped.mSustainIndex = 3;
-    shaped.mStages = {{0.0, 1.0, 60.0}, {1.0, 0.45, 180.0}, {0.45, 0.8, 250.0}, {0.8, 0.3, 400.0}, {0.3, 0.0, 700.0}};
+    shaped.mStages = {
+        {0.0, 1.0, 60.0}, {1.0, 0.45, 180.0}, {0.45, 0.8, 250.0}, {0.8, 0.3, 400.0}, {0.3, 0.0, 700.0}};
     e[1] = *EnvelopeStages::BuildFromDesc(shaped, 48000.f);
     e[2] = e[1];
     shaped.mLoop = false;
@@ -39,7 +40,8 @@ EnvelopeStages& Envelope(int which)
   return envelopes[static_cast<size_t>(which)];
 }
 
-Cell Editor(const char* caption, int which, int colour, std::function<void(IVMultistageEnvelopeControl&)> view)
+Cell Editor(const char* caption, int which, int colour,
+            std::function<void(IVMultistageEnvelopeControl&)> view)
 {
   Cell cell;
   cell.caption = caption;
@@ -51,9 +53,11 @@ Cell Editor(const char* caption, int which, int colour, std::function<void(IVMul
     const std::string word = op ? std::string(OPERATOR_COLOR_WORDS[static_cast<size_t>(colour)]) + "_" : "";
     const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[static_cast<size_t>(colour)];
     return new IVMultistageEnvelopeControl(
-        r, &Envelope(which), {Image("button_sus_off_" + word + "26x14.svg"), Image("button_sus_on_" + word + "26x14.svg")},
-        {Image("button_loop_off_" + word + "26x14.svg"), Image("button_loop_on_" + word + "26x14.svg")}, c.curve,
-        c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
+        r, &Envelope(which),
+        {Image("button_sus_off_" + word + "26x14.svg"), Image("button_sus_on_" + word + "26x14.svg")},
+        {Image("button_loop_off_" + word + "26x14.svg"), Image("button_loop_on_" + word + "26x14.svg")},
+        c.curve, c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid,
+        c.sustainFrame);
   };
   cell.prepare = [view](IControl& control)
   {
@@ -84,10 +88,11 @@ std::vector<Row> EnvelopeRows()
     e.OnMouseUp(plot.MW(), plot.MH(), IMouseMod(true));
   };
   std::vector<Row> rows;
-  rows.push_back({"Envelope editor",
-                  {Editor("default, fitted", 0, 0, nullptr), Editor("sustain and loop, point 2", 1, 1, select(2)),
-                   Editor("zoomed in and scrolled", 2, 2, zoomedIn),
-                   Editor("modulation, sustain point selected", 3, 4, select(3))}});
+  rows.push_back(
+      {"Envelope editor",
+       {Editor("default, fitted", 0, 0, nullptr), Editor("sustain and loop, point 2", 1, 1, select(2)),
+        Editor("zoomed in and scrolled", 2, 2, zoomedIn),
+        Editor("modulation, sustain point selected", 3, 4, select(3))}});
   auto switchCell = [](const char* caption, double value, bool hover)
   {
     Cell cell;
@@ -97,13 +102,16 @@ std::vector<Row> EnvelopeRows()
     cell.hover = hover;
     cell.make = [](const IRECT& r) -> IControl*
     {
-      return new ITWSVGSwitchControl(r, {Image("button_inv_off_yellow_20x14.svg"), Image("button_inv_on_yellow_20x14.svg")},
-                                     kParamOpAInverseWaveform, nullptr);
+      return new ITWSVGSwitchControl(
+          r, {Image("button_inv_off_yellow_20x14.svg"), Image("button_inv_on_yellow_20x14.svg")},
+          kParamOpAInverseWaveform, nullptr);
     };
     cell.prepare = AtValue(value);
     return cell;
   };
-  rows.push_back({"SVG switch", {switchCell("off", 0.0, false), switchCell("on", 1.0, false), switchCell("hovered", 1.0, true)}});
+  rows.push_back(
+      {"SVG switch",
+       {switchCell("off", 0.0, false), switchCell("on", 1.0, false), switchCell("hovered", 1.0, true)}});
   return rows;
 }
 

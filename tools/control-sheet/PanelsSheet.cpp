@@ -139,8 +139,8 @@ std::vector<Row> PanelRows()
                   {ParamDisplay("empty", "", "", "", ""),
                    ParamDisplay("filled, long name", "Electric Piano With A Very Long Name", "DX21 Bank A",
                                 "Operator B Ratio", "1.414")}});
-  rows.push_back({"IVTWDiskPresetManagerControl",
-                  {PresetBar("a preset", "Electric Piano", false), PresetBar("disabled", "Init", true)}});
+  // One bar per editor: its buttons' tags are fixed.
+  rows.push_back({"IVTWDiskPresetManagerControl", {PresetBar("a preset", "Electric Piano", false)}});
   return rows;
 }
 
