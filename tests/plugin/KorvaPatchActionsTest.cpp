@@ -277,16 +277,13 @@ TEST_F(KorvaPatchActions, InitPresetResetsEveryParameterAndEnvelopeAlsoWithOpera
     ASSERT_NE(mKorva->GetParam(i)->Value(), mKorva->GetParam(i)->GetDefault()) << "parameter " << i;
   // The editor on operator B's page with the link switch on.
   IGraphics* ui = mKorva->GetUI();
-  auto* tabs = new ITabStripControl2(IRECT(0, 0, 100, 20));
-  ui->AttachControl(tabs, kCtrlTagOperatorTabs);
-  auto* pageA = new TabPage();
-  auto* pageB = new TabPage();
-  pageA->Add(ui->AttachControl(new ProbeControl(IRECT(0, 30, 10, 40))));
-  pageB->Add(ui->AttachControl(new ProbeControl(IRECT(0, 30, 10, 40))));
-  tabs->AddTab(pageA, ISVG(), ISVG(), IRECT(0, 0, 50, 20));
-  tabs->AddTab(pageB, ISVG(), ISVG(), IRECT(50, 0, 100, 20));
+  auto* tabs = dynamic_cast<ITabStripControl2*>(ui->GetControlWithTag(kCtrlTagOperatorTabs));
+  ASSERT_NE(tabs, nullptr);
+  TabPage* pageA = tabs->GetPage(0);
+  TabPage* pageB = tabs->GetPage(1);
   tabs->SelectTab(1);
-  IControl* linkSwitch = ui->AttachControl(new ProbeControl(IRECT(0, 50, 10, 60)), kCtrlTagOperatorLink);
+  IControl* linkSwitch = ui->GetControlWithTag(kCtrlTagOperatorLink);
+  ASSERT_NE(linkSwitch, nullptr);
   linkSwitch->SetValue(1.0);
   ASSERT_EQ(mKorva->GetParam(kParamLfo1Sync)->GetDefault(), 1.0);
 
