@@ -446,3 +446,90 @@ TEST_F(KorvaWindow, Screenshots)
 }
 
 } // namespace
+
+namespace
+{
+
+// One note held for a tenth of a second, rendered by the plug-in as the host processes it.
+std::vector<double> RenderNote(testhost::Host& host, const clap_plugin* plugin)
+{
+  constexpr uint32_t kFrames = 256;
+  std::vector<double> left(kFrames), right(kFrames), all;
+  double* channels[2] = {left.data(), right.data()};
+  clap_audio_buffer output{};
+  output.data64 = channels;
+  output.channel_count = 2;
+  testhost::Host::AudioScope audio(host);
+  plugin->start_processing(plugin);
+  for (int b = 0; b < 20; ++b)
+  {
+    testhost::InputEvents in;
+    if (b == 0) in.NoteOn(0, 0, 57, 0.9);
+    if (b == 19) in.NoteOff(kFrames - 1, 0, 57);
+    testhost::OutputEvents out{4096};
+    clap_process process{};
+    process.frames_count = kFrames;
+    process.audio_outputs = &output;
+    process.audio_outputs_count = 1;
+    process.in_events = in.List();
+    process.out_events = out.List();
+    plugin->process(plugin, &process);
+    all.insert(all.end(), left.begin(), left.end());
+  }
+  plugin->stop_processing(plugin);
+  plugin->reset(plugin);
+  return all;
+}
+
+TEST_F(KorvaWindow, PresetChosenInThePresetBarChangesTheSoundAndEveryControl)
+{
+  Start();
+  if (IsSkipped() || HasFatalFailure()) return;
+  // Two presets: "A" as the patch starts, "B" a saw through a closed low-pass, an octave down.
+  ASSERT_TRUE(mKorva->SavePreset((mDataFolder / "Presets" / "A.preset").string()));
+  std::map<int, double> a;
+  for (int i = 0; i < kNumParams; ++i)
+    a[i] = mKorva->GetParam(i)->Value();
+  for (const auto& [param, value] : std::vector<std::pair<int, double>>{{kParamOpAWaveform, 1},
+                                                                       {kParamFilterType, 3},
+                                                                       {kParamFilterCutoff, 400},
+                                                                       {kParamTranspose, -12},
+                                                                       {kParamChorusStage1, 1},
+                                                                       {kParamLfo1Sync, 0}})
+    FromHost(param, value);
+  ASSERT_TRUE(mKorva->SavePreset((mDataFolder / "Presets" / "B.preset").string()));
+  ASSERT_EQ(mKorva->GetPresetName(), "B");
+  ASSERT_TRUE(mPlugin->activate(mPlugin, 48000.0, 1, 256));
+  const std::vector<double> soundB = RenderNote(mHost, mPlugin);
+
+  // The preset bar's previous button: "A".
+  Press({-1, 367, 15, false});
+  Pump(3);
+  EXPECT_EQ(mKorva->GetPresetName(), "A");
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    const iplug::IParam* p = mKorva->GetParam(i);
+    EXPECT_DOUBLE_EQ(p->Value(), a[i]) << p->GetName();
+    UI().ForAllControls(
+        [&](iplug::igraphics::IControl& c)
+        {
+          if (c.GetParamIdx() == i) EXPECT_DOUBLE_EQ(c.GetValue(), p->ToNormalized(a[i])) << p->GetName();
+        });
+  }
+  // The rate knob the restored "LFO 1 Sync" chooses is the one shown.
+  EXPECT_FALSE(UI().GetControlWithTag(kCtrlTagLfo1RateSync)->IsHidden());
+  EXPECT_TRUE(UI().GetControlWithTag(kCtrlTagLfo1Rate)->IsHidden());
+
+  const std::vector<double> soundA = RenderNote(mHost, mPlugin);
+  double difference = 0, energyA = 0;
+  for (size_t i = 0; i < soundA.size(); ++i)
+  {
+    difference += (soundA[i] - soundB[i]) * (soundA[i] - soundB[i]);
+    energyA += soundA[i] * soundA[i];
+  }
+  EXPECT_GT(energyA, 0.0);
+  EXPECT_GT(difference, 0.1 * energyA) << "the preset changes the sound";
+  mPlugin->deactivate(mPlugin);
+}
+
+} // namespace
