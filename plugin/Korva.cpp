@@ -182,6 +182,7 @@ void Korva::OnIdle()
   mDSP->SetTempo(GetHostTempo());
   mDSP->FlushPendingChanges();
   mDSP->GetMidiSynth().GetDiagnostics().DrainToStdout();
+  mDesktopOpener.Reap();
 }
 
 namespace iplug

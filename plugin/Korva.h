@@ -6,11 +6,13 @@
 #include <string>
 
 #include "controls/Waveform.h"
+#include "editor/EditorLayoutHost.h"
 #include "engine/KorvaDSP.h"
 #include "engine/patch/KorvaParameters.h"
 #include "engine/midi/MidiInputRouter.h"
 #include "engine/patch/PatchModel.h"
 #include "framework/IPlugCLAP.h"
+#include "platform/os/DesktopOpener.h"
 #include "storage/PresetBrowser.h"
 #include "storage/UserMessage.h"
 #include "toolkit/IPopupMenu.h"
@@ -26,7 +28,7 @@ class IVTWDiskPresetManagerControl;
 
 // The plug-in class: the one object the factory creates for each instance. It builds the patch,
 // the parameters and the engine, and connects the framework's hooks to them.
-class Korva final : public iplug::IPlugCLAP, private MidiInputRouter::IOutput
+class Korva final : public iplug::IPlugCLAP, private MidiInputRouter::IOutput, private EditorLayoutHost
 {
 public:
   static constexpr int kNumVoices = 16;
@@ -61,6 +63,24 @@ public:
   // Main thread. Writes the patch as a preset file (replacing one atomically); false when it could
   // not be written, and then no names change.
   bool SavePreset(const std::string& path);
+  // Main thread. The "Save Preset..." action: the editor's save dialog proposes the preset's name in
+  // the presets folder, then SavePreset writes the chosen path; a failure is shown in the editor.
+  // Does nothing while the editor is closed; a cancelled dialog changes nothing.
+  void SavePresetAs() override;
+  // Writes the UI scale and the keyboard setting into "settings.ini".
+  bool SaveSettings() const;
+  // The "User Manual" item: "Korva Manual.pdf" in the data folder, by the desktop's opener.
+  void OpenManual();
+  // The function of the main menu and its "UI Size" submenu, by the chosen item's tag; the settings
+  // are written after every item.
+  void OnMainMenu(iplug::igraphics::IPopupMenu* menu) override;
+  // The menus of the last editor opening (owned by the plug-in), else null.
+  iplug::igraphics::IPopupMenu* GetMainMenu() const { return mMainMenu.get(); }
+  iplug::igraphics::IPopupMenu* GetUISizeMenu() const { return mUISizeMenu; }
+  // The number of controls the header leaves before the patch controls.
+  int GetFirstPatchControlIdx() const { return mFirstPatchControlIdx; }
+  const std::string& GetManualPath() const { return mManualPath; }
+  os::DesktopOpener& GetDesktopOpener() { return mDesktopOpener; }
 
   // Main thread. The "Init Preset" action: every parameter at its default, the six envelopes at
   // their default shapes, operator link off, the names "Init" and the index -1. The engine takes it
@@ -154,13 +174,27 @@ private:
 
   // Fills the editor with its controls (every opening).
   void LayoutEditor(iplug::igraphics::IGraphics* pGraphics);
+  // What the layout's controls ask of the plug-in.
+  void ShowHoveredParam(int paramIdx) override;
+  void ChoosePreset(int index) override { LoadPreset(index); }
+  int CurrentPresetIndex() const override { return mPresetIndex; }
+  bool IsOperatorLinkOn() const override { return mOperatorLink; }
+  void ToggleOperatorLink() override { mOperatorLink = !mOperatorLink; }
+  void ShowOperatorLink() override;
+  EnvelopeStages* EditedEnvelope(int k) override;
+  void OnEnvelopeEdited(int k) override { EnvelopeEdited(k); }
+  iplug::igraphics::IPopupMenu* EnvelopeRootMenu(int k) override { return GetEnvelopeRootMenu(k); }
+  const Waveform& Preview() const override { return *mWaveform; }
+  // The editor's size for the keyboard setting at this scale.
+  void ResizeEditor(iplug::igraphics::IGraphics& g, float scale) const;
   // The preview's own patch takes the parameters' values, then the preview renders.
   void RenderPreview();
   // Which of the two rate or time knobs shows, by the sync parameter, when its page is shown.
   void ApplySyncRule(int syncParam, int freeParam, int syncedParam);
-  // The editor's envelope section: the six menus, the six envelope editors and, once per instance,
-  // their fit. Runs at every opening of the editor.
-  void LayoutEnvelopeEditors(iplug::igraphics::IGraphics* g);
+  // The six envelope menus of an editor opening, replacing those of the last one.
+  void BuildEnvelopeMenus();
+  // Once per instance, at the end of the first layout: every envelope editor fits its envelope.
+  void FitEnvelopeEditorsOnce();
   // Envelope k changed on the main thread: kept for the state and files, and handed to the engine.
   void EnvelopeEdited(int k);
   iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
@@ -191,7 +225,7 @@ private:
   iplug::igraphics::IMessageboxControl* mMessageBox = nullptr;
   std::string mLastEnvelopeError;
 
-  std::string mDataFolder, mSettingsPath, mPresetsFolder, mEnvelopesFolder;
+  std::string mDataFolder, mSettingsPath, mPresetsFolder, mEnvelopesFolder, mManualPath;
   float mUIScale = 1.0f;
   bool mShowKeyboard = true;
   std::unique_ptr<storage::PresetBrowser> mPresetBrowser;
@@ -201,4 +235,9 @@ private:
   // Controls of the open editor; null while none is open.
   iplug::igraphics::IParamDisplayControl* mParamDisplay = nullptr;
   iplug::igraphics::IVTWDiskPresetManagerControl* mPresetManager = nullptr;
+  // The main menu of the last opening; it owns its "UI Size" submenu.
+  std::unique_ptr<iplug::igraphics::IPopupMenu> mMainMenu;
+  iplug::igraphics::IPopupMenu* mUISizeMenu = nullptr;
+  int mFirstPatchControlIdx = 0;
+  os::DesktopOpener mDesktopOpener;
 };

@@ -1,11 +1,10 @@
-// The plug-in's editor: the layout of the controls built so far, and the reactions of the open
-// editor to parameter and patch changes.
+// The plug-in's editor: the order of the layout's sections with what they ask of the plug-in, the
+// main menu's actions, and the reactions of the open editor to parameter and patch changes.
 #include "plugin/Korva.h"
 
 #include <string>
 
 #include "controls/IDropdownPanelControl.h"
-#include "controls/IFrameLabelControl.h"
 #include "controls/IMessageboxControl.h"
 #include "controls/IModControl.h"
 #include "controls/IParamDisplayControl.h"
@@ -13,50 +12,26 @@
 #include "controls/ITextActionControl.h"
 #include "controls/IVMultistageEnvelopeControl.h"
 #include "controls/IVTWDiskPresetManagerControl.h"
-#include "controls/IVTWKeyboardControl.h"
-#include "controls/IVTWWheelControl.h"
-#include "controls/IWaveformPanelControl.h"
-#include "editor/ControlStyles.h"
-#include "editor/EditorResources.h"
+#include "editor/AlgorithmFilterModEnvSections.h"
 #include "editor/EditorSizes.h"
 #include "editor/EditorTags.h"
-#include "editor/Palette.h"
-#include "editor/TextStyles.h"
+#include "editor/EffectsKeyboardSections.h"
+#include "editor/FrameLayout.h"
+#include "editor/HeaderLayout.h"
+#include "editor/LfoMatrixWaveformSections.h"
+#include "editor/OperatorSection.h"
 #include "engine/patch/PatchModelParams.h"
 #include "storage/Utf8Text.h"
 #include "toolkit/IGraphics.h"
-#include "toolkit/IPanelControl.h"
-#include "toolkit/ITextControl.h"
 
 using namespace iplug::igraphics;
 
 namespace
 {
 
-constexpr int kPreviewPoints = 408;
 constexpr int kNumPreviewParams = kParamFmAmount + 1; // operators, algorithm, feedback, FM amount
 constexpr int kInverseWaveformPictures = 15;          // the inverted drawings follow the 15 upright ones
-
-struct Frame
-{
-  const char* title;
-  IRECT bounds;
-  bool showTitleBar;
-};
-
-const Frame kFrames[] = {
-    {"OPERATOR", {12, 42, 491, 325}, true},
-    {"ALGORITHM", {503, 42, 763, 159}, true},
-    {"FILTER", {775, 42, 999, 159}, true},
-    {"MOD ENV", {503, 171, 999, 325}, true},
-    {"LFO", {12, 337, 190, 490}, true},
-    {"MOD MATRIX", {202, 337, 563, 490}, true},
-    {"WAVEFORM", {575, 337, 999, 490}, true},
-    {"CHORUS", {12, 502, 174, 619}, true},
-    {"DISTORTION", {186, 502, 442, 619}, true},
-    {"DELAY & REVERB        ", {454, 502, 710, 619}, true},
-    {"", {669, 631, 999, 706}, false},
-};
+constexpr size_t kParamNameChars = 31; // a 32-byte text with its terminator
 
 // Knob tags of the modulation destinations 1..12: levels A..D, phases A..D, feedback, FM amount,
 // cutoff and resonance. The pitch destinations have no knob.
@@ -68,80 +43,103 @@ constexpr int kModTargetTags[12] = {kCtrlTagOpLevel,  kCtrlTagOpLevel + 9,  kCtr
 constexpr int kEnvelopeEditorTags[6] = {kCtrlTagEnvOpA, kCtrlTagEnvOpB, kCtrlTagEnvOpC,
                                         kCtrlTagEnvOpD, kCtrlTagEnvMod1, kCtrlTagEnvMod2};
 
-IText HeaderText(float size, const IColor& color, EAlign align)
-{
-  return IText(size, color, FONT_ROBOTO_CONDENSED, align, EVAlign::Middle);
-}
-
 } // namespace
 
 void Korva::LayoutEditor(IGraphics* pGraphics)
 {
   if (!pGraphics) return;
   IGraphics& g = *pGraphics;
-  const float w = static_cast<float>(g.Width());
-  const float h = static_cast<float>(g.Height());
+  // The message box dims the area the editor had when the layout began.
+  const float startHeight = static_cast<float>(g.Height());
 
-  g.AttachPanelBackground(IPattern::CreateLinearGradient(w / 2, 0, w / 2, h,
-                                                         {{COLOR_BG_GRADIENT_TOP, 0.f}, {COLOR_BG_GRADIENT_BOTTOM, 1.f}}));
-  g.EnableMouseOver(true);
-  g.EnableMultiTouch(g.PlatformSupportsMultiTouch());
-  EditorResources::Register();
-  for (const EditorFont& font : EDITOR_FONTS)
-    g.LoadFont(font.id, font.file);
+  LayoutFrame(g);
 
-  for (const Frame& f : kFrames)
-    g.AttachControl(new IFrameLabelControl(f.bounds, f.title, TEXT_FRAME_LABEL, 21.f, COLOR_FRAME_TITLE,
-                                           COLOR_FRAME_BODY, f.showTitleBar));
-  g.AttachControl(new IPanelControl(IRECT(0, 0, 1011, 30), COLOR_HEADER_BG));
-  g.AttachControl(new ITextControl(IRECT(10, 0, 110, 30), "TALLOWICK",
-                                   HeaderText(25, IColor(255, 204, 204, 204), EAlign::Near), COLOR_TRANSPARENT));
-  g.AttachControl(new ITextControl(IRECT(110, 0, 170, 30), "KORVA",
-                                   HeaderText(25, IColor(255, 138, 217, 255), EAlign::Near), COLOR_TRANSPARENT));
-  g.AttachControl(new ITextControl(IRECT(849, 709, 999, 718), "v1.4.0 CLAP",
-                                   HeaderText(11, COLOR_WHITE, EAlign::Far), COLOR_TRANSPARENT));
-
-  mParamDisplay = new IParamDisplayControl(IRECT(722, 502, 999, 619), TEXT_PARAM_DISPLAY, COLOR_FRAME_TITLE,
-                                           COLOR_FRAME_BODY, 8.f);
-  g.AttachControl(mParamDisplay);
-  const IText presetButtons(15, COLOR_TEXT, FONT_ICONS, EAlign::Center, EVAlign::Middle);
-  mPresetManager = new IVTWDiskPresetManagerControl(
-      IRECT(355, 3, 655, 27), presetButtons, TEXT_PRESET_NAME, [this](int index) { LoadPreset(index); }, false,
-      24, "\xEF\x83\x99", "\xEF\x83\x9A", IColor(255, 15, 15, 15)); // U+F0D9, U+F0DA
+  const HeaderDisplays displays = LayoutHeaderDisplays(g, *this);
+  mParamDisplay = displays.paramDisplay;
+  mPresetManager = displays.presetManager;
   mPresetManager->RefreshFromBrowser(*mPresetBrowser);
   mPresetManager->SetCurrentIndex(mPresetIndex);
-  mPresetManager->SetCurrentIndexFunction([this] { return mPresetIndex; });
-  g.AttachControl(mPresetManager);
   ModifyCurrentPreset(mPresetName.empty() ? nullptr : mPresetName.c_str());
   UpdatePresetDisplay();
+  LayoutHeaderButtons(g, *this);
+  // The menus of the last opening go; the new ones start from the current scale.
+  mMainMenu = std::make_unique<IPopupMenu>();
+  mUISizeMenu = new IPopupMenu();
+  BuildMainMenu(*mMainMenu, mUISizeMenu, *this, mUIScale);
+  ResizeEditor(g, mUIScale);
+  LayoutMainMenuButton(g, *mMainMenu);
+  mFirstPatchControlIdx = g.NControls();
 
-  // The operator and modulation-envelope sections' envelope editors and menus.
-  LayoutEnvelopeEditors(&g);
-
+  BuildEnvelopeMenus();
+  LayoutOperatorSection(g, *this);
+  LayoutAlgorithmFilterModEnvSections(g, *this);
   RenderPreview();
-  g.AttachControl(new IWaveformPanelControl(IRECT(583, 366, 991, 482), COLOR_CONTROL_BG, COLOR_FRAME_TITLE,
-                                            COLOR_WAVEFORM_FILL, COLOR_ACCENT, mWaveform->Buffer(),
-                                            mWaveform->Count(), 0.2f),
-                  kCtrlTagWaveformPanel);
+  LayoutLfoMatrixWaveformSections(g, *this);
+  LayoutEffectsAndKeyboardSections(g, *this);
+  ResizeEditor(g, g.GetDrawScale());
 
-  // The keyboard strip, cut off while the keyboard is hidden.
-  g.AttachControl(new IVTWWheelControl(IRECT(12, 631, 32, 706)), kCtrlTagPitchWheel);
-  g.AttachControl(new IVTWWheelControl(IRECT(40, 631, 60, 706), iplug::IMidiMsg::kModWheel), kCtrlTagModWheel);
-  g.AttachControl(new ITextActionControl(IRECT(72, 631, 88, 706), "\xEF\x83\x99", // U+F0D9
-                                         KeyboardOctaveDown(&g, kCtrlTagKeyboard), TEXT_ICON, COLOR_FRAME_TITLE));
-  g.AttachControl(new ITextActionControl(IRECT(641, 631, 657, 706), "\xEF\x83\x9A", // U+F0DA
-                                         KeyboardOctaveUp(&g, kCtrlTagKeyboard), TEXT_ICON, COLOR_FRAME_TITLE));
-  g.AttachControl(new IVTWKeyboardControl(IRECT(88, 631, 641, 706), 24, 84, IColor(255, 223, 223, 223),
-                                          IColor(255, 0, 0, 0), COLOR_ACCENT, COLOR_FRAME_TITLE,
-                                          IColor(255, 153, 153, 153)),
-                  kCtrlTagKeyboard);
-  g.Resize(kEditorWidth, mShowKeyboard ? kEditorHeightWithKeyboard : kEditorHeightWithoutKeyboard, mUIScale);
+  mMessageBox = LayoutMessageBox(g, startHeight);
+  FitEnvelopeEditorsOnce();
+}
 
-  // Last, so that it lies over everything.
-  mMessageBox = new IMessageboxControl(IRECT(0, 0, w, h), IRECT(130, 120, 881, 300), TEXT_FRAME_LABEL, 29.f,
-                                       TEXT_MESSAGE, TEXT_ICON_LARGE, COLOR_FRAME_TITLE, COLOR_FRAME_BODY,
-                                       COLOR_BG_GRADIENT_BOTTOM, STYLE_MESSAGEBOX_BUTTON);
-  g.AttachControl(mMessageBox);
+void Korva::ResizeEditor(IGraphics& g, float scale) const
+{
+  g.Resize(kEditorWidth, mShowKeyboard ? kEditorHeightWithKeyboard : kEditorHeightWithoutKeyboard, scale);
+}
+
+void Korva::ShowHoveredParam(int paramIdx)
+{
+  const iplug::IParam* param = GetParam(paramIdx);
+  if (!mParamDisplay || !param) return;
+  mParamDisplay->mParamName = std::string(storage::CutAtCharBoundary(param->GetName(), kParamNameChars));
+  param->GetDisplayWithLabel(mParamDisplay->mParamValue);
+  mParamDisplay->SetDirty(false);
+}
+
+void Korva::ShowOperatorLink()
+{
+  if (!mParamDisplay) return;
+  mParamDisplay->mParamName = "Operator Link";
+  mParamDisplay->mParamValue = mOperatorLink ? "On" : "Off";
+  mParamDisplay->SetDirty(false);
+}
+
+void Korva::OnMainMenu(IPopupMenu* menu)
+{
+  const IPopupMenu::Item* item = menu ? menu->GetChosenItem() : nullptr;
+  const int tag = item ? item->GetTag() : -1;
+  IGraphics* ui = GetUI();
+  switch (tag)
+  {
+  case kMainMenuInitPreset:
+    InitPreset();
+    break;
+  case kMainMenuImportSysex:
+    ImportSysexBank();
+    break;
+  case kMainMenuSavePreset:
+    SavePresetAs();
+    break;
+  case kMainMenuToggleKeyboard:
+    mShowKeyboard = !mShowKeyboard;
+    SaveSettings();
+    if (ui) ResizeEditor(*ui, ui->GetDrawScale());
+    break;
+  case kMainMenuUserManual:
+    OpenManual();
+    break;
+  default:
+    if (tag >= kMainMenuUISize80 && tag <= kMainMenuUISize200)
+    {
+      const float scale = UISizeScales[static_cast<size_t>(tag - kMainMenuUISize80)];
+      if (ui) ResizeEditor(*ui, scale);
+      mUIScale = scale;
+      if (mUISizeMenu) mUISizeMenu->CheckItemAlone(tag - kMainMenuUISize80);
+    }
+    break;
+  }
+  // Whatever was chosen: the scale and the keyboard setting survive the next start.
+  SaveSettings();
 }
 
 void Korva::OnUIClose()
@@ -165,18 +163,13 @@ void Korva::RenderPreview()
   mWaveform->Render();
 }
 
-void Korva::OnParamChangeUI(int i, iplug::EParamSource source)
+void Korva::OnParamChangeUI(int i, iplug::EParamSource)
 {
   IGraphics* ui = GetUI();
   const iplug::IParam* param = GetParam(i);
   if (!ui || !param) return;
 
-  if (mParamDisplay)
-  {
-    mParamDisplay->mParamName = std::string(storage::CutAtCharBoundary(param->GetName(), 31));
-    param->GetDisplayWithLabel(mParamDisplay->mParamValue);
-    mParamDisplay->SetDirty(true);
-  }
+  ShowHoveredParam(i);
 
   // Operator link: the same control of every operator shows the value. The copies themselves reach
   // the host with the change that made them (exactly those parameters), so nothing more is sent.
@@ -238,7 +231,6 @@ void Korva::OnParamChangeUI(int i, iplug::EParamSource source)
   default:
     break;
   }
-  (void)source;
 }
 
 void Korva::ApplySyncRule(int syncParam, int freeParam, int syncedParam)

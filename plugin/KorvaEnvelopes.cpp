@@ -2,12 +2,9 @@
 // hand-over of every change to the engine, envelope files, the six envelope menus and their actions.
 #include <algorithm>
 
-#include "controls/ITextActionControl.h"
 #include "controls/IVMultistageEnvelopeControl.h"
 #include "editor/EditorTags.h"
 #include "editor/EnvelopeCopyItems.h"
-#include "editor/Palette.h"
-#include "editor/TextStyles.h"
 #include "plugin/Korva.h"
 #include "storage/EnvelopeFile.h"
 #include "storage/PresetPaths.h"
@@ -23,10 +20,6 @@ namespace
 constexpr int kNumEnvelopes = PatchModel::kNumEnvelopes;
 constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB,  kCtrlTagEnvOpC,
                                                           kCtrlTagEnvOpD, kCtrlTagEnvMod1, kCtrlTagEnvMod2};
-const IRECT kOperatorEnvelopeRect(20, 198, 483, 316);
-const IRECT kModEnvelopeRect(511, 200, 991, 317);
-const IRECT kEnvelopePresetsButton(20, 169, 41, 190);
-const char* const kCogGlyph = "\xEF\x80\x93"; // U+F013 of the icon font
 
 bool IsEnvelope(int k)
 {
@@ -183,9 +176,15 @@ void Korva::ReportEnvelopeError(const std::string& message)
   ShowMessage({storage::UserMessage::kError, "Envelope", storage::ValidUtf8(message)});
 }
 
-void Korva::LayoutEnvelopeEditors(IGraphics* g)
+EnvelopeStages* Korva::EditedEnvelope(int k)
 {
-  // Menus: a root menu per envelope with its "Envelope Presets" submenu and the copy items.
+  return IsEnvelope(k) ? &mEditEnvelopes[static_cast<size_t>(k)] : nullptr;
+}
+
+void Korva::BuildEnvelopeMenus()
+{
+  // A root menu per envelope with its "Envelope Presets" submenu and the copy items; the submenu
+  // takes the root's function when it is added.
   for (int k = 0; k < kNumEnvelopes; ++k)
   {
     auto root = std::make_unique<IPopupMenu>();
@@ -202,38 +201,12 @@ void Korva::LayoutEnvelopeEditors(IGraphics* g)
     mEnvelopeMenus[static_cast<size_t>(k)] = presets;
     mEnvelopeRootMenus[static_cast<size_t>(k)] = std::move(root);
   }
+}
 
-  // Editors: operators in their colours, the modulation envelopes in the accent. Without the tab
-  // strips only operator A and modulation envelope 1 show; the others wait hidden at their places.
+void Korva::FitEnvelopeEditorsOnce()
+{
+  if (mEnvelopesZoomed) return;
+  mEnvelopesZoomed = true;
   for (int k = 0; k < kNumEnvelopes; ++k)
-  {
-    const bool op = k < 4;
-    const std::string word = op ? std::string(OPERATOR_COLOR_WORDS[static_cast<size_t>(k)]) + "_" : "";
-    auto images = [&](const char* stem)
-    {
-      return std::vector<ISVG>{g->LoadSVG((std::string(stem) + "_off_" + word + "26x14.svg").c_str()),
-                               g->LoadSVG((std::string(stem) + "_on_" + word + "26x14.svg").c_str())};
-    };
-    const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[static_cast<size_t>(k)];
-    auto* editor = new IVMultistageEnvelopeControl(
-        op ? kOperatorEnvelopeRect : kModEnvelopeRect, &mEditEnvelopes[static_cast<size_t>(k)],
-        images("button_sus"), images("button_loop"), c.curve, c.valueText, c.valueBackground, c.labelText,
-        c.labelBackground, c.background, c.grid, c.sustainFrame);
-    editor->SetActionFunction([this, k](IControl*) { EnvelopeEdited(k); });
-    g->AttachControl(editor, kEnvelopeTags[static_cast<size_t>(k)]);
-    editor->Hide(k != 0 && k != 4);
-  }
-  IPopupMenu* rootA = mEnvelopeRootMenus[0].get();
-  g->AttachControl(new ITextActionControl(
-      kEnvelopePresetsButton, kCogGlyph,
-      [g, rootA](IControl* button) { g->CreatePopupMenu(*button, *rootA, IRECT(20, 190, 20, 190)); },
-      TEXT_ICON_SMALL, COLOR_TRANSPARENT));
-
-  // Once per instance: every editor fits its envelope into view.
-  if (!mEnvelopesZoomed)
-  {
-    mEnvelopesZoomed = true;
-    for (int k = 0; k < kNumEnvelopes; ++k)
-      if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
-  }
+    if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -156,7 +157,6 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
   KorvaDSP<double>& dsp = rig.Dsp();
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
-  std::atomic<int> blocks{0};
   std::atomic<bool> tempoArrived{false};
   std::thread audio(
       [&]
@@ -169,7 +169,6 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
               patch.mAlgorithm != patch.mTranspose % 16)
             torn.fetch_add(1);
           if (dsp.GetTempo() == 77.0) tempoArrived.store(true);
-          blocks.fetch_add(1);
         }
       });
 
@@ -182,11 +181,14 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
     dsp.EndChangeBatch();
     if (n % 64 == 0) std::this_thread::yield();
   }
+  // Silent blocks cost next to nothing: a bound in blocks can run out before a loaded machine gets
+  // round to handing over what is parked, so the wait is bounded in time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!tempoArrived.load())
   {
     dsp.SetTempo(77.0); // also hands over anything parked
     std::this_thread::yield();
-    if (blocks.load() > 1000000) break;
+    if (std::chrono::steady_clock::now() > deadline) break;
   }
   stop.store(true);
   audio.join();

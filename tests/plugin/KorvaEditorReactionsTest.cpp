@@ -1,7 +1,6 @@
 // The plug-in's reactions in an open editor, through the editor delegate: the information display,
 // operator link's mirror, the waveform pictures, modulation ranges, MPE, the rate and time knobs
-// and the preview. The sections those controls belong to are attached by the test where the
-// editor's layout does not have them yet.
+// and the preview, on the controls of the editor's own layout.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,14 +74,15 @@ protected:
         values[v->param_id] = v->value;
     return values;
   }
-  IVTWKnobControl* AttachKnob(IGraphics& g, const IRECT& r, int param, int tag)
+  // The layout's control under this tag.
+  template <typename T> T* Tagged(IGraphics& g, int tag)
   {
-    auto* knob = new IVTWKnobControl(r, 27, 20, 20, 4, param, "K", STYLE_KNOB, nullptr, false, false, false,
-                                     false, -135, 135, -135, EDirection::Vertical, 0, 4.0, 3.0, true);
-    knob->SetNumModSlots(8);
-    g.AttachControl(knob, tag);
-    return knob;
+    T* c = dynamic_cast<T*>(g.GetControlWithTag(tag));
+    EXPECT_NE(c, nullptr) << tag;
+    return c;
   }
+  // Shows the page of a tab strip, as a click on its tab does.
+  void ShowTab(IGraphics& g, int stripTag, int tab) { Tagged<ITabStripControl2>(g, stripTag)->SelectTab(tab); }
   std::vector<double> Preview() const
   {
     const Waveform& w = mKorva->GetWaveform();
@@ -137,15 +137,15 @@ TEST_F(KorvaEditor, OperatorLinkMirrorsAPhaseChangeOntoEveryOperatorAndTheHostHe
   IGraphics& g = Open();
   IVTWKnobControl* phase[4];
   for (int op = 0; op < 4; ++op)
-    phase[op] = AttachKnob(g, IRECT(20.f + op * 70, 60, 74.f + op * 70, 140), kParamOpAPhase + op * 8,
-                           kCtrlTagOpPhase + kCtrlTagOpBase[op]);
+    phase[op] = Tagged<IVTWKnobControl>(g, kCtrlTagOpPhase + kCtrlTagOpBase[op]);
   mKorva->SetOperatorLink(true);
   Flush();
   const std::vector<double> before = Preview();
   // The user turns operator C's PHASE knob.
-  g.OnMouseDown(20 + 2 * 70 + 27, 100, IMouseMod(true));
-  g.OnMouseDrag(20 + 2 * 70 + 27, 80, IMouseMod(true));
-  g.OnMouseUp(20 + 2 * 70 + 27, 80, IMouseMod(true));
+  ShowTab(g, kCtrlTagOperatorTabs, 2);
+  g.OnMouseDown(235, 100, IMouseMod(true));
+  g.OnMouseDrag(235, 80, IMouseMod(true));
+  g.OnMouseUp(235, 80, IMouseMod(true));
   const double value = phase[2]->GetValue();
   ASSERT_GT(value, 0.0);
   for (int op = 0; op < 4; ++op)
@@ -161,12 +161,7 @@ TEST_F(KorvaEditor, InverseSwitchTurnsTheWaveformPicturesOfItsOperatorOrOfAllWit
   IGraphics& g = Open();
   IDropdownPanelControl* selector[4];
   for (int op = 0; op < 4; ++op)
-  {
-    selector[op] = new IDropdownPanelControl(IRECT(20.f + op * 100, 40, 110.f + op * 100, 120), op * 8, nullptr,
-                                             TEXT_LABEL, "WAVE", 18, COLOR_FIELD_BG, TEXT_DROPDOWN,
-                                             COLOR_CONTROL_BG, 60, 30, 4);
-    g.AttachControl(selector[op], kCtrlTagOpWaveform + kCtrlTagOpBase[op]);
-  }
+    selector[op] = Tagged<IDropdownPanelControl>(g, kCtrlTagOpWaveform + kCtrlTagOpBase[op]);
   // A level for B, so that its inversion shows in the picture (B modulates A in algorithm 1).
   SetParam(kParamOpBLevel, 100);
   SetParam(kParamFmAmount, 50);
@@ -188,8 +183,8 @@ TEST_F(KorvaEditor, InverseSwitchTurnsTheWaveformPicturesOfItsOperatorOrOfAllWit
 TEST_F(KorvaEditor, ModulationRangesFollowSourceDestinationAndAmount)
 {
   IGraphics& g = Open();
-  IVTWKnobControl* cutoff = AttachKnob(g, IRECT(800, 60, 854, 140), kParamFilterCutoff, kCtrlTagCutoff);
-  IVTWKnobControl* levelA = AttachKnob(g, IRECT(20, 60, 74, 140), kParamOpALevel, kCtrlTagOpLevel);
+  IVTWKnobControl* cutoff = Tagged<IVTWKnobControl>(g, kCtrlTagCutoff);
+  IVTWKnobControl* levelA = Tagged<IVTWKnobControl>(g, kCtrlTagOpLevel);
   const int s3 = 2 * kParamsPerModSlot;
   SetParam(kParamMod1Source + s3, kModSourceLfo2);
   SetParam(kParamMod1Destination + s3, kModDestCutoff);
@@ -219,17 +214,14 @@ TEST_F(KorvaEditor, ModulationRangesFollowSourceDestinationAndAmount)
 TEST_F(KorvaEditor, MpeDisablesThePitchBendRangeField)
 {
   IGraphics& g = Open();
-  auto* field = new IValueMouseDragControl(IRECT(747, 660, 811, 698), 20, "PB RANGE", kParamPitchBendRange, 2,
-                                           false, true, STYLE_VALUE_FIELD, nullptr, EDirection::Vertical, 10);
-  g.AttachControl(field, kCtrlTagPBRange);
+  auto* field = Tagged<IValueMouseDragControl>(g, kCtrlTagPBRange);
   SetParam(kParamMpe, 1);
   EXPECT_TRUE(field->IsDisabled());
   SetParam(kParamMpe, 0);
   EXPECT_FALSE(field->IsDisabled());
 }
 
-// The LFO and delay sections as far as the reactions need them: two tab strips with their pages
-// and the two knobs of each rate or time.
+// The LFO and delay sections' tab strips and the knobs of each rate or time, by parameter.
 struct SyncSections
 {
   ITabStripControl2* lfoTabs;
@@ -237,36 +229,24 @@ struct SyncSections
   std::map<int, IControl*> knobs;
 };
 
-SyncSections AttachSyncSections(IGraphics& g)
+SyncSections FindSyncSections(IGraphics& g)
 {
   SyncSections s;
-  auto page = [&](std::initializer_list<int> params)
-  {
-    auto* p = new TabPage;
-    for (int param : params)
-    {
-      auto* knob = new IVKnobControl(IRECT(0, 0, 40, 40), param);
-      g.AttachControl(knob);
-      p->Add(knob);
-      s.knobs[param] = knob;
-    }
-    return p;
-  };
-  s.lfoTabs = new ITabStripControl2(IRECT(12, 337, 190, 358));
-  s.lfoTabs->AddTab(page({kParamLfo1Rate, kParamLfo1RateSynced}), ISVG(), ISVG(), IRECT(135, 338, 161, 365));
-  s.lfoTabs->AddTab(page({kParamLfo2Rate, kParamLfo2RateSynced}), ISVG(), ISVG(), IRECT(162, 338, 188, 365));
-  g.AttachControl(s.lfoTabs, kCtrlTagLfoTabs);
-  s.delayTabs = new ITabStripControl2(IRECT(484, 502, 710, 523));
-  s.delayTabs->AddTab(page({kParamDelayTime, kParamDelayTimeSynced}), ISVG(), ISVG(), IRECT(635, 505, 671, 520));
-  s.delayTabs->AddTab(page({kParamReverbReflection}), ISVG(), ISVG(), IRECT(672, 505, 708, 520));
-  g.AttachControl(s.delayTabs, kCtrlTagDelayReverbTabs);
+  s.lfoTabs = dynamic_cast<ITabStripControl2*>(g.GetControlWithTag(kCtrlTagLfoTabs));
+  s.delayTabs = dynamic_cast<ITabStripControl2*>(g.GetControlWithTag(kCtrlTagDelayReverbTabs));
+  const std::pair<int, int> knobs[] = {{kParamLfo1Rate, kCtrlTagLfo1Rate},   {kParamLfo1RateSynced, kCtrlTagLfo1RateSync},
+                                       {kParamLfo2Rate, kCtrlTagLfo2Rate},   {kParamLfo2RateSynced, kCtrlTagLfo2RateSync},
+                                       {kParamDelayTime, kCtrlTagDelayTime}, {kParamDelayTimeSynced, kCtrlTagDelayTimeSync},
+                                       {kParamReverbReflection, kCtrlTagReflect}};
+  for (const auto& [param, tag] : knobs)
+    s.knobs[param] = g.GetControlWithTag(tag);
   return s;
 }
 
 TEST_F(KorvaEditor, RefreshShowsTheFirstTabsWithTheKnobsTheSyncSwitchesChoose)
 {
   IGraphics& g = Open();
-  SyncSections s = AttachSyncSections(g);
+  SyncSections s = FindSyncSections(g);
   s.lfoTabs->SelectTab(1);
   s.delayTabs->SelectTab(1);
   // A preset with "LFO 1 Sync" on and "Delay Sync" off.
@@ -296,19 +276,17 @@ TEST_F(KorvaEditor, RefreshShowsTheFirstTabsWithTheKnobsTheSyncSwitchesChoose)
 
 TEST_F(KorvaEditor, PreviewShowsAChangeAtOnceWhileTheEngineIsActive)
 {
-  const auto* audio = static_cast<const clap_plugin_audio_ports*>(mPlugin->get_extension(mPlugin, CLAP_EXT_AUDIO_PORTS));
-  ASSERT_NE(audio, nullptr);
   ASSERT_TRUE(mPlugin->activate(mPlugin, 48000, 32, 256));
   IGraphics& g = Open();
-  IVTWKnobControl* level = AttachKnob(g, IRECT(20, 60, 74, 140), kParamOpBLevel, kCtrlTagOpLevel + 9);
+  ASSERT_NE(Tagged<IVTWKnobControl>(g, kCtrlTagOpLevel + 9), nullptr);
   SetParam(kParamFmAmount, 60);
   // The user raises B's level: the engine takes it at its next block; the picture shows it now.
-  g.OnMouseDown(47, 100, IMouseMod(true));
-  g.OnMouseDrag(47, 40, IMouseMod(true));
-  g.OnMouseUp(47, 40, IMouseMod(true));
+  ShowTab(g, kCtrlTagOperatorTabs, 1);
+  g.OnMouseDown(451, 100, IMouseMod(true));
+  g.OnMouseDrag(451, 40, IMouseMod(true));
+  g.OnMouseUp(451, 40, IMouseMod(true));
   const double plain = mKorva->GetParam(kParamOpBLevel)->Value();
   ASSERT_GT(plain, 0.0);
-  (void)level;
   PatchModel expected;
   for (int i = 0; i <= kParamFmAmount; ++i)
     patch_params::SetPatchModelParam(expected, i, mKorva->GetParam(i)->Value());
