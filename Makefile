@@ -70,8 +70,9 @@ fuzz:
 bench:
 	@tools/install-deps.sh bench
 	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
-	@$(call compile,$(BUILD),korva_bench)
+	@$(call compile,$(BUILD),korva_bench korva_count_run)
 	@$(BUILD)/bench/korva_bench
+	@bench/count-instructions.sh $(BUILD)
 
 # Every editor image at its size and at 2x in one PNG, for looking at them.
 .PHONY: contact-sheet

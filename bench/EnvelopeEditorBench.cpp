@@ -5,8 +5,7 @@
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
 #include "engine/patch/EnvelopeStages.h"
-#include "framework/IGEditorDelegate.h"
-#include "toolkit/HeadlessWindow.h"
+#include "tests/framework/HeadlessKorvaEditor.h"
 #include "toolkit/IGraphics.h"
 
 #include <benchmark/benchmark.h>
@@ -17,43 +16,25 @@ namespace
 using namespace iplug;
 using namespace iplug::igraphics;
 
-class EnvelopeBenchEditor final : public IGEditorDelegate
+// Eight stages, sustain and loop on: every drawing step has work.
+EnvelopeStages MakeEnvelope()
 {
-public:
-  explicit EnvelopeBenchEditor(float scale) : IGEditorDelegate(0)
+  EnvelopeDesc desc;
+  desc.mSustain = true;
+  desc.mLoop = true;
+  desc.mSustainIndex = 4;
+  for (int i = 0; i < 8; ++i)
+    desc.mStages.push_back({i % 2 ? 0.9 : 0.3, i % 2 ? 0.3 : 0.9, 40.0 + 10.0 * i});
+  return *EnvelopeStages::BuildFromDesc(desc, 48000.f);
+}
+
+struct EnvelopeBenchEditor
+{
+  explicit EnvelopeBenchEditor(float scale)
+      : envelope(MakeEnvelope()), editor(1011, 718, scale, [this](IGraphics& g) { Layout(g); })
   {
-    // Eight stages, sustain and loop on: every drawing step has work.
-    EnvelopeDesc desc;
-    desc.mSustain = true;
-    desc.mLoop = true;
-    desc.mSustainIndex = 4;
-    for (int i = 0; i < 8; ++i)
-      desc.mStages.push_back({i % 2 ? 0.9 : 0.3, i % 2 ? 0.3 : 0.9, 40.0 + 10.0 * i});
-    mEnvelope = *EnvelopeStages::BuildFromDesc(desc, 48000.f);
-    SetScreenScale(scale);
-    SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*this, 1011, 718);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
-    SetLayoutFunction([this](IGraphics* g) { Layout(*g); });
-    OpenWindow(nullptr);
   }
-  ~EnvelopeBenchEditor() override { CloseWindow(); }
 
-  HeadlessWindow& Window() { return *static_cast<HeadlessWindow*>(GetUI()->GetWindow()); }
-  IVMultistageEnvelopeControl& Editor() { return *mEditor; }
-
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int, int, bool) override { return true; }
-  void SendMidiMsgFromUI(const IMidiMsg&) override {}
-  void SendSysexMsgFromUI(const ISysEx&) override {}
-
-private:
   void Layout(IGraphics& g)
   {
     EditorResources::Register();
@@ -62,25 +43,27 @@ private:
     g.AttachPanelBackground(IPattern::CreateLinearGradient(
         0, 0, 0, 718, {{COLOR_BG_GRADIENT_TOP, 0.f}, {COLOR_BG_GRADIENT_BOTTOM, 1.f}}));
     const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[0];
-    mEditor = new IVMultistageEnvelopeControl(
-        IRECT(20, 198, 483, 316), &mEnvelope,
+    control = new IVMultistageEnvelopeControl(
+        IRECT(20, 198, 483, 316), &envelope,
         {g.LoadSVG("button_sus_off_yellow_26x14.svg"), g.LoadSVG("button_sus_on_yellow_26x14.svg")},
-        {g.LoadSVG("button_loop_off_yellow_26x14.svg"), g.LoadSVG("button_loop_on_yellow_26x14.svg")}, c.curve,
-        c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
-    g.AttachControl(mEditor, 10);
-    mEditor->RebuildAndFit();
+        {g.LoadSVG("button_loop_off_yellow_26x14.svg"), g.LoadSVG("button_loop_on_yellow_26x14.svg")},
+        c.curve, c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid,
+        c.sustainFrame);
+    g.AttachControl(control, 10);
+    control->RebuildAndFit();
   }
 
-  EnvelopeStages mEnvelope;
-  IVMultistageEnvelopeControl* mEditor = nullptr;
+  EnvelopeStages envelope;
+  IVMultistageEnvelopeControl* control = nullptr;
+  HeadlessKorvaEditor editor; // last: its layout uses the members above
 };
 
 void EnvelopePointDrag(benchmark::State& state)
 {
-  EnvelopeBenchEditor editor(static_cast<float>(state.range(0)));
-  IGraphics& g = *editor.GetUI();
-  editor.Window().RenderAll();
-  const auto point = editor.Editor().GetPoints()[3];
+  EnvelopeBenchEditor bench(static_cast<float>(state.range(0)));
+  IGraphics& g = *bench.editor.GetUI();
+  bench.editor.Window().RenderAll();
+  const auto point = bench.control->GetPoints()[3];
   g.OnMouseDown(point.x, point.y, IMouseMod(true));
   float x = point.x, y = point.y;
   int step = 0;
@@ -91,7 +74,7 @@ void EnvelopePointDrag(benchmark::State& state)
     x += d;
     y += d;
     g.OnMouseDrag(x, y, IMouseMod(true));
-    benchmark::DoNotOptimize(editor.Window().Frame());
+    benchmark::DoNotOptimize(bench.editor.Window().Frame());
   }
   g.OnMouseUp(x, y, IMouseMod(true));
 }

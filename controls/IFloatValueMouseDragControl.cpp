@@ -22,13 +22,14 @@ int StepsIn(float accumulator, float pixelsPerStep)
 }
 } // namespace
 
-IFloatValueMouseDragControl::IFloatValueMouseDragControl(const IRECT& bounds, float labelHeight, const char* label,
-                                                         int paramIdx, float valueInset, bool valueIsEditable,
-                                                         bool valueInWidget, float cellWidth, const IVStyle& style,
+IFloatValueMouseDragControl::IFloatValueMouseDragControl(const IRECT& bounds, float labelHeight,
+                                                         const char* label, int paramIdx, float valueInset,
+                                                         bool valueIsEditable, bool valueInWidget,
+                                                         float cellWidth, const IVStyle& style,
                                                          IParamHoverFunction hoverFunc, EDirection direction,
                                                          double gearing, int digits, int decimals)
-    : IValueMouseDragControl(bounds, labelHeight, label, paramIdx, valueInset, valueIsEditable, valueInWidget, style,
-                             std::move(hoverFunc), direction, gearing),
+    : IValueMouseDragControl(bounds, labelHeight, label, paramIdx, valueInset, valueIsEditable, valueInWidget,
+                             style, std::move(hoverFunc), direction, gearing),
       mCellWidth(cellWidth > 0.f ? cellWidth : 1.f), mDigits(std::clamp(digits, 1, 16)),
       mDecimals(std::clamp(decimals, 1, 8))
 {
@@ -42,8 +43,8 @@ IFloatValueMouseDragControl::~IFloatValueMouseDragControl() = default;
 bool IFloatValueMouseDragControl::PickDigit(float x)
 {
   const int last = mDigits + mDecimals;
-  int p = static_cast<int>(std::floor((x - mValueBounds.L) / mCellWidth));
-  p = std::clamp(p, 0, last);
+  const float cell = std::floor((x - mValueBounds.L) / mCellWidth);
+  int p = std::isfinite(cell) ? static_cast<int>(std::clamp(cell, 0.f, static_cast<float>(last))) : 0;
   const bool onPoint = p == mDigits;
   if (onPoint) p = mDigits + 1;
   // Digits go in pairs: the pair's lower place before the point, its second decimal after it.

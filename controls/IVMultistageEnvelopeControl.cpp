@@ -16,9 +16,10 @@ constexpr float kFitShare = 0.95f;
 } // namespace
 
 IVMultistageEnvelopeControl::IVMultistageEnvelopeControl(
-    const IRECT& bounds, EnvelopeStages* envelope, std::vector<ISVG> sustainImages, std::vector<ISVG> loopImages,
-    const IColor& curve, const IColor& valueText, const IColor& valueBackground, const IColor& labelText,
-    const IColor& labelBackground, const IColor& background, const IColor& grid, const IColor& sustainFrame)
+    const IRECT& bounds, EnvelopeStages* envelope, std::vector<ISVG> sustainImages,
+    std::vector<ISVG> loopImages, const IColor& curve, const IColor& valueText, const IColor& valueBackground,
+    const IColor& labelText, const IColor& labelBackground, const IColor& background, const IColor& grid,
+    const IColor& sustainFrame)
     : IControl(bounds), mEnvelope(envelope), mSustainImages(std::move(sustainImages)),
       mLoopImages(std::move(loopImages))
 {
@@ -84,7 +85,8 @@ int IVMultistageEnvelopeControl::PointAt(float x, float y) const
   for (int i = 1; i <= LastPoint(); ++i)
   {
     const Point& p = mPoints[static_cast<size_t>(i)];
-    if (x >= p.x - kPointRadius && x < p.x + kPointRadius && y >= p.y - kPointRadius && y < p.y + kPointRadius)
+    if (x >= p.x - kPointRadius && x < p.x + kPointRadius && y >= p.y - kPointRadius &&
+        y < p.y + kPointRadius)
       return i;
   }
   return -1;

@@ -69,7 +69,8 @@ void IVMultistageEnvelopeControl::Draw(IGraphics& g)
   // Outside changes between events are drawn as they are.
   if (static_cast<int>(mPoints.size()) != mEnvelope->StageCount() + 1) RebuildPoints();
   DrawEnvelope(g);
-  const ISVG* sustain = mSustainImages.size() > size_t(mEnvelope->mSustain) ? &mSustainImages[mEnvelope->mSustain] : nullptr;
+  const ISVG* sustain =
+      mSustainImages.size() > size_t(mEnvelope->mSustain) ? &mSustainImages[mEnvelope->mSustain] : nullptr;
   const ISVG* loop = mLoopImages.size() > size_t(mEnvelope->mLoop) ? &mLoopImages[mEnvelope->mLoop] : nullptr;
   if (sustain) g.DrawSVG(*sustain, mSustainButton);
   if (loop) g.DrawSVG(*loop, mLoopButton);
@@ -101,7 +102,8 @@ void IVMultistageEnvelopeControl::DrawGrid(IGraphics& g)
     {
       char text[16];
       std::snprintf(text, 9, "%ims", static_cast<int>(std::min<long long>(k * 100, 99999999)));
-      g.DrawText(label, text, IRECT(x - kGridLabelHalfWidth, middle - 6.f, x + kGridLabelHalfWidth, middle + 6.f));
+      g.DrawText(label, text,
+                 IRECT(x - kGridLabelHalfWidth, middle - 6.f, x + kGridLabelHalfWidth, middle + 6.f));
     }
   }
 }
@@ -198,8 +200,8 @@ void IVMultistageEnvelopeControl::DrawPoints(IGraphics& g)
     }
     // Kept within the bounds: a square at level 0 or 1 reaches half a pixel past the margins, where
     // the next redraw of this control would not paint over it.
-    const IRECT square =
-        IRECT(p.x - kPointRadius, p.y - kPointRadius, p.x + kPointRadius, p.y + kPointRadius).Intersect(GetRECT());
+    const IRECT square = IRECT(p.x - kPointRadius, p.y - kPointRadius, p.x + kPointRadius, p.y + kPointRadius)
+                             .Intersect(GetRECT());
     g.FillRect(i == mSelectedPoint ? curve : mColors[kBackground], square);
     g.DrawRect(isSustainPoint ? mColors[kSustainFrame] : curve, square, nullptr, 1.f);
   }

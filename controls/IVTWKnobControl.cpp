@@ -25,8 +25,8 @@ IVTWKnobControl::IVTWKnobControl(const IRECT& bounds, float knobRadius, float la
                                  bool valueInWidget, bool labelOnTop, float a1, float a2, float aAnchor,
                                  EDirection direction, int displayFlags, double gearing, float arcThickness,
                                  bool promptsDisabled)
-    : IVKnobControl(bounds, paramIdx, label, style, valueIsEditable, valueInWidget, a1, a2, aAnchor, direction,
-                    gearing, 2.f),
+    : IVKnobControl(bounds, paramIdx, label, style, valueIsEditable, valueInWidget, a1, a2, aAnchor,
+                    direction, gearing, 2.f),
       mKnobRadius(knobRadius), mLabelHeight(labelHeight), mValueHeight(valueHeight), mGap(gap),
       mArcThickness(arcThickness), mBipolar(bipolar ? 1 : 0), mHoverFunc(std::move(hoverFunc)),
       mDisplayFlags(displayFlags), mLabelOnTop(labelOnTop)
@@ -63,14 +63,19 @@ void IVTWKnobControl::OnResize()
       mLabelBounds = IRECT(b.L, bottom - mLabelHeight, b.R, bottom);
     }
   }
-  const IRECT& w = mWidgetBounds;
-  mUpperGradient =
-      IPattern::CreateLinearGradient(w.MW(), w.T, w.MW(), w.B, {{GetColor(kX2), 0.f}, {GetColor(kX1), 0.99f}});
-  mLowerGradient =
-      IPattern::CreateLinearGradient(w.MW(), w.T, w.MW(), w.B, {{GetColor(kX3), 0.f}, {GetColor(kX1), 0.99f}});
+  MakeGradients();
   mBodyCache.Invalidate();
   mLabelCache.Invalidate();
   SetDirty(false);
+}
+
+void IVTWKnobControl::MakeGradients()
+{
+  const IRECT& w = mWidgetBounds;
+  mUpperGradient = IPattern::CreateLinearGradient(w.MW(), w.T, w.MW(), w.B,
+                                                  {{GetColor(kX2), 0.f}, {GetColor(kX1), 0.99f}});
+  mLowerGradient = IPattern::CreateLinearGradient(w.MW(), w.T, w.MW(), w.B,
+                                                  {{GetColor(kX3), 0.f}, {GetColor(kX1), 0.99f}});
 }
 
 int IVTWKnobControl::NumSteps() const
@@ -102,6 +107,7 @@ bool IVTWKnobControl::GetModArc(float& from, float& to) const
 
 void IVTWKnobControl::DrawTicksAndBody(IGraphics& g)
 {
+  MakeGradients(); // the style may have changed since the last resize
   const float cx = mWidgetBounds.MW();
   const float cy = mWidgetBounds.MH();
   const float r = mKnobRadius;
@@ -143,9 +149,12 @@ void IVTWKnobControl::DrawWidget(IGraphics& g)
     g.DrawArc(GetColor(kFG), cx, cy, 0.72f * r + t, std::min(a, from), std::max(a, from), nullptr, t);
   }
   // The ticks and the body do not follow the value: one layer, redrawn when the look changes.
-  const uint64_t steps = IsStepped() ? static_cast<uint64_t>(NumSteps()) + 1u : 0u;
-  const uint64_t key = (steps << 1) | (enabled ? 1u : 0u);
-  mBodyCache.Draw(g, *this, mWidgetBounds.GetPadded(1.f), key, [this](IGraphics& lg) { DrawTicksAndBody(lg); });
+  uint64_t key =
+      LayerCache::Mix(enabled ? 1u : 0u, IsStepped() ? static_cast<uint64_t>(NumSteps()) + 1u : 0u);
+  for (EVColor c : {kBG, kFR, kHL, kX1, kX2, kX3})
+    key = LayerCache::Mix(key, GetColor(c));
+  mBodyCache.Draw(g, *this, mWidgetBounds.GetPadded(1.f), key,
+                  [this](IGraphics& lg) { DrawTicksAndBody(lg); });
   if (enabled) g.DrawRadialLine(GetColor(kFR), cx, cy, a, 0.15f * r, 0.49f * r, nullptr, 2.f);
 }
 
@@ -153,13 +162,18 @@ void IVTWKnobControl::DrawLabel(IGraphics& g)
 {
   if (!mStyle.showLabel || mLabelBounds.H() <= 0.f) return;
   const bool disabled = IsDisabled();
-  const uint64_t key = (std::hash<std::string>{}(mLabelStr) << 1) | (disabled ? 1u : 0u);
-  mLabelCache.Draw(g, *this, mLabelBounds, key,
-                   [this, disabled](IGraphics& lg)
-                   {
-                     DrawTextBar(lg, mLabelBounds, mStyle.labelText, mLabelStr.c_str(),
-                                 disabled ? &kDisabledLabelBlend : nullptr);
-                   });
+  const IText& text = mStyle.labelText;
+  uint64_t key = LayerCache::Mix(std::hash<std::string>{}(mLabelStr), disabled ? 1u : 0u);
+  key = LayerCache::Mix(LayerCache::Mix(key, text.mFGColor), text.mTextEntryBGColor);
+  key = LayerCache::Mix(LayerCache::Mix(key, std::hash<std::string>{}(text.mFont)),
+                        std::hash<float>{}(text.mSize));
+  mLabelCache.Draw(
+      g, *this, key, [&] { return TextBarArea(g, mLabelBounds, text, mLabelStr.c_str()); },
+      [this, disabled](IGraphics& lg)
+      {
+        DrawTextBar(lg, mLabelBounds, mStyle.labelText, mLabelStr.c_str(),
+                    disabled ? &kDisabledLabelBlend : nullptr);
+      });
 }
 
 void IVTWKnobControl::DrawValue(IGraphics& g, bool)
@@ -182,7 +196,8 @@ void IVTWKnobControl::Draw(IGraphics& g)
   {
     const float r = mKnobRadius;
     const float t = mArcThickness;
-    g.DrawArc(GetColor(kSH), mWidgetBounds.MW(), mWidgetBounds.MH(), (r + 3.f) * 0.76f + t, from, to, nullptr, t);
+    g.DrawArc(GetColor(kSH), mWidgetBounds.MW(), mWidgetBounds.MH(), (r + 3.f) * 0.76f + t, from, to, nullptr,
+              t);
   }
 }
 

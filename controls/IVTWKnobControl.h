@@ -22,12 +22,12 @@ public:
   // Display flags.
   static constexpr int kDisplayStepped = 2; // one tick per step, pointer on the steps
 
-  IVTWKnobControl(const iplug::igraphics::IRECT& bounds, float knobRadius, float labelHeight, float valueHeight,
-                  float gap, int paramIdx, const char* label, const iplug::igraphics::IVStyle& style,
-                  iplug::igraphics::IParamHoverFunction hoverFunc, bool bipolar, bool valueIsEditable,
-                  bool valueInWidget, bool labelOnTop, float a1, float a2, float aAnchor,
-                  iplug::igraphics::EDirection direction, int displayFlags, double gearing, float arcThickness,
-                  bool promptsDisabled);
+  IVTWKnobControl(const iplug::igraphics::IRECT& bounds, float knobRadius, float labelHeight,
+                  float valueHeight, float gap, int paramIdx, const char* label,
+                  const iplug::igraphics::IVStyle& style, iplug::igraphics::IParamHoverFunction hoverFunc,
+                  bool bipolar, bool valueIsEditable, bool valueInWidget, bool labelOnTop, float a1, float a2,
+                  float aAnchor, iplug::igraphics::EDirection direction, int displayFlags, double gearing,
+                  float arcThickness, bool promptsDisabled);
   ~IVTWKnobControl() override;
 
   void OnMouseOver(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
@@ -53,6 +53,7 @@ public:
 private:
   // Steps of the stepped display: the parameter's max - min; 0 without a parameter.
   int NumSteps() const;
+  void MakeGradients();
   void DrawTicksAndBody(iplug::igraphics::IGraphics& g);
 
   float mKnobRadius;

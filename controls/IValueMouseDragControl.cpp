@@ -12,7 +12,8 @@ namespace iplug::igraphics
 IValueMouseDragControl::IValueMouseDragControl(const IRECT& bounds, float labelHeight, const char* label,
                                                int paramIdx, float valueInset, bool valueIsEditable,
                                                bool valueInWidget, const IVStyle& style,
-                                               IParamHoverFunction hoverFunc, EDirection direction, double gearing)
+                                               IParamHoverFunction hoverFunc, EDirection direction,
+                                               double gearing)
     : IVKnobControl(bounds, paramIdx, label, style, valueIsEditable, valueInWidget, 0.f, 0.f, 0.f, direction,
                     gearing, 2.f),
       mLabelHeight(labelHeight), mValueInset(valueInset), mHoverFunc(std::move(hoverFunc))
@@ -64,8 +65,13 @@ void IValueMouseDragControl::DrawLabel(IGraphics& g)
 {
   if (!mStyle.showLabel || mLabelBounds.H() <= 0.f) return;
   // The label never changes with the value: one layer, redrawn when the text does.
-  mLabelCache.Draw(g, *this, mLabelBounds, std::hash<std::string>{}(mLabelStr),
-                   [this](IGraphics& lg) { DrawTextBar(lg, mLabelBounds, mStyle.labelText, mLabelStr.c_str()); });
+  const IText& text = mStyle.labelText;
+  uint64_t key = LayerCache::Mix(std::hash<std::string>{}(mLabelStr), text.mFGColor);
+  key = LayerCache::Mix(LayerCache::Mix(key, text.mTextEntryBGColor), std::hash<std::string>{}(text.mFont));
+  key = LayerCache::Mix(key, std::hash<float>{}(text.mSize));
+  mLabelCache.Draw(
+      g, *this, key, [&] { return TextBarArea(g, mLabelBounds, text, mLabelStr.c_str()); },
+      [this](IGraphics& lg) { DrawTextBar(lg, mLabelBounds, mStyle.labelText, mLabelStr.c_str()); });
 }
 
 void IValueMouseDragControl::DrawValue(IGraphics& g, bool)

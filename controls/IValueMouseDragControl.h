@@ -17,8 +17,8 @@ namespace iplug::igraphics
 class IValueMouseDragControl : public IVKnobControl
 {
 public:
-  IValueMouseDragControl(const IRECT& bounds, float labelHeight, const char* label, int paramIdx, float valueInset,
-                         bool valueIsEditable, bool valueInWidget, const IVStyle& style,
+  IValueMouseDragControl(const IRECT& bounds, float labelHeight, const char* label, int paramIdx,
+                         float valueInset, bool valueIsEditable, bool valueInWidget, const IVStyle& style,
                          IParamHoverFunction hoverFunc, EDirection direction, double gearing);
   ~IValueMouseDragControl() override;
 

@@ -19,19 +19,48 @@ public:
   void Draw(iplug::igraphics::IGraphics& g, const iplug::igraphics::IControl& owner,
             const iplug::igraphics::IRECT& area, uint64_t key, Paint&& paint)
   {
-    const iplug::igraphics::IRECT device = DeviceAligned(area, g.GetTotalScale());
+    Draw(
+        g, owner, key, [&area] { return area; }, paint);
+  }
+
+  // As above, with the area found by area() only when the key changes (a text's measured extent).
+  template <typename Area, typename Paint>
+  void Draw(iplug::igraphics::IGraphics& g, const iplug::igraphics::IControl& owner, uint64_t key,
+            Area&& area, Paint&& paint)
+  {
+    if (!mHasArea || key != mKey)
+    {
+      mArea = area();
+      mKey = key;
+      mHasArea = true;
+      mLayer.reset();
+    }
+    const iplug::igraphics::IRECT device = DeviceAligned(mArea, g.GetTotalScale());
     if (!device.HasArea()) return;
-    if (!mLayer || key != mKey || device != mLayer->Bounds() || !g.CheckLayer(mLayer))
+    if (!mLayer || device != mLayer->Bounds() || !g.CheckLayer(mLayer))
     {
       g.StartLayer(&owner, device);
       paint(g);
       mLayer = g.EndLayer();
-      mKey = key;
     }
     g.DrawLayer(mLayer);
   }
 
-  void Invalidate() { mLayer.reset(); }
+  void Invalidate()
+  {
+    mLayer.reset();
+    mHasArea = false;
+  }
+
+  // Keys: what a cached drawing depends on, mixed into one number.
+  static uint64_t Mix(uint64_t key, uint64_t value)
+  {
+    return (key ^ value) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+  }
+  static uint64_t Mix(uint64_t key, const iplug::igraphics::IColor& c)
+  {
+    return Mix(key, static_cast<uint64_t>(static_cast<uint32_t>(c.A << 24 | c.R << 16 | c.G << 8 | c.B)));
+  }
 
 private:
   static iplug::igraphics::IRECT DeviceAligned(const iplug::igraphics::IRECT& r, float scale)
@@ -42,5 +71,7 @@ private:
   }
 
   iplug::igraphics::ILayerPtr mLayer;
+  iplug::igraphics::IRECT mArea;
   uint64_t mKey = 0;
+  bool mHasArea = false;
 };

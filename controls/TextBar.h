@@ -11,3 +11,14 @@ inline void DrawTextBar(iplug::igraphics::IGraphics& g, const iplug::igraphics::
   g.FillRect(style.mTextEntryBGColor, bounds, blend);
   if (text && *text) g.DrawText(style, text, bounds, blend);
 }
+
+// What DrawTextBar covers: the bar, and the text where it runs past the bar's ends.
+inline iplug::igraphics::IRECT TextBarArea(const iplug::igraphics::IGraphics& g,
+                                           const iplug::igraphics::IRECT& bounds,
+                                           const iplug::igraphics::IText& style, const char* text)
+{
+  if (!text || !*text) return bounds;
+  iplug::igraphics::IRECT box = bounds;
+  g.MeasureText(style, text, box);
+  return bounds.Union(box.GetPadded(1.f)); // antialiased glyph edges
+}

@@ -2,6 +2,7 @@
 
 #include "engine/midi/VoiceAllocator.h"
 #include "engine/patch/KorvaParameters.h"
+#include "engine/patch/PatchModelParams.h"
 #include "engine/patch/ParameterEnums.h"
 #include "engine/patch/TempoDivisions.h"
 #include "engine/tables/SharedTableRegistry.h"
@@ -13,20 +14,7 @@
 namespace
 {
 constexpr double kDelayBufferSeconds = 5.0;       // each delay line holds 5 s at any rate
-constexpr float kPhaseScale = -91.02222f;         // wavetable samples per degree, negated
 constexpr double kGainToLinear = 0.1151292546497; // ln(10) / 20
-
-enum EOperatorField
-{
-  kFieldWaveform = 0,
-  kFieldInverse,
-  kFieldRatio,
-  kFieldOffset,
-  kFieldPhase,
-  kFieldVelocityToFrequency,
-  kFieldVelocitySense,
-  kFieldLevel
-};
 
 enum ELfoField
 {
@@ -38,30 +26,8 @@ enum ELfoField
   kLfoFieldDelay
 };
 
-// int(x) for any finite x: values beyond the 32-bit range are clamped first (converting them is
-// undefined behaviour).
-int ToInt(double x)
-{
-  return static_cast<int>(std::clamp(x, double(INT_MIN), double(INT_MAX)));
-}
-
-bool IsOn(double x)
-{
-  return ToInt(x) != 0;
-}
-
-// 0 at level 0, else 0 dB down to -74.25 dB in steps of 0.75 dB.
-float OperatorLevel(double x)
-{
-  const float level = static_cast<float>(x * 0.01);
-  if (level == 0.0f) return 0.0f;
-  return std::pow(10.0f, ((level * 99.0f - 99.0f) / 1.32f) / 20.0f);
-}
-
-void UpdatePreviewStep(PatchOperator& op)
-{
-  op.mPreviewStep = (2.0f * op.mRatio + op.mOffset * 0.01f) * 8192.0f / float(std::max(1, op.mPreviewWidth));
-}
+using patch_params::IsOn;
+using patch_params::ToInt;
 } // namespace
 
 template <typename T>
@@ -119,9 +85,13 @@ template <typename T> void KorvaDSP<T>::Reset(double sampleRate, int blockSize)
   else
     std::vector<T>(smoothSize, T(0)).swap(mSmoothBuffer);
   mBlockSize = blockSize;
+  mRowsHoldSettledStates = false;
   for (int c = 0; c < kNumSmoothRows; ++c)
     mSmoothRows[static_cast<size_t>(c)] =
         mSmoothBuffer.data() + static_cast<size_t>(c) * static_cast<size_t>(blockSize);
+  // Nothing sounded since: the smoothed values start where they stand, with no glide from old ones.
+  mSmoother.SetState(mSmoothTargets);
+  mRowsHoldSettledStates = false;
   mActive = true;
 }
 
@@ -132,6 +102,8 @@ template <typename T> void KorvaDSP<T>::ResetOnAudioThread()
   mSynth.Reset();
   // At the rate it runs at, the chain's reset only clears its lines.
   mChain.Reset(mSampleRate, mEffects);
+  mSmoother.SetState(mSmoothTargets);
+  mRowsHoldSettledStates = false;
 }
 
 template <typename T> void KorvaDSP<T>::AcquireTablesForRate(int rate)
@@ -174,7 +146,19 @@ template <typename T> void KorvaDSP<T>::ProcessBlock(T** outputs, int nOutputs, 
 
 template <typename T> void KorvaDSP<T>::RenderPiece(T** outputs, int nOutputs, int nFrames)
 {
-  mSmoother.ProcessBlock(mSmoothTargets, mSmoothRows.data(), nFrames);
+  // A settled smoother only repeats its states: the rows already holding them are left alone.
+  if (!mSmoother.Settled(mSmoothTargets))
+  {
+    mSmoother.ProcessBlock(mSmoothTargets, mSmoothRows.data(), nFrames);
+    mRowsHoldSettledStates = false;
+  }
+  else if (!mRowsHoldSettledStates)
+  {
+    for (int c = 0; c < kNumSmoothRows; ++c)
+      std::fill(mSmoothRows[static_cast<size_t>(c)], mSmoothRows[static_cast<size_t>(c)] + mBlockSize,
+                mSmoother.State(c));
+    mRowsHoldSettledStates = true;
+  }
   mSynth.ProcessBlock(mSmoothRows.data(), outputs, kNumSmoothRows, nOutputs, nFrames);
   RunGlobalChain(outputs, nOutputs, nFrames);
 }
@@ -217,13 +201,9 @@ template <typename T> void KorvaDSP<T>::SetParam(int index, double x)
   switch (index)
   {
   case kParamAlgorithm:
-    patch.SetAlgorithm(ToInt(x));
-    break;
   case kParamFeedback:
-    patch.mFeedback = x * 0.01;
-    break;
   case kParamFmAmount:
-    patch.mFMAmount = x * 0.01;
+    patch_params::SetPatchModelParam(patch, index, x);
     break;
   // The voices read type and cutoff from the patch at every rendering call; the rest is set in each voice.
   case kParamFilterType:
@@ -355,40 +335,9 @@ template <typename T> void KorvaDSP<T>::SetParam(int index, double x)
 
 template <typename T> void KorvaDSP<T>::SetOperatorParam(int k, int field, double x)
 {
-  PatchOperator& op = mPatch->mOperators[static_cast<size_t>(k)];
-  switch (field)
-  {
-  case kFieldWaveform:
-    op.mWaveform = ToInt(x);
-    break;
-  case kFieldInverse:
-    mPatch->mOutputs[static_cast<size_t>(k)].mSign = IsOn(x) ? -1.0f : 1.0f;
-    mPatch->SetAlgorithm(mPatch->mAlgorithm);
-    break;
-  case kFieldRatio:
-    op.mRatio = float(x);
-    UpdatePreviewStep(op);
-    break;
-  case kFieldOffset:
-    op.mOffset = float(x);
-    UpdatePreviewStep(op);
-    break;
-  case kFieldPhase:
-    op.mPhase = float(x) * kPhaseScale;
-    break;
-  case kFieldVelocityToFrequency:
-    op.mVelToFreq = float(x) * 0.24f;
-    break;
-  case kFieldVelocitySense:
-    op.mVelSense = float(x) * 0.01f;
-    break;
-  case kFieldLevel:
-    op.mLevel = OperatorLevel(x);
-    mSmoothTargets[static_cast<size_t>(1 + k)] = T(op.mLevel);
-    break;
-  default:
-    break;
-  }
+  patch_params::SetPatchModelParam(*mPatch, k * kParamsPerOperator + field, x);
+  if (field == kParamOpALevel)
+    mSmoothTargets[static_cast<size_t>(1 + k)] = T(mPatch->mOperators[static_cast<size_t>(k)].mLevel);
 }
 
 template <typename T> void KorvaDSP<T>::SetLfoParam(int lfo, int field, double x)

@@ -47,13 +47,14 @@ public:
   KorvaDSP& operator=(const KorvaDSP&) = delete;
 
   // Main thread, not processing (activation): applies what is still queued, then makes the engine
-  // ready for sampleRate (Hz) and blocks of up to blockSize samples; every voice is silenced. From
+  // ready for sampleRate (Hz) and blocks of up to blockSize samples; every voice is silenced and
+  // the smoothed gain and levels stand at their current values. From
   // here on the main thread's changes are queued. A rate that is not finite and above 0 keeps the
   // old rate; a block size below 1 counts as 1.
   void Reset(double sampleRate, int blockSize);
   // Audio thread, while active (the host's reset): the changes handed over so far apply, as at the
-  // start of a block; then every voice is silenced and the delays and the reverb's predelay are
-  // cleared, at the rate and block size in force. The main thread's side of the hand-over is left
+  // start of a block; then every voice is silenced, the delays and the reverb's predelay are
+  // cleared and the smoothed values stand at their current values, at the rate and block size in force. The main thread's side of the hand-over is left
   // alone, and nothing is allocated.
   void ResetOnAudioThread();
   // Main thread, once the audio thread has stopped (deactivation): applies what is queued; until the
@@ -167,6 +168,7 @@ private:
   std::array<T*, kNumSmoothRows> mSmoothRows{};
   LogParamSmooth<T, kNumSmoothRows> mSmoother;
   std::array<T, kNumSmoothRows> mSmoothTargets{};
+  bool mRowsHoldSettledStates = false; // every row holds the settled smoother's state over mBlockSize
 
   EngineCommandQueue mCommands;
   bool mActive = false;      // main thread only: changes are queued while true

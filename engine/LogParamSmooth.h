@@ -26,7 +26,18 @@ public:
       }
   }
 
+  // True when every channel stands at the value its next sample would give: from here on the rows
+  // would only repeat the states, until a target moves.
+  bool Settled(const std::array<T, NC>& targets) const
+  {
+    for (int c = 0; c < NC; ++c)
+      if (!(FlushSubnormal(targets[c] * T(kB) + mState[c] * T(kA)) == mState[c])) return false;
+    return true;
+  }
+
   T State(int channel) const { return mState[channel]; }
+  // Every channel starts from these values (a reset: there is nothing to glide from).
+  void SetState(const std::array<T, NC>& values) { mState = values; }
 
 private:
   static T FlushSubnormal(T value)

@@ -30,15 +30,15 @@ public:
   IMidiQueueBase(const IMidiQueueBase&) = delete;
   IMidiQueueBase& operator=(const IMidiQueueBase&) = delete;
 
-  // Inserts in offset order; the entry is dropped when the queue is full and cannot grow.
-  void Add(const T& entry)
+  // Inserts in offset order; false when the entry was dropped (the queue is full and cannot grow).
+  bool Add(const T& entry)
   {
     if (mBack >= mSize)
     {
       if (mFront > 0)
         Compact();
       else if (mGrow == 0 || mSize > INT_MAX - mGrow || !Resize(Grown(mSize)))
-        return;
+        return false;
     }
 
     int pos = mBack;
@@ -52,6 +52,7 @@ public:
     }
     mBuf[pos] = entry;
     ++mBack;
+    return true;
   }
 
   // Consumer side: the first waiting entry (only when !Empty()), and taking it.

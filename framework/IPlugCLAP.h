@@ -111,7 +111,8 @@ protected:
   bool guiSetScale(double scale) override;
   bool guiGetSize(uint32_t* width, uint32_t* height) override;
   bool guiCanResize() const override { return HasUI() && GetHostResizeEnabled(); }
-  bool guiGetResizeHints(clap_gui_resize_hints* hints) override { return false; }
+  // Consistent with can_resize; the sizes answered always make a window X can hold.
+  bool guiGetResizeHints(clap_gui_resize_hints* hints) override;
   bool guiAdjustSize(uint32_t* width, uint32_t* height) override;
   bool guiSetSize(uint32_t width, uint32_t height) override;
   bool guiSetParent(const clap_window* window) override;

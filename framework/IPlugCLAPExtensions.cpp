@@ -57,6 +57,24 @@ int ToLogical(uint32_t size, float scale)
   return static_cast<int>(std::min(logical, static_cast<double>(INT32_MAX)));
 }
 
+// The longest side an X window can have (its coordinates are signed 16-bit), and the editor's
+// backing image with it.
+constexpr double kMaxWindowSide = 32767.0;
+
+// True when size editor pixels at scale make a window side X can hold: 1 to kMaxWindowSide.
+bool FitsWindow(int size, float scale)
+{
+  const double physical = std::round(size * static_cast<double>(scale));
+  return physical >= 1.0 && physical <= kMaxWindowSide;
+}
+
+// The most editor pixels whose window side still fits at scale.
+int MaxLogicalForWindow(float scale)
+{
+  return static_cast<int>(std::min(std::floor(kMaxWindowSide / static_cast<double>(scale)),
+                                   static_cast<double>(INT32_MAX)));
+}
+
 } // namespace
 
 // Parameters
@@ -373,7 +391,22 @@ void IPlugCLAP::UnwatchLostConnection()
 bool IPlugCLAP::guiSetScale(double scale)
 {
   if (!HasUI() || !std::isfinite(scale) || !(scale > 0.0)) return false;
-  SetScreenScale(static_cast<float>(scale));
+  // The scale is kept in single precision: one it cannot hold is refused, not silently dropped.
+  const float s = static_cast<float>(scale);
+  if (!std::isfinite(s) || !(s > 0.f)) return false;
+  // So that every size get_size reports is a window set_parent can open.
+  if (!FitsWindow(GetEditorWidth(), s) || !FitsWindow(GetEditorHeight(), s)) return false;
+  SetScreenScale(s);
+  return true;
+}
+
+bool IPlugCLAP::guiGetResizeHints(clap_gui_resize_hints* hints)
+{
+  if (!HasUI() || !hints) return false;
+  *hints = clap_gui_resize_hints{};
+  hints->can_resize_horizontally = guiCanResize();
+  hints->can_resize_vertically = guiCanResize();
+  hints->preserve_aspect_ratio = false;
   return true;
 }
 
@@ -393,6 +426,9 @@ bool IPlugCLAP::guiAdjustSize(uint32_t* width, uint32_t* height)
   int w = ToLogical(*width, scale);
   int h = ToLogical(*height, scale);
   ConstrainEditorResize(w, h);
+  // Nor larger than a window can be at this scale.
+  w = std::min(w, MaxLogicalForWindow(scale));
+  h = std::min(h, MaxLogicalForWindow(scale));
   *width = ToPhysical(w, scale);
   *height = ToPhysical(h, scale);
   return true;
@@ -401,6 +437,9 @@ bool IPlugCLAP::guiAdjustSize(uint32_t* width, uint32_t* height)
 bool IPlugCLAP::guiSetSize(uint32_t width, uint32_t height)
 {
   if (!HasUI()) return false;
+  // A size no window can have at this scale is refused: the editor keeps one set_parent accepts.
+  const float scale = GetScreenScale();
+  if (!FitsWindow(ToLogical(width, scale), scale) || !FitsWindow(ToLogical(height, scale), scale)) return false;
   OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT32_MAX)),
                        static_cast<int>(std::min<uint32_t>(height, INT32_MAX)));
   return true;

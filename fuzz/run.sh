@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds the storage fuzzers with clang's libFuzzer and AddressSanitizer and runs each for a
-# bounded time, then says in one line what ran, what it found and where its files are.
+# Builds the fuzzers (the state decoder, the preset parser, the SysEx bank import, and the whole
+# plug-in fed random event lists and buffer shapes) with clang's libFuzzer and AddressSanitizer,
+# runs each for a bounded time, then says in one line what ran, what it found and where its files
+# are.
 # Usage: fuzz/run.sh [seconds per fuzzer, default 60]; JOBS sets the compile jobs.
 # Everything goes to build-fuzz/ at the repository root: build.log, one NAME.log per fuzzer, the
 # corpora in corpus-CORPUS/ (seeds plus every new unit found), crash files in crashes/.
@@ -13,24 +15,39 @@ cxx="${CXX_FUZZ:-clang++}"
 jobs="${JOBS:-$(nproc)}"
 mkdir -p "$out/crashes"
 
-# One line per fuzzer: its entry (fuzz/NAME.cpp), its corpus folder's name, and the seeds copied
-# into that corpus (paths from the repository root; shell patterns allowed).
+# One line per fuzzer: its entry (fuzz/NAME.cpp), its corpus folder's name, the longest input in
+# bytes, and the seeds copied into that corpus (paths from the repository root; shell patterns
+# allowed; none: it starts from nothing). Seeds: a whole default state for the state decoder, the
+# preset fixtures for the parser, random bytes long enough for many blocks of events for the
+# plug-in; the SysEx fuzzer frames any input as a bank.
 fuzzers='
-FuzzStateChunk state fuzz/seeds/state/*
-FuzzPresetFile preset tests/storage/fixtures/*.preset
+FuzzStateChunk state 65536 fuzz/seeds/state/*
+FuzzPresetFile preset 65536 tests/storage/fixtures/*.preset
+FuzzSysexBank sysex 65536
+FuzzProcess process 4096 fuzz/seeds/process/*
 '
 
-# The layers the decoders use: storage and everything it links (engine, framework, platform).
-sources="$(find "$root/storage" "$root/engine" "$root/framework" "$root/platform" -name '*.cpp' \
-  -not -path '*/module/*' | sort)"
+# Every layer, for the decoders and for the whole plug-in, with the editor's embedded images and
+# fonts as the regular build draws them.
+resources="$root/build/resources"
+if [ ! -f "$resources/EmbeddedImages.cpp" ] || [ ! -f "$resources/EmbeddedFonts.cpp" ]; then
+  echo "Fuzz: drawing the editor's images"
+  cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -S "$root" -B "$root/build" >/dev/null
+  cmake --build "$root/build" --target korva_resources >/dev/null
+fi
+sources="$(find "$root/plugin" "$root/editor" "$root/controls" "$root/storage" "$root/engine" "$root/framework" \
+  "$root/toolkit" "$root/platform" -name '*.cpp' -not -path '*/module/*' | sort)
+$resources/EmbeddedImages.cpp
+$resources/EmbeddedFonts.cpp"
 
 sanitizers="address,undefined"
 # The layers' headers reach the drawing libraries' headers (the framework's editor delegate).
 pkgflags="$(pkg-config --cflags cairo cairo-ft freetype2 librsvg-2.0)"
+pkglibs="$(pkg-config --libs cairo cairo-ft freetype2 librsvg-2.0 x11)"
 common="-std=c++20 -O1 -g -fno-sanitize-recover=undefined -I$root $pkgflags"
 
 # The library code once, instrumented for coverage but without libFuzzer's main.
-echo "Fuzz: compiling the storage layer and what it links with libFuzzer (log: build-fuzz/build.log)"
+echo "Fuzz: compiling the layers with libFuzzer (log: build-fuzz/build.log)"
 mkdir -p "$out/obj"
 : >"$out/build.log"
 if ! echo "$sources" | xargs -P "$jobs" -I{} sh -c \
@@ -44,11 +61,11 @@ rm -f "$out/libkorva_fuzz.a"
 ar rcs "$out/libkorva_fuzz.a" "$out"/obj/*.o
 
 status=0 ran="" failures=""
-while read -r name corpus seeds; do
+while read -r name corpus maxlen seeds; do
   [ -n "$name" ] || continue
   # shellcheck disable=SC2086
   if ! $cxx $common -fsanitize=fuzzer,$sanitizers -o "$out/$name" "$root/fuzz/$name.cpp" "$out/libkorva_fuzz.a" \
-    -lpthread -ldl >>"$out/build.log" 2>&1; then
+    $pkglibs -lpthread -ldl >>"$out/build.log" 2>&1; then
     tail -n 30 "$out/build.log"
     failures="$failures; $name did not link (log: build-fuzz/build.log)"
     status=1
@@ -56,12 +73,12 @@ while read -r name corpus seeds; do
   fi
   mkdir -p "$out/corpus-$corpus"
   # shellcheck disable=SC2086
-  (cd "$root" && cp $seeds "$out/corpus-$corpus/")
+  [ -z "$seeds" ] || (cd "$root" && cp $seeds "$out/corpus-$corpus/")
 
   log="$out/$name.log"
   touch "$out/.run-start"
   echo "Fuzz: running $name for $seconds s (log: build-fuzz/$name.log)"
-  if ! (cd "$out" && "./$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  if ! (cd "$out" && "./$name" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" "$out/corpus-$corpus") </dev/null >"$log" 2>&1; then
     status=1
     tail -n 40 "$log"

@@ -18,13 +18,14 @@ static_assert(iplug::IPlugCLAP::kMaxSampleRate <= DelayTap::kMaxRate,
 
 Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), info)
 {
-  // The editor's layout is not built yet: the editor opens at its full size with no controls.
   SetMakeGraphicsFunction([this] { return new iplug::igraphics::IGraphics(*this, 1011, 718, 60, 1.f); });
-  SetLayoutFunction([this](iplug::igraphics::IGraphics* g) { LayoutEnvelopeEditors(g); });
+  SetLayoutFunction([this](iplug::igraphics::IGraphics* pGraphics) { LayoutEditor(pGraphics); });
   BuildEnvelopeCurves();
   InitDataFolders();
   InitParameters();
   mDSP = std::make_unique<KorvaDSP<double>>(kNumVoices, mPatch.get());
+  mPreviewPatch = std::make_unique<PatchModel>();
+  mWaveform = std::make_unique<Waveform>(mPreviewPatch.get(), 408);
   mDSP->GetMidiInput().SetOutput(this);
   mEnvelopes = storage::EnvelopeDescsOf(*mPatch);
   for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
@@ -42,6 +43,8 @@ Korva::~Korva()
   // The engine reads the patch: it goes first.
   mDSP.reset();
   mPatch.reset();
+  mWaveform.reset();
+  mPreviewPatch.reset();
 }
 
 iplug::Config Korva::MakeConfig()
@@ -131,12 +134,6 @@ void Korva::OnActivate(bool active)
     if (iplug::igraphics::IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildPoints();
 }
 
-void Korva::OnUIClose()
-{
-  // The controls go with the editor; the menus stay until the next opening replaces them.
-  mMessageBox = nullptr;
-}
-
 void Korva::OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset)
 {
   if (!GetParam(paramIdx)) return;
@@ -185,6 +182,7 @@ void Korva::OnIdle()
   mDSP->SetTempo(GetHostTempo());
   mDSP->FlushPendingChanges();
   mDSP->GetMidiSynth().GetDiagnostics().DrainToStdout();
+  mDesktopOpener.Reap();
 }
 
 namespace iplug

@@ -5,11 +5,14 @@
 #include <span>
 #include <string>
 
+#include "controls/Waveform.h"
+#include "editor/EditorLayoutHost.h"
 #include "engine/KorvaDSP.h"
 #include "engine/patch/KorvaParameters.h"
 #include "engine/midi/MidiInputRouter.h"
 #include "engine/patch/PatchModel.h"
 #include "framework/IPlugCLAP.h"
+#include "platform/os/DesktopOpener.h"
 #include "storage/PresetBrowser.h"
 #include "storage/UserMessage.h"
 #include "toolkit/IPopupMenu.h"
@@ -18,12 +21,14 @@ namespace iplug::igraphics
 {
 class IGraphics;
 class IMessageboxControl;
+class IParamDisplayControl;
 class IVMultistageEnvelopeControl;
+class IVTWDiskPresetManagerControl;
 } // namespace iplug::igraphics
 
 // The plug-in class: the one object the factory creates for each instance. It builds the patch,
 // the parameters and the engine, and connects the framework's hooks to them.
-class Korva final : public iplug::IPlugCLAP, private MidiInputRouter::IOutput
+class Korva final : public iplug::IPlugCLAP, private MidiInputRouter::IOutput, private EditorLayoutHost
 {
 public:
   static constexpr int kNumVoices = 16;
@@ -40,7 +45,6 @@ public:
   // Main thread, not processing (activation), or the host's reset on the audio thread
   void OnReset() override;
   void OnActivate(bool active) override;
-  void OnUIClose() override;
 
   // Any thread that delivers a parameter change
   void OnParamChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
@@ -59,6 +63,24 @@ public:
   // Main thread. Writes the patch as a preset file (replacing one atomically); false when it could
   // not be written, and then no names change.
   bool SavePreset(const std::string& path);
+  // Main thread. The "Save Preset..." action: the editor's save dialog proposes the preset's name in
+  // the presets folder, then SavePreset writes the chosen path; a failure is shown in the editor.
+  // Does nothing while the editor is closed; a cancelled dialog changes nothing.
+  void SavePresetAs() override;
+  // Writes the UI scale and the keyboard setting into "settings.ini".
+  bool SaveSettings() const;
+  // The "User Manual" item: "Korva Manual.pdf" in the data folder, by the desktop's opener.
+  void OpenManual();
+  // The function of the main menu and its "UI Size" submenu, by the chosen item's tag; the settings
+  // are written after every item.
+  void OnMainMenu(iplug::igraphics::IPopupMenu* menu) override;
+  // The menus of the last editor opening (owned by the plug-in), else null.
+  iplug::igraphics::IPopupMenu* GetMainMenu() const { return mMainMenu.get(); }
+  iplug::igraphics::IPopupMenu* GetUISizeMenu() const { return mUISizeMenu; }
+  // The number of controls the header leaves before the patch controls.
+  int GetFirstPatchControlIdx() const { return mFirstPatchControlIdx; }
+  const std::string& GetManualPath() const { return mManualPath; }
+  os::DesktopOpener& GetDesktopOpener() { return mDesktopOpener; }
 
   // Main thread. The "Init Preset" action: every parameter at its default, the six envelopes at
   // their default shapes, operator link off, the names "Init" and the index -1. The engine takes it
@@ -85,6 +107,26 @@ public:
   void SetOperatorLink(bool on) { mOperatorLink = on; }
   bool GetOperatorLink() const { return mOperatorLink; }
 
+  // Editor-side reactions, main thread. Each does nothing while no editor is open.
+  // After every change that reaches the editor: the information display, operator link's mirror,
+  // the waveform preview, the waveform pictures, modulation ranges, the swapped rate and time knobs.
+  void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
+  // The modulation range of slot 0..7 on the knob of its destination; amount is the slot's amount / 100.
+  void OnModChange(int slot, double amount);
+  // The preset's name and folder on the preset bar and the information display.
+  void UpdatePresetDisplay();
+  // After the whole patch changed: tabs, rate and time knobs, envelope editors, the preview.
+  void RefreshPatchControls();
+  // The preset bar's menu and list from the browser, after the browser was rebuilt.
+  void RefreshPresetManager();
+  // The editor's controls go with it: no pointer to them is kept.
+  void OnUIClose() override;
+
+  // The editor's message box while an editor is open, else null.
+  iplug::igraphics::IMessageboxControl* GetMessageBox() const { return mMessageBox; }
+  iplug::igraphics::IParamDisplayControl* GetParamDisplay() const { return mParamDisplay; }
+  // The preview of the patch as the parameters stand (main thread).
+  const Waveform& GetWaveform() const { return *mWaveform; }
   // Envelope files and menus, main thread. Envelopes k = 0..3 are operators A..D, 4 and 5 the
   // modulation envelopes. Saving asks the editor's file chooser for a path in the envelopes folder;
   // once written, all six menus list the new file. False when there is no editor or k is invalid.
@@ -130,13 +172,36 @@ private:
   // the engine between blocks.
   void ApplyEnvelopes(const std::array<EnvelopeDesc, PatchModel::kNumEnvelopes>& envelopes);
 
-  // The editor's envelope section: the six menus, the six envelope editors and, once per instance,
-  // their fit. Runs at every opening of the editor.
-  void LayoutEnvelopeEditors(iplug::igraphics::IGraphics* g);
+  // Fills the editor with its controls (every opening).
+  void LayoutEditor(iplug::igraphics::IGraphics* pGraphics);
+  // What the layout's controls ask of the plug-in.
+  void ShowHoveredParam(int paramIdx) override;
+  void ChoosePreset(int index) override { LoadPreset(index); }
+  int CurrentPresetIndex() const override { return mPresetIndex; }
+  bool IsOperatorLinkOn() const override { return mOperatorLink; }
+  void ToggleOperatorLink() override { mOperatorLink = !mOperatorLink; }
+  void ShowOperatorLink() override;
+  EnvelopeStages* EditedEnvelope(int k) override;
+  void OnEnvelopeEdited(int k) override { EnvelopeEdited(k); }
+  iplug::igraphics::IPopupMenu* EnvelopeRootMenu(int k) override { return GetEnvelopeRootMenu(k); }
+  const Waveform& Preview() const override { return *mWaveform; }
+  // The editor's size for the keyboard setting at this scale.
+  void ResizeEditor(iplug::igraphics::IGraphics& g, float scale) const;
+  // The preview's own patch takes the parameters' values, then the preview renders.
+  void RenderPreview();
+  // Which of the two rate or time knobs shows, by the sync parameter, when its page is shown.
+  void ApplySyncRule(int syncParam, int freeParam, int syncedParam);
+  // The six envelope menus of an editor opening, replacing those of the last one.
+  void BuildEnvelopeMenus();
+  // Once per instance, at the end of the first layout: every envelope editor fits its envelope.
+  void FitEnvelopeEditorsOnce();
   // Envelope k changed on the main thread: kept for the state and files, and handed to the engine.
   void EnvelopeEdited(int k);
   iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
   void ReportEnvelopeError(const std::string& message);
+  // After the initial patch, in the open editor: the link switch off; the operator, modulation
+  // envelope and modulation matrix tab strips on their first page.
+  void ShowInitialPages();
   // In the open editor's message box; nothing while the editor is closed.
   void ShowMessage(const storage::UserMessage& message);
 
@@ -145,6 +210,9 @@ private:
 
   std::unique_ptr<KorvaDSP<double>> mDSP;
   std::unique_ptr<PatchModel> mPatch;
+  // The preview reads a main-thread copy of the patch: the audio thread writes mPatch.
+  std::unique_ptr<PatchModel> mPreviewPatch;
+  std::unique_ptr<Waveform> mWaveform;
   bool mOperatorLink = false;
   std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> mEnvelopes{};
   // What the envelope editors edit; every change is posted whole to the engine.
@@ -157,10 +225,19 @@ private:
   iplug::igraphics::IMessageboxControl* mMessageBox = nullptr;
   std::string mLastEnvelopeError;
 
-  std::string mDataFolder, mSettingsPath, mPresetsFolder, mEnvelopesFolder;
+  std::string mDataFolder, mSettingsPath, mPresetsFolder, mEnvelopesFolder, mManualPath;
   float mUIScale = 1.0f;
   bool mShowKeyboard = true;
   std::unique_ptr<storage::PresetBrowser> mPresetBrowser;
   std::string mPresetName, mPresetFolderName;
   int mPresetIndex = 0;
+
+  // Controls of the open editor; null while none is open.
+  iplug::igraphics::IParamDisplayControl* mParamDisplay = nullptr;
+  iplug::igraphics::IVTWDiskPresetManagerControl* mPresetManager = nullptr;
+  // The main menu of the last opening; it owns its "UI Size" submenu.
+  std::unique_ptr<iplug::igraphics::IPopupMenu> mMainMenu;
+  iplug::igraphics::IPopupMenu* mUISizeMenu = nullptr;
+  int mFirstPatchControlIdx = 0;
+  os::DesktopOpener mDesktopOpener;
 };

@@ -2,18 +2,14 @@
 // hand-over of every change to the engine, envelope files, the six envelope menus and their actions.
 #include <algorithm>
 
-#include "controls/IMessageboxControl.h"
-#include "controls/ITextActionControl.h"
 #include "controls/IVMultistageEnvelopeControl.h"
-#include "editor/ControlStyles.h"
-#include "editor/EditorResources.h"
 #include "editor/EditorTags.h"
 #include "editor/EnvelopeCopyItems.h"
-#include "editor/Palette.h"
-#include "editor/TextStyles.h"
 #include "plugin/Korva.h"
 #include "storage/EnvelopeFile.h"
 #include "storage/PresetPaths.h"
+#include "storage/UserMessage.h"
+#include "storage/Utf8Text.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/IPopupMenu.h"
 
@@ -22,12 +18,8 @@ using namespace iplug::igraphics;
 namespace
 {
 constexpr int kNumEnvelopes = PatchModel::kNumEnvelopes;
-constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB, kCtrlTagEnvOpC,
+constexpr std::array<int, kNumEnvelopes> kEnvelopeTags = {kCtrlTagEnvOpA, kCtrlTagEnvOpB,  kCtrlTagEnvOpC,
                                                           kCtrlTagEnvOpD, kCtrlTagEnvMod1, kCtrlTagEnvMod2};
-const IRECT kOperatorEnvelopeRect(20, 198, 483, 316);
-const IRECT kModEnvelopeRect(511, 200, 991, 317);
-const IRECT kEnvelopePresetsButton(20, 169, 41, 190);
-const char* const kCogGlyph = "\xEF\x80\x93"; // U+F013 of the icon font
 
 bool IsEnvelope(int k)
 {
@@ -46,7 +38,8 @@ IVMultistageEnvelopeControl* Korva::EnvelopeEditor(int k) const
 {
   IGraphics* g = GetUI();
   if (!g || !IsEnvelope(k)) return nullptr;
-  return dynamic_cast<IVMultistageEnvelopeControl*>(g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
+  return dynamic_cast<IVMultistageEnvelopeControl*>(
+      g->GetControlWithTag(kEnvelopeTags[static_cast<size_t>(k)]));
 }
 
 void Korva::RefreshEnvelopeEditors(std::span<const int> indexes)
@@ -83,8 +76,9 @@ bool Korva::LoadEnvelopeFile(const std::filesystem::path& path, int k)
   if (data) stages = EnvelopeStages::BuildFromDesc(data->mEnvelope, target.mSampleRate);
   if (!stages)
   {
-    ReportEnvelopeError("The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
-                        path.filename().string());
+    ReportEnvelopeError(
+        "The envelope file could not be loaded.\nIt is missing, damaged or not an envelope file: " +
+        path.filename().string());
     return false;
   }
   target = *stages;
@@ -110,7 +104,14 @@ bool Korva::SaveEnvelopeAs(int k)
   g->PromptForFile(EFileAction::Save, storage::kEnvelopeFileExtension, mEnvelopesFolder, "",
                    [this, k](const std::string& path)
                    {
-                     if (!path.empty()) SaveEnvelopeToPath(k, path);
+                     if (path.empty()) return;
+                     // The desktop's choosers return the name as typed: without the extension the
+                     // file would never be listed in the menus again.
+                     const std::string suffix = std::string(".") + storage::kEnvelopeFileExtension;
+                     const bool hasSuffix =
+                         path.size() >= suffix.size() &&
+                         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+                     SaveEnvelopeToPath(k, hasSuffix ? path : path + suffix);
                    });
   return true;
 }
@@ -172,20 +173,18 @@ IPopupMenu* Korva::GetEnvelopeRootMenu(int k) const
 void Korva::ReportEnvelopeError(const std::string& message)
 {
   mLastEnvelopeError = message;
-  if (!mMessageBox || !GetUI()) return;
-  mMessageBox->mKind = IMessageboxControl::kError;
-  mMessageBox->mTitle = "Envelope";
-  mMessageBox->mMessage = message;
-  mMessageBox->Hide(false);
+  ShowMessage({storage::UserMessage::kError, "Envelope", storage::ValidUtf8(message)});
 }
 
-void Korva::LayoutEnvelopeEditors(IGraphics* g)
+EnvelopeStages* Korva::EditedEnvelope(int k)
 {
-  EditorResources::Register();
-  for (const EditorFont& font : EDITOR_FONTS)
-    g->LoadFont(font.id, font.file);
+  return IsEnvelope(k) ? &mEditEnvelopes[static_cast<size_t>(k)] : nullptr;
+}
 
-  // Menus: a root menu per envelope with its "Envelope Presets" submenu and the copy items.
+void Korva::BuildEnvelopeMenus()
+{
+  // A root menu per envelope with its "Envelope Presets" submenu and the copy items; the submenu
+  // takes the root's function when it is added.
   for (int k = 0; k < kNumEnvelopes; ++k)
   {
     auto root = std::make_unique<IPopupMenu>();
@@ -202,45 +201,12 @@ void Korva::LayoutEnvelopeEditors(IGraphics* g)
     mEnvelopeMenus[static_cast<size_t>(k)] = presets;
     mEnvelopeRootMenus[static_cast<size_t>(k)] = std::move(root);
   }
+}
 
-  // Editors: operators in their colours, the modulation envelopes in the accent. Without the tab
-  // strips only operator A and modulation envelope 1 show; the others wait hidden at their places.
+void Korva::FitEnvelopeEditorsOnce()
+{
+  if (mEnvelopesZoomed) return;
+  mEnvelopesZoomed = true;
   for (int k = 0; k < kNumEnvelopes; ++k)
-  {
-    const bool op = k < 4;
-    const std::string word = op ? std::string(OPERATOR_COLOR_WORDS[static_cast<size_t>(k)]) + "_" : "";
-    auto images = [&](const char* stem)
-    {
-      return std::vector<ISVG>{g->LoadSVG((std::string(stem) + "_off_" + word + "26x14.svg").c_str()),
-                               g->LoadSVG((std::string(stem) + "_on_" + word + "26x14.svg").c_str())};
-    };
-    const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[static_cast<size_t>(k)];
-    auto* editor = new IVMultistageEnvelopeControl(op ? kOperatorEnvelopeRect : kModEnvelopeRect,
-                                                   &mEditEnvelopes[static_cast<size_t>(k)], images("button_sus"),
-                                                   images("button_loop"), c.curve, c.valueText, c.valueBackground,
-                                                   c.labelText, c.labelBackground, c.background, c.grid,
-                                                   c.sustainFrame);
-    editor->SetActionFunction([this, k](IControl*) { EnvelopeEdited(k); });
-    g->AttachControl(editor, kEnvelopeTags[static_cast<size_t>(k)]);
-    editor->Hide(k != 0 && k != 4);
-  }
-  IPopupMenu* rootA = mEnvelopeRootMenus[0].get();
-  g->AttachControl(new ITextActionControl(
-      kEnvelopePresetsButton, kCogGlyph,
-      [g, rootA](IControl* button) { g->CreatePopupMenu(*button, *rootA, IRECT(20, 190, 20, 190)); },
-      TEXT_ICON_SMALL, COLOR_TRANSPARENT));
-
-  auto* box = new IMessageboxControl(g->GetBounds(), IRECT(130, 120, 881, 300), TEXT_FRAME_LABEL, 29.f,
-                                     TEXT_MESSAGE, TEXT_ICON_LARGE, COLOR_FRAME_TITLE, COLOR_FRAME_BODY,
-                                     COLOR_BG_GRADIENT_BOTTOM, STYLE_MESSAGEBOX_BUTTON);
-  mMessageBox = box;
-  g->AttachControl(box);
-
-  // Once per instance: every editor fits its envelope into view.
-  if (!mEnvelopesZoomed)
-  {
-    mEnvelopesZoomed = true;
-    for (int k = 0; k < kNumEnvelopes; ++k)
-      if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
-  }
+    if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
 }

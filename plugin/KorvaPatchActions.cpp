@@ -1,6 +1,8 @@
 // The plug-in class's menu actions on the whole patch: the initial patch and the SysEx bank import.
 #include "plugin/Korva.h"
 #include "controls/IMessageboxControl.h"
+#include "controls/ITabStripControl2.h"
+#include "editor/EditorTags.h"
 #include "storage/PatchEnvelopes.h"
 #include "storage/SysexImport.h"
 #include "toolkit/IGraphics.h"
@@ -21,10 +23,29 @@ void Korva::InitPreset()
   }
   mDSP->EndChangeBatch();
 
+  ShowInitialPages();
+
   mPresetIndex = -1;
   mPresetName = "Init";
   mPresetFolderName = "Init";
+  UpdatePresetDisplay();
+  RefreshPatchControls();
+  RefreshPresetManager();
   DirtyParametersFromUI();
+}
+
+void Korva::ShowInitialPages()
+{
+  iplug::igraphics::IGraphics* ui = GetUI();
+  if (!ui) return;
+  if (iplug::igraphics::IControl* link = ui->GetControlWithTag(kCtrlTagOperatorLink))
+  {
+    link->SetValue(0.0);
+    link->SetDirty(false);
+  }
+  // The LFO tabs, with their rate knobs, are the patch controls' refresh.
+  for (const int tag : {kCtrlTagOperatorTabs, kCtrlTagModEnvTabs, kCtrlTagModMatrixTabs})
+    if (auto* tabs = dynamic_cast<iplug::igraphics::ITabStripControl2*>(ui->GetControlWithTag(tag))) tabs->SelectTab(0);
 }
 
 void Korva::ImportSysexBank()
@@ -49,6 +70,7 @@ storage::UserMessage Korva::ImportSysexBank(const std::string& path)
     const std::string currentPath = hadCurrent ? current->mPath : std::string();
     mPresetBrowser->Rebuild();
     if (hadCurrent) mPresetIndex = mPresetBrowser->FindIndexByPath(currentPath);
+    RefreshPresetManager();
   }
   storage::UserMessage message = storage::SysexImportMessage(result);
   ShowMessage(message);

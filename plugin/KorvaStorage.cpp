@@ -2,11 +2,13 @@
 #include <algorithm>
 
 #include "plugin/Korva.h"
+#include "controls/IMessageboxControl.h"
 #include "storage/DataFolders.h"
 #include "storage/PatchSnapshot.h"
 #include "storage/PresetFile.h"
 #include "storage/PresetPaths.h"
 #include "storage/StateChunk.h"
+#include "toolkit/IGraphics.h"
 
 void Korva::InitDataFolders()
 {
@@ -15,6 +17,7 @@ void Korva::InitDataFolders()
   mSettingsPath = setup.mFolders.mSettingsPath.string();
   mPresetsFolder = setup.mFolders.mPresetsFolder.string();
   mEnvelopesFolder = setup.mFolders.mEnvelopesFolder.string();
+  mManualPath = setup.mFolders.mManualPath.string();
   mUIScale = setup.mSettings.mUIScale;
   mShowKeyboard = setup.mSettings.mShowKeyboard;
 }
@@ -71,15 +74,18 @@ int Korva::UnserializeState(const iplug::IByteChunk& chunk, int startPos)
   {
     // The preset told the host of its values; the last word is the state's.
     DirtyParametersFromUI();
-    return end;
   }
-  mPresetName = snapshot->mPresetName;
-  mPresetFolderName = snapshot->mPresetFolderName;
-  if (snapshot->mPresetIndex >= -1)
+  else
   {
-    mPresetIndex = snapshot->mPresetIndex;
-    if (mPresetIndex >= 0) ModifyCurrentPreset(mPresetName.c_str());
+    mPresetName = snapshot->mPresetName;
+    mPresetFolderName = snapshot->mPresetFolderName;
+    if (snapshot->mPresetIndex >= -1) mPresetIndex = snapshot->mPresetIndex;
+    if (snapshot->mPresetIndex >= 0) ModifyCurrentPreset(mPresetName.c_str());
   }
+  // The open editor shows the restored patch.
+  RefreshPresetManager();
+  UpdatePresetDisplay();
+  RefreshPatchControls();
   return end;
 }
 
@@ -123,6 +129,8 @@ bool Korva::LoadPreset(int index)
   mPresetFolderName = item->mFolderName;
   ModifyCurrentPreset(mPresetName.c_str());
   DirtyParametersFromUI();
+  UpdatePresetDisplay();
+  RefreshPatchControls();
   return true;
 }
 
@@ -138,5 +146,35 @@ bool Korva::SavePreset(const std::string& path)
   mPresetName = name;
   mPresetBrowser->Rebuild();
   mPresetIndex = mPresetBrowser->FindIndexByPath(path);
+  RefreshPresetManager();
+  UpdatePresetDisplay();
   return true;
+}
+
+void Korva::SavePresetAs()
+{
+  iplug::igraphics::IGraphics* ui = GetUI();
+  if (!ui) return;
+  // The proposed name is the preset's own, as one file name in the presets folder.
+  const std::string proposed = storage::SafeFileName(mPresetName);
+  ui->PromptForFile(iplug::igraphics::EFileAction::Save, "preset", mPresetsFolder, proposed,
+                    [this](const std::string& path)
+                    {
+                      if (path.empty()) return;
+                      if (!SavePreset(path))
+                        ShowMessage({storage::UserMessage::kError, "Save Preset",
+                                     "The preset could not be saved:\n" + path});
+                    });
+}
+
+bool Korva::SaveSettings() const
+{
+  if (mSettingsPath.empty()) return false;
+  return storage::WriteSettings(mSettingsPath, {mUIScale, mShowKeyboard});
+}
+
+void Korva::OpenManual()
+{
+  // A missing manual or opener gives no message.
+  mDesktopOpener.Open(mManualPath);
 }

@@ -5,6 +5,7 @@
 #include "storage/Utf8Text.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace storage
@@ -86,8 +87,11 @@ bool PutEnvelope(iplug::IByteChunk& chunk, const EnvelopeDesc& envelope)
             chunk.Put(&stageCount) >= 0;
   for (const EnvelopeStageDesc& stage : envelope.mStages)
   {
-    const float values[3] = {static_cast<float>(stage.mStart), static_cast<float>(stage.mEnd),
-                             static_cast<float>(stage.mTimeMs)};
+    // The time is stored in single precision: rounded up, never down, so that the reader's truncation
+    // gives back the same length (2.2675737 ms rounded down would read back as 99 of 100 samples).
+    float timeMs = static_cast<float>(stage.mTimeMs);
+    if (static_cast<double>(timeMs) < stage.mTimeMs) timeMs = std::nextafter(timeMs, HUGE_VALF);
+    const float values[3] = {static_cast<float>(stage.mStart), static_cast<float>(stage.mEnd), timeMs};
     ok = ok && chunk.PutBytes(values, sizeof values) >= 0;
   }
   return ok;

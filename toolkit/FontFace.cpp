@@ -11,22 +11,42 @@ namespace iplug::igraphics
 
 namespace
 {
-// FreeType wants creation and destruction of faces on one library serialised.
-std::mutex& FreeTypeMutex()
+// FreeType wants creation and destruction of faces on one library serialised. The library lives while
+// faces do: made for the first, freed with the last, so a plug-in unloaded by its host leaves none behind.
+struct FreeType
 {
-  static std::mutex m;
-  return m;
+  std::mutex mutex;
+  FT_Library library = nullptr;
+  int faces = 0;
+};
+
+FreeType& TheFreeType()
+{
+  static FreeType freeType;
+  return freeType;
 }
 
-FT_Library TheLibrary()
+// Under the mutex.
+FT_Library AcquireLibrary(FreeType& ft)
 {
-  static FT_Library library = []
-  {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    return lib;
-  }();
-  return library;
+  if (!ft.library && FT_Init_FreeType(&ft.library) != 0) ft.library = nullptr;
+  return ft.library;
+}
+
+// Under the mutex.
+void DropLibraryWhenUnused(FreeType& ft)
+{
+  if (ft.faces > 0 || !ft.library) return;
+  FT_Done_FreeType(ft.library);
+  ft.library = nullptr;
+}
+
+// Under the mutex.
+void DoneFace(FreeType& ft, FT_Face face)
+{
+  FT_Done_Face(face);
+  --ft.faces;
+  DropLibraryWhenUnused(ft);
 }
 
 // Kept alive by cairo until its font face dies: the face and the bytes it reads from.
@@ -40,8 +60,9 @@ void ReleaseFaceData(void* p)
 {
   auto* data = static_cast<FaceData*>(p);
   {
-    std::lock_guard<std::mutex> lock(FreeTypeMutex());
-    FT_Done_Face(data->face);
+    FreeType& ft = TheFreeType();
+    std::lock_guard<std::mutex> lock(ft.mutex);
+    DoneFace(ft, data->face);
   }
   delete data;
 }
@@ -55,12 +76,17 @@ std::shared_ptr<FontFace> FontFace::FromBytes(const void* bytes, size_t size)
   auto data = std::make_unique<FaceData>();
   data->bytes.assign(static_cast<const unsigned char*>(bytes),
                      static_cast<const unsigned char*>(bytes) + size);
+  FreeType& ft = TheFreeType();
   {
-    std::lock_guard<std::mutex> lock(FreeTypeMutex());
-    FT_Library lib = TheLibrary();
+    std::lock_guard<std::mutex> lock(ft.mutex);
+    FT_Library lib = AcquireLibrary(ft);
     if (!lib || FT_New_Memory_Face(lib, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0,
                                    &data->face) != 0)
+    {
+      DropLibraryWhenUnused(ft);
       return nullptr;
+    }
+    ++ft.faces;
   }
   cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(data->face, 0);
   if (cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS ||
@@ -68,8 +94,8 @@ std::shared_ptr<FontFace> FontFace::FromBytes(const void* bytes, size_t size)
           CAIRO_STATUS_SUCCESS)
   {
     cairo_font_face_destroy(cairoFace);
-    std::lock_guard<std::mutex> lock(FreeTypeMutex());
-    FT_Done_Face(data->face);
+    std::lock_guard<std::mutex> lock(ft.mutex);
+    DoneFace(ft, data->face);
     return nullptr;
   }
   data.release(); // owned by the cairo face now

@@ -444,8 +444,28 @@ void X11Window::HandleEvent(XEvent& event)
     break;
   }
   case LeaveNotify:
-    if (!(event.xcrossing.state & (Button1Mask | Button3Mask))) mGraphics->OnMouseOut();
+  {
+    const XCrossingEvent& e = event.xcrossing;
+    const bool left = (e.state & Button1Mask) != 0;
+    const bool right = (e.state & Button3Mask) != 0;
+    if (!left && !right)
+    {
+      mGraphics->OnMouseOut();
+      break;
+    }
+    // A drag leaves the window. When its pointer grab went to another client, or the window is no
+    // longer viewable (the host hid it), the release will never come here: the drag ends now, so a
+    // key held on the keyboard stops sounding.
+    XWindowAttributes attrs{};
+    const bool viewable = XGetWindowAttributes(mDisplay, mWindow, &attrs) && attrs.map_state == IsViewable;
+    if (e.mode == NotifyGrab || e.mode == NotifyUngrab || !viewable)
+    {
+      const float s = mGraphics->GetTotalScale();
+      mGraphics->OnMouseUp(static_cast<float>(e.x) / s, static_cast<float>(e.y) / s, ModOf(e.state, left, right));
+      mGraphics->OnMouseOut();
+    }
     break;
+  }
   case KeyPress:
     HandleKey(event, true);
     break;

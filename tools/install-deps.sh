@@ -12,7 +12,8 @@ run_packages=(g++ cmake ninja-build make pkg-config nlohmann-json3-dev libcairo2
 # The tests: GoogleTest, XTest and an X server for the editor window tests, Qtractor for the scan
 # by a real host, binutils for the module's export table, Google Benchmark (built with the tests).
 test_packages=(libgtest-dev libgmock-dev libxtst-dev xvfb xauth qtractor binutils libbenchmark-dev)
-bench_packages=(libbenchmark-dev)
+# The benchmarks: Google Benchmark, and valgrind for the instruction counts.
+bench_packages=(libbenchmark-dev valgrind)
 # The fuzzers: clang with libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -16,6 +16,7 @@ void DelayLine::SetSampleRate(int32_t rate)
   mSamplesPerMs = rate / 1000.0;
   mLength = rate * DelayTap::kSeconds;
   mRead = mWrite = 0;
+  mSilence.Clear(mLength);
 }
 
 void DelayLine::SetDelay(double ms)

@@ -30,11 +30,28 @@ public:
   // Audio thread: one sample in, the mixed output back.
   double Process(double in);
 
+  // Audio thread, between runs of Process: the n samples just processed are checked for
+  // silence when their input was silent (a sounding input resets the count).
+  void NoteWritten(int32_t n, bool silentInput)
+  {
+    mSilence.Written(silentInput && DelayTap::WrittenZero(mBuffer.data(), mWrite, mLength, n), n, mLength);
+  }
+  // True when the whole line holds 0: then n samples of silent input give silence, and SkipSilence
+  // leaves the line exactly as Process would have.
+  bool Silent() const { return mSilence.Whole(mLength); }
+  void SkipSilence(int32_t n)
+  {
+    mRead = Advance(mRead, n);
+    mWrite = Advance(mWrite, n);
+  }
+
   double DelayMs() const { return mDelayMs; }
   double DelaySamples() const { return mDelay; }
   int32_t Length() const { return mLength; }
 
 private:
+  int32_t Advance(int32_t index, int32_t n) const { return int32_t((int64_t(index) + n) % mLength); }
+
   double mSampleRate = DelayTap::kDefaultRate;
   double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
   double mDelay = 0.0; // samples
@@ -47,6 +64,7 @@ private:
   int32_t mRead = 0;
   int32_t mWrite = 0;
   int32_t mLength = DelayTap::kDefaultRate * DelayTap::kSeconds;
+  DelayTap::SilenceRun mSilence{DelayTap::kDefaultRate * DelayTap::kSeconds};
 };
 
 // Per sample: defined here so that the chain's loop inlines it.

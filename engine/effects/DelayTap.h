@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // The tap arithmetic both delays share: where the read index sits for a delay in samples, and the
 // linearly interpolated value read there.
@@ -43,4 +44,38 @@ inline double Read(const double* buffer, int32_t read, int32_t write, int32_t le
   const int32_t previous = read == 0 ? length - 1 : read - 1;
   return v + (buffer[previous] - v) * frac;
 }
+// True when the n values written before index write (wrapping round the line) are all exactly 0.
+inline bool WrittenZero(const double* buffer, int32_t write, int32_t length, int32_t n)
+{
+  n = std::min(n, length);
+  // Bits below the sign: -0 counts as 0 too.
+  auto zero = [buffer](int32_t from, int32_t to)
+  {
+    uint64_t any = 0;
+    for (int32_t i = from; i < to; ++i)
+    {
+      uint64_t bits;
+      std::memcpy(&bits, buffer + i, sizeof bits);
+      any |= bits << 1;
+    }
+    return any == 0;
+  };
+  if (n <= write) return zero(write - n, write);
+  return zero(0, write) && zero(length - (n - write), length);
+}
+
+// How many of the newest samples of a line are known to be 0: once the whole line is, a silent
+// input leaves it so, and a run of silence only moves its indexes on.
+struct SilenceRun
+{
+  int32_t mZeros = 0;
+
+  bool Whole(int32_t length) const { return mZeros >= length; }
+  void Clear(int32_t length) { mZeros = length; }
+  // After n samples written normally: allZero tells whether every one of them was 0.
+  void Written(bool allZero, int32_t n, int32_t length)
+  {
+    mZeros = allZero ? std::min(length, mZeros + n) : 0;
+  }
+};
 } // namespace DelayTap

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -12,6 +13,19 @@ int32_t IntegerRate(double sampleRate)
 {
   if (!std::isfinite(sampleRate)) return 1;
   return static_cast<int32_t>(std::clamp(sampleRate, 1.0, double(INT_MAX)));
+}
+
+// Every x[i] is +0 (shift = 0) or, with shift = 1, +0 or -0.
+bool AllZero(const double* x, int n, int shift = 1)
+{
+  uint64_t any = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    uint64_t bits;
+    std::memcpy(&bits, x + i, sizeof bits);
+    any |= bits << shift;
+  }
+  return any == 0;
 }
 
 // std::round (halves away from zero) without the library call: exact, as v - trunc(v) is exact.
@@ -95,6 +109,22 @@ void GlobalEffectsChain::TakeSettings(const GlobalEffectSettings& settings)
   if (reverb.mDampingHz != mReverb.DampingHz()) mReverb.SetDamping(reverb.mDampingHz);
 }
 
+void GlobalEffectsChain::RunDelays(const GlobalEffectSettings::Delay& delay, double* __restrict l,
+                                   double* __restrict r, int n)
+{
+  const double width = delay.mWidth;
+  const double monoShare = delay.mMonoShare;
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = l[i];
+    const double mono = mDelay.Process(x);
+    double pingA, pingB;
+    mPingPong.Process(x, x, pingA, pingB);
+    l[i] = pingA * width + mono * monoShare;
+    r[i] = pingB * width + mono * monoShare;
+  }
+}
+
 // The hold and the filter in locals over the run: the output stores cannot touch them.
 void GlobalEffectsChain::RunDac(int channel, double* x, int n)
 {
@@ -127,10 +157,27 @@ void GlobalEffectsChain::Process(const GlobalEffectSettings& settings, bool reve
   for (int start = 0; start < nFrames; start += kSliceSize)
   {
     const int n = std::min(kSliceSize, nFrames - start);
+    if (PassSilence(settings, reverbOn, dacOn, left + start, n))
+    {
+      // left holds +0 already, as the slice would have.
+      if (right) std::fill(right + start, right + start + n, 0.0);
+      continue;
+    }
     ProcessSlice(settings, reverbOn, dacOn, left + start, gain + start, n);
     std::copy(mSliceLeft.begin(), mSliceLeft.begin() + n, left + start);
     if (right) std::copy(mSliceRight.begin(), mSliceRight.begin() + n, right + start);
   }
+}
+
+bool GlobalEffectsChain::PassSilence(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
+                                     const double* in, int n)
+{
+  const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
+  if (chorus.mOn[0] || chorus.mOn[1] || reverbOn || dacOn) return false;
+  if (!mDelay.Silent() || !mPingPong.Silent() || !AllZero(in, n, 0)) return false;
+  mDelay.SkipSilence(n);
+  mPingPong.SkipSilence(n);
+  return true;
 }
 
 void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
@@ -143,23 +190,40 @@ void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool
   const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
   const GlobalEffectSettings::Distortion& distortion = settings.mDistortion;
   // Both chorus stages read the same input; the dry signal always passes at full level.
-  double* __restrict wet = mSliceWet.data();
-  std::fill(wet, wet + n, 0.0);
-  for (int s = 0; s < 2; ++s)
-    if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
-  for (int i = 0; i < n; ++i)
-    l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);
-
-  const double width = settings.mDelay.mWidth;
-  const double monoShare = settings.mDelay.mMonoShare;
-  for (int i = 0; i < n; ++i)
+  // With both chorus stages off their sum is 0, and the distortion turns silence into silence.
+  const bool chorusOn = chorus.mOn[0] || chorus.mOn[1];
+  const bool silentIn = !chorusOn && AllZero(in, n);
+  if (chorusOn)
   {
-    const double x = l[i];
-    const double mono = mDelay.Process(x);
-    double pingA, pingB;
-    mPingPong.Process(x, x, pingA, pingB);
-    l[i] = pingA * width + mono * monoShare;
-    r[i] = pingB * width + mono * monoShare;
+    double* __restrict wet = mSliceWet.data();
+    std::fill(wet, wet + n, 0.0);
+    for (int s = 0; s < 2; ++s)
+      if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
+    for (int i = 0; i < n; ++i)
+      l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);
+  }
+  else if (!silentIn)
+  {
+    for (int i = 0; i < n; ++i)
+      l[i] = ApplyDistortion(in[i] + 0.0 * chorus.mMix, distortion);
+  }
+
+  // Silence into delays that hold only silence gives silence: the lines just move on.
+  if (silentIn && mDelay.Silent() && mPingPong.Silent())
+  {
+    mDelay.SkipSilence(n);
+    mPingPong.SkipSilence(n);
+    std::fill(l, l + n, 0.0);
+    std::fill(r, r + n, 0.0);
+    if (!reverbOn && !dacOn) return; // silence times the gain
+  }
+  else
+  {
+    if (silentIn) std::fill(l, l + n, 0.0);
+    RunDelays(settings.mDelay, l, r, n);
+    // Only a silent input can leave silent lines behind.
+    mDelay.NoteWritten(n, silentIn);
+    mPingPong.NoteWritten(n, silentIn);
   }
 
   if (reverbOn) mReverb.Process(l, r, n);

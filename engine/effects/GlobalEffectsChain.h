@@ -65,6 +65,11 @@ private:
   // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
   void ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in,
                     const double* gain, int n);
+  // True when the slice in[0 .. n) is +0 throughout and every stage it passes turns that into +0
+  // (chorus, reverb and DAC off, the delay lines silent): the lines move on by n, nothing else runs.
+  bool PassSilence(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in, int n);
+  // The mono and ping-pong delays from l[0 .. n) into l and r, mixed by the ping-pong width.
+  void RunDelays(const GlobalEffectSettings::Delay& delay, double* l, double* r, int n);
   // The DAC emulation of one channel over x[0 .. n), in place.
   void RunDac(int channel, double* x, int n);
 

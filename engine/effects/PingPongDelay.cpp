@@ -19,6 +19,7 @@ void PingPongDelay::SetSampleRate(int32_t rate)
   mSamplesPerMs = rate / 1000.0;
   mLength = rate * DelayTap::kSeconds;
   mReadA = mReadB = mWriteA = mWriteB = 0;
+  mSilence.Clear(mLength);
 }
 
 void PingPongDelay::SetDelay(double ms)

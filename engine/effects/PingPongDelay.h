@@ -30,12 +30,33 @@ public:
   // Audio thread: one sample per input, one per output.
   void Process(double inA, double inB, double& outA, double& outB);
 
+  // Audio thread, between runs of Process: the n samples just processed are checked for
+  // silence when their input was silent (a sounding input resets the count).
+  void NoteWritten(int32_t n, bool silentInput)
+  {
+    const bool zero = silentInput && DelayTap::WrittenZero(mBufferA.data(), mWriteA, mLength, n) &&
+                      DelayTap::WrittenZero(mBufferB.data(), mWriteB, mLength, n);
+    mSilence.Written(zero, n, mLength);
+  }
+  // True when both lines hold 0: then n samples of silent input give silence, and SkipSilence
+  // leaves the lines exactly as Process would have.
+  bool Silent() const { return mSilence.Whole(mLength); }
+  void SkipSilence(int32_t n)
+  {
+    mReadA = Advance(mReadA, n);
+    mReadB = Advance(mReadB, n);
+    mWriteA = Advance(mWriteA, n);
+    mWriteB = Advance(mWriteB, n);
+  }
+
   double DelayMs() const { return mDelayMs; }
   double DelaySamplesA() const { return mDelayA; }
   double DelaySamplesB() const { return mDelayB; }
   int32_t Length() const { return mLength; }
 
 private:
+  int32_t Advance(int32_t index, int32_t n) const { return int32_t((int64_t(index) + n) % mLength); }
+
   double mSampleRate = DelayTap::kDefaultRate;
   double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
   double mDelayA = 0.0; // samples
@@ -53,6 +74,7 @@ private:
   int32_t mWriteA = 0;
   int32_t mWriteB = 0;
   int32_t mLength = DelayTap::kDefaultRate * DelayTap::kSeconds;
+  DelayTap::SilenceRun mSilence{DelayTap::kDefaultRate * DelayTap::kSeconds};
 };
 
 // Per sample: defined here so that the chain's loop inlines it.

@@ -58,6 +58,7 @@ bool MidiSynth::ProcessBlock(double** inputs, double** outputs, int nInputs, int
     mSampleTime += piece;
     start += piece;
   }
+  if (mAnyDroppedRelease) ApplyDroppedReleases();
 
   mVoicesAreActive = AnyVoiceBusy();
   mMidiQueue.Flush(nFrames);
@@ -78,8 +79,58 @@ void MidiSynth::TakeMessages(int pieceStart, int pieceEnd)
     }
     // Offsets before the block (bad input) act at the start of the piece.
     msg.mOffset = std::clamp(msg.mOffset - pieceStart, 0, pieceEnd - pieceStart);
-    mVoiceAllocator.AddEvent(mMPEMode ? ToVoiceEventMPE(msg) : ToVoiceEvent(msg));
+    AddVoiceEvent(mMPEMode ? ToVoiceEventMPE(msg) : ToVoiceEvent(msg));
   }
+}
+
+void MidiSynth::AddVoiceEvent(const VoiceInputEvent& event)
+{
+  // Events of one piece all act at its start: handing the waiting ones over early changes nothing,
+  // and a burst of more than the ring holds loses no note-off.
+  if (!mVoiceAllocator.AddEvent(event))
+  {
+    mVoiceAllocator.HandleEvents(mSampleTime);
+    mVoiceAllocator.AddEvent(event);
+  }
+}
+
+void MidiSynth::KeepDroppedRelease(const IMidiMsg& msg)
+{
+  const int kind = StatusKind(msg);
+  const int channel = msg.Channel();
+  const int data1 = DataByte(msg.mData1);
+  const int data2 = DataByte(msg.mData2);
+  if (kind == 0x80 || (kind == 0x90 && data2 == 0))
+    mDroppedNoteOffs[channel].set(static_cast<size_t>(data1));
+  else if (kind == 0xB0 && data1 == IMidiMsg::kAllNotesOff)
+    mDroppedAllNotesOff |= static_cast<uint16_t>(1u << channel);
+  else if (kind == 0xB0 && data1 == IMidiMsg::kSustainOnOff && data2 < 64)
+    mDroppedPedalUps |= static_cast<uint16_t>(1u << channel);
+  else
+    return;
+  mAnyDroppedRelease = true;
+}
+
+void MidiSynth::ApplyDroppedReleases()
+{
+  // After every message the block did take, so that a note-on taken late in the block ends too.
+  auto release = [this](uint8_t status, int data1)
+  {
+    const IMidiMsg msg(0, status, static_cast<uint8_t>(data1), 0);
+    AddVoiceEvent(mMPEMode ? ToVoiceEventMPE(msg) : ToVoiceEvent(msg));
+  };
+  for (int channel = 0; channel < kNumChannels; ++channel)
+  {
+    for (int key = 0; key < 128; ++key)
+      if (mDroppedNoteOffs[channel].test(static_cast<size_t>(key))) release(uint8_t(0x80 | channel), key);
+    if (mDroppedAllNotesOff & (1u << channel)) release(uint8_t(0xB0 | channel), IMidiMsg::kAllNotesOff);
+    if (mDroppedPedalUps & (1u << channel)) release(uint8_t(0xB0 | channel), IMidiMsg::kSustainOnOff);
+    mDroppedNoteOffs[channel].reset();
+  }
+  mDroppedAllNotesOff = 0;
+  mDroppedPedalUps = 0;
+  mAnyDroppedRelease = false;
+  mVoiceAllocator.HandleEvents(mSampleTime);
 }
 
 bool MidiSynth::AnyVoiceBusy() const
@@ -296,6 +347,7 @@ void MidiSynth::SetChannelRanges(int first, int last, uint8_t range)
 
 void MidiSynth::SetMPEZones(int channel, int memberChannels)
 {
+  const bool wasMPEMode = mMPEMode;
   const int size = memberChannels <= 0 ? 0 : std::min(memberChannels, kNumChannels - 1) + 1;
   if (channel == kLowerZoneMaster)
   {
@@ -327,6 +379,18 @@ void MidiSynth::SetMPEZones(int channel, int memberChannels)
       SetChannelRanges(kNumChannels - mMPEUpperZoneChannels, kUpperZoneMaster - 1, kMPEMemberRange);
     }
   }
+  // MPE mode has no sustain pedal (controller 64 is a plain controller there): a pedal held down
+  // from before could never come up again, and the notes it holds would never end.
+  if (mMPEMode && !wasMPEMode && mVoiceAllocator.IsSustainPedalDown())
+  {
+    VoiceInputEvent pedalUp;
+    pedalUp.mAddress.mZone = kAnyZone;
+    pedalUp.mAddress.mChannel = kAnyChannel;
+    pedalUp.mAddress.mKey = kAnyKey;
+    pedalUp.mAction = kSustainAction;
+    pedalUp.mValue = 0.0f;
+    AddVoiceEvent(pedalUp);
+  }
   mDiagnostics.PushMPEZones(mMPEMode, mMPELowerZoneChannels, mMPEUpperZoneChannels);
 }
 
@@ -355,6 +419,10 @@ void MidiSynth::Reset()
 {
   mSampleTime = 0;
   mVoiceAllocator.ClearVoices();
+  for (std::bitset<128>& keys : mDroppedNoteOffs)
+    keys.reset();
+  mDroppedAllNotesOff = mDroppedPedalUps = 0;
+  mAnyDroppedRelease = false;
   ForEachVoice([](SynthVoice& voice) { voice.Reset(); });
 }
 

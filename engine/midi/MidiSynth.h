@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/midi/MidiDiagnosticRing.h"
-#include "engine/voice/SynthVoice.h"
 #include "engine/midi/VoiceAllocator.h"
 #include "engine/midi/VoiceInputEvent.h"
+#include "engine/voice/SynthVoice.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IMidiQueue.h"
 
+#include <bitset>
 #include <cstdint>
 
 namespace iplug
@@ -42,8 +43,12 @@ public:
   MidiSynth& operator=(const MidiSynth&) = delete;
 
   // The only way messages enter. A message is dropped when the queue is full (it never grows on the
-  // audio thread; SetSampleRateAndBlockSize sizes it).
-  void AddMidiMsgToQueue(const IMidiMsg& msg) { mMidiQueue.Add(msg); }
+  // audio thread; SetSampleRateAndBlockSize sizes it); a dropped release (note-off, all notes off,
+  // pedal up) still acts, at the end of the block, so that no note it was meant to end hangs.
+  void AddMidiMsgToQueue(const IMidiMsg& msg)
+  {
+    if (!mMidiQueue.Add(msg)) KeepDroppedRelease(msg);
+  }
 
   // Renders one block: the busy voices add into outputs. True when it did nothing because no message
   // was queued and no voice was active (and for nFrames <= 0).
@@ -89,6 +94,10 @@ private:
 
   // Messages due by pieceEnd, converted into events for the piece starting at pieceStart.
   void TakeMessages(int pieceStart, int pieceEnd);
+  // Into the allocator's ring; a full ring first hands its events to the voices.
+  void AddVoiceEvent(const VoiceInputEvent& event);
+  void KeepDroppedRelease(const IMidiMsg& msg);
+  void ApplyDroppedReleases();
   bool AnyVoiceBusy() const;
   bool IsMasterChannel(int channel) const;
   int ZoneOf(int channel) const;
@@ -112,6 +121,11 @@ private:
   int mMPELowerZoneChannels = 0;
   int mMPEUpperZoneChannels = 0;
   MidiDiagnosticRing mDiagnostics;
+  // Releases the full queue could not take, by channel: keys of note-offs, all notes off, pedal up.
+  std::bitset<128> mDroppedNoteOffs[kNumChannels];
+  uint16_t mDroppedAllNotesOff = 0;
+  uint16_t mDroppedPedalUps = 0;
+  bool mAnyDroppedRelease = false;
 };
 
 } // namespace iplug

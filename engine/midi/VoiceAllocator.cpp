@@ -119,6 +119,14 @@ VoiceAllocator::VoiceBitsArray VoiceAllocator::VoicesOfZone(uint8_t zone) const
 
 void VoiceAllocator::ProcessEvents(int pieceLength, int64_t sampleTime)
 {
+  HandleEvents(sampleTime);
+  for (RampProcessors& processors : mRampProcessors)
+    for (ControlRampProcessor& processor : processors)
+      processor.Process(pieceLength);
+}
+
+void VoiceAllocator::HandleEvents(int64_t sampleTime)
+{
   while (mReadIndex != mWriteIndex)
   {
     const VoiceInputEvent event = mEventRing[mReadIndex];
@@ -168,10 +176,6 @@ void VoiceAllocator::ProcessEvents(int pieceLength, int64_t sampleTime)
       break;
     }
   }
-
-  for (RampProcessors& processors : mRampProcessors)
-    for (ControlRampProcessor& processor : processors)
-      processor.Process(pieceLength);
 }
 
 void VoiceAllocator::ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
@@ -202,8 +206,9 @@ void VoiceAllocator::ReleaseSustainedKeys(const VoiceInputEvent& event)
       stillHeld.Add(key);
       continue;
     }
+    // One pedal for every zone: what it held ends in every zone.
     VoiceAddress address;
-    address.mZone = event.mAddress.mZone;
+    address.mZone = kAnyZone;
     address.mChannel = kAnyChannel;
     address.mKey = static_cast<uint8_t>(key);
     StopVoices(VoicesMatching(address), event.mSampleOffset);
@@ -322,10 +327,11 @@ void VoiceAllocator::NoteOff(const VoiceInputEvent& event, int64_t sampleTime)
     {
       if (!mSustainPedalDown)
       {
-        VoiceAddress zone;
-        zone.mZone = event.mAddress.mZone;
-        zone.mFlags = kVoicesAll;
-        StopVoices(VoicesMatching(zone), event.mSampleOffset);
+        // No key is held in any zone: every voice stops, whichever zone it was triggered in.
+        VoiceAddress all;
+        all.mZone = kAnyZone;
+        all.mFlags = kVoicesAll;
+        StopVoices(VoicesMatching(all), event.mSampleOffset);
         return;
       }
       if (!mSustainedKeys.Empty() && mVoices.size() > 0 && mSustainedKeys.Last() != mVoices[0]->mKey)
@@ -337,7 +343,9 @@ void VoiceAllocator::NoteOff(const VoiceInputEvent& event, int64_t sampleTime)
   if (!mono)
   {
     if (mSustainPedalDown) return;
+    // Channel and key name the note: an MPE zone change since its note-on must not leave it hanging.
     VoiceAddress address = event.mAddress;
+    address.mZone = kAnyZone;
     address.mFlags = 0;
     StopVoices(VoicesMatching(address), event.mSampleOffset);
     mSustainedKeys.Remove(key);
@@ -365,6 +373,9 @@ void VoiceAllocator::RetriggerMono(const VoiceInputEvent& event, int key, int64_
 void VoiceAllocator::ClearVoices()
 {
   StopAllVoices();
+  for (RampProcessors& processors : mRampProcessors)
+    for (ControlRampProcessor& processor : processors)
+      processor.Finish();
   for (int i = 0; i < NVoices(); ++i)
   {
     SynthVoice& voice = *mVoices[static_cast<size_t>(i)];

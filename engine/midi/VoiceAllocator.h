@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/midi/VoiceInputEvent.h"
 #include "engine/voice/ControlRampProcessor.h"
 #include "engine/voice/SynthVoice.h"
-#include "engine/midi/VoiceInputEvent.h"
 
 #include <array>
 #include <atomic>
@@ -45,11 +45,14 @@ public:
   // Handles every queued event of a piece of pieceLength samples starting at sampleTime, then moves
   // every ramp on by the piece.
   void ProcessEvents(int pieceLength, int64_t sampleTime);
+  // Handles every queued event at sampleTime; the ramps stay where they are.
+  void HandleEvents(int64_t sampleTime);
   // Renders the piece on every busy voice, in voice order.
   void ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                      int pieceLength);
 
-  // Forgets all keys, lifts the pedal, releases every voice and sets every gain to 0.
+  // Forgets all keys, lifts the pedal, releases every voice and sets every gain to 0; every control
+  // ramp (gate, pitch, bend, pressure, timbre) stands at its target.
   void ClearVoices();
   // A rate in Hz that is not finite and above 0 is ignored.
   void SetSampleRate(double sampleRate);

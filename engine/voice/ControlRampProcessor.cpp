@@ -14,6 +14,14 @@ void ControlRampProcessor::SetTarget(double target, int length, int startOffset)
   mStartOffset = startOffset;
 }
 
+void ControlRampProcessor::Finish()
+{
+  mpRamp->mStartValue = mpRamp->mEndValue = mTarget;
+  mpRamp->mTransitionStart = mpRamp->mTransitionEnd = 0;
+  mChangePerSample = 0.0;
+  mSamplesRemaining = 0;
+}
+
 void ControlRampProcessor::Process(int n)
 {
   ControlRamp& ramp = *mpRamp;

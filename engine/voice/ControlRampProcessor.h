@@ -16,6 +16,8 @@ public:
   void SetTarget(double target, int length, int startOffset);
   // Moves the ramp on by one piece of n samples.
   void Process(int n);
+  // The ramp stands at its target at once (a reset: nothing to glide from).
+  void Finish();
 
   double Target() const { return mTarget; }
   int SamplesRemaining() const { return mSamplesRemaining; }

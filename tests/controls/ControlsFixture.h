@@ -55,11 +55,14 @@ struct ControlsEditor
   }
 };
 
-// Where the pictures of the look tests go: build/control-pictures (or $KORVA_PICTURES).
+// Where the pictures of the look tests go: build/control-pictures (or $KORVA_PICTURES), wherever
+// the test program is started from, so they never land in the source tree.
 inline std::string PicturePath(const std::string& name)
 {
   const char* dir = std::getenv("KORVA_PICTURES");
-  const std::filesystem::path folder = dir ? dir : "control-pictures";
+  const std::filesystem::path folder =
+      dir ? std::filesystem::path(dir)
+          : std::filesystem::path(KORVA_CLAP_PATH).parent_path() / "control-pictures";
   std::filesystem::create_directories(folder);
   return (folder / name).string();
 }

@@ -38,8 +38,8 @@ constexpr int kEnvelope = 2; // operator C
   for (int i = 0; i < a.StageCount(); ++i)
     if (a.Stage(i).mStart != b.Stage(i).mStart || a.Stage(i).mEnd != b.Stage(i).mEnd ||
         a.Stage(i).mLength != b.Stage(i).mLength)
-      return ::testing::AssertionFailure() << "stage " << i << ": " << a.Stage(i).mLength << " vs "
-                                           << b.Stage(i).mLength;
+      return ::testing::AssertionFailure()
+             << "stage " << i << ": " << a.Stage(i).mLength << " vs " << b.Stage(i).mLength;
   return ::testing::AssertionSuccess();
 }
 

@@ -17,12 +17,12 @@ inline const IRECT kEditorRect(20, 198, 483, 316);
 inline constexpr IColor kCurve(255, 250, 255, 175);
 
 inline std::unique_ptr<IVMultistageEnvelopeControl> MakeEditor(EnvelopeStages* envelope,
-                                                                const IRECT& r = kEditorRect)
+                                                               const IRECT& r = kEditorRect)
 {
   return std::make_unique<IVMultistageEnvelopeControl>(
       r, envelope, std::vector<ISVG>{}, std::vector<ISVG>{}, kCurve, kCurve, IColor(255, 25, 25, 25),
-      IColor(180, 221, 221, 221), IColor(255, 20, 20, 20), IColor(255, 30, 30, 30), IColor(255, 102, 102, 102),
-      IColor(180, 255, 255, 255));
+      IColor(180, 221, 221, 221), IColor(255, 20, 20, 20), IColor(255, 30, 30, 30),
+      IColor(255, 102, 102, 102), IColor(180, 255, 255, 255));
 }
 
 // Stages of the given (start, end, ms) at 44100 Hz, sustain on at index 2, loop off.

@@ -2,6 +2,9 @@
 // pictures are written beside the test for looking at them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "EnvelopeEditorFixture.h"
 #include "editor/EditorResources.h"
 #include "editor/Palette.h"
@@ -12,6 +15,14 @@ using namespace controls_test;
 
 namespace
 {
+// Pictures go beside the test program, never into the folder the tests were started from.
+std::string PictureFolder()
+{
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::string() : exe.parent_path().string() + "/";
+}
+
 struct Look
 {
   explicit Look(float scale) : ed(500, 330, scale)
@@ -24,9 +35,10 @@ struct Look
     envelope.mLoop = true;
     const EnvelopeEditorColors& c = ENVELOPE_EDITOR_COLORS[0];
     control = new IVMultistageEnvelopeControl(
-        kEditorRect, &envelope, {svg("button_sus_off_yellow_26x14.svg"), svg("button_sus_on_yellow_26x14.svg")},
-        {svg("button_loop_off_yellow_26x14.svg"), svg("button_loop_on_yellow_26x14.svg")}, c.curve, c.valueText,
-        c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
+        kEditorRect, &envelope,
+        {svg("button_sus_off_yellow_26x14.svg"), svg("button_sus_on_yellow_26x14.svg")},
+        {svg("button_loop_off_yellow_26x14.svg"), svg("button_loop_on_yellow_26x14.svg")}, c.curve,
+        c.valueText, c.valueBackground, c.labelText, c.labelBackground, c.background, c.grid, c.sustainFrame);
     ed.g().AttachControl(control);
     ed.window->RenderAll();
   }
@@ -42,7 +54,8 @@ struct Look
 
 bool Near(const IColor& a, const IColor& b, int tolerance = 6)
 {
-  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
+         std::abs(a.B - b.B) <= tolerance;
 }
 } // namespace
 
@@ -76,6 +89,6 @@ TEST(EnvelopeEditorLook, DrawsTheStepsAtBothScales)
     if (scale == 2.f) EXPECT_TRUE(Near(look.At(plot.L + 330.f, plot.B - 0.5f), IColor(255, 102, 102, 102)));
 
     const std::string name = "envelope-editor-" + std::to_string(static_cast<int>(scale)) + "x.png";
-    EXPECT_TRUE(look.ed.window->WritePNG(name));
+    EXPECT_TRUE(look.ed.window->WritePNG(PictureFolder() + name));
   }
 }

@@ -15,8 +15,14 @@ std::unique_ptr<IVMultistageEnvelopeControl> CountingEditor(EnvelopeStages* e)
   return c;
 }
 
-float PointX(const IVMultistageEnvelopeControl& c, int i) { return c.GetPoints()[static_cast<size_t>(i)].x; }
-float PointY(const IVMultistageEnvelopeControl& c, int i) { return c.GetPoints()[static_cast<size_t>(i)].y; }
+float PointX(const IVMultistageEnvelopeControl& c, int i)
+{
+  return c.GetPoints()[static_cast<size_t>(i)].x;
+}
+float PointY(const IVMultistageEnvelopeControl& c, int i)
+{
+  return c.GetPoints()[static_cast<size_t>(i)].y;
+}
 } // namespace
 
 TEST(EnvelopeEditor, NewEditorShowsTheEnvelopeAtItsFirstZoom)

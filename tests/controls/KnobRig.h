@@ -41,7 +41,8 @@ struct Rig
   void Render() { ed.window->RenderAll(); }
   IColor At(float x, float y) const
   {
-    return ed.window->GetPixel(static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale)));
+    return ed.window->GetPixel(static_cast<int>(std::floor(x * scale)),
+                               static_cast<int>(std::floor(y * scale)));
   }
   // The pixel at the angle (degrees, 0 at 12 o'clock, clockwise) and radius around a centre.
   IColor AtPolar(float cx, float cy, float angle, float radius) const
@@ -74,8 +75,9 @@ inline IColor Over(const IColor& c, const IColor& ground, float weight = 1.f)
 inline IVTWKnobControl* StandardKnob(const IRECT& r, int param, bool bipolar = false, int flags = 0,
                                      const IVStyle& style = STYLE_KNOB, IParamHoverFunction hover = nullptr)
 {
-  return new IVTWKnobControl(r, 27.f, 20.f, 20.f, 4.f, param, "FM AMT", style, std::move(hover), bipolar, false,
-                             false, false, -135.f, 135.f, -135.f, EDirection::Vertical, flags, 4.0, 3.f, true);
+  return new IVTWKnobControl(r, 27.f, 20.f, 20.f, 4.f, param, "FM AMT", style, std::move(hover), bipolar,
+                             false, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, flags, 4.0,
+                             3.f, true);
 }
 
 } // namespace knob_test

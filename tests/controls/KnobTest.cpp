@@ -11,8 +11,8 @@ namespace
 
 const IRECT kKnob(28, 10, 92, 90); // widget square (33, 10, 87, 64), label bar (28, 70, 92, 90)
 constexpr float kCx = 60.f, kCy = 37.f, kR = 27.f;
-constexpr float kArcMid = 0.72f * kR + 3.f;            // middle of the value arc's stroke
-constexpr float kModMid = (kR + 3.f) * 0.76f + 3.f;    // middle of the modulation arc's stroke
+constexpr float kArcMid = 0.72f * kR + 3.f;         // middle of the value arc's stroke
+constexpr float kModMid = (kR + 3.f) * 0.76f + 3.f; // middle of the modulation arc's stroke
 const IColor kHL(255, 68, 68, 68);
 
 struct KnobRig : Rig
@@ -67,8 +67,8 @@ TEST_P(KnobLook, ValueArcRunsFromTheAnchorOrFromTheTop)
       {false, 0.0, {}, {-130.f, -90.f, 0.f, 90.f, 130.f}}, // from -135 to -135: nothing
       {false, 0.5, {-130.f, -60.f, -5.f}, {5.f, 60.f, 130.f}},
       {false, 1.0, {-130.f, -60.f, 0.f, 60.f, 130.f}, {180.f}}, // 270 degrees, the bottom open
-      {true, 0.5, {}, {-60.f, -5.f, 5.f, 60.f}},               // bipolar at the centre: nothing
-      {true, 0.25, {-60.f, -10.f}, {-80.f, 10.f, 60.f}},       // from -67.5 to 0
+      {true, 0.5, {}, {-60.f, -5.f, 5.f, 60.f}},                // bipolar at the centre: nothing
+      {true, 0.25, {-60.f, -10.f}, {-80.f, 10.f, 60.f}},        // from -67.5 to 0
       {true, 1.0, {10.f, 130.f}, {-10.f, -130.f}},
   };
   for (const Case& c : cases)
@@ -231,12 +231,28 @@ TEST_P(KnobLook, CachedBodyAndLabelFollowAScaleChange)
       ASSERT_EQ(rig.At(x, y), fresh.At(x, y)) << x << ", " << y;
 }
 
+TEST_P(KnobLook, StyleChangeRedrawsTheCachedBodyAndLabel)
+{
+  KnobRig rig(GetParam(), 0.5);
+  rig.Knob();
+  rig.Render();
+  IVStyle style = STYLE_KNOB.WithColor(EVColor::kHL, IColor(255, 90, 0, 0))
+                      .WithColor(EVColor::kX2, IColor(255, 0, 120, 0));
+  style.labelText.mTextEntryBGColor = IColor(255, 0, 0, 90);
+  rig.knob->SetStyle(style);
+  rig.knob->SetDirty(false);
+  rig.ed.window->Frame();
+  EXPECT_TRUE(Near(rig.Polar(90.f, 0.2f * kR), IColor(255, 90, 0, 0)));
+  EXPECT_GT(rig.Polar(0.f, 0.6f * kR).G, rig.Polar(0.f, 0.6f * kR).R + 20) << "the upper gradient's new top";
+  EXPECT_TRUE(Near(rig.At(29.f, 71.f), IColor(255, 0, 0, 90)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, KnobLook, ::testing::Values(1.f, 2.f));
 
 TEST(ModControl, SlotsKeepTheirOffsetsAndOutOfRangeSlotsChangeNothing)
 {
-  IVTWKnobControl knob(kKnob, 0.f, 20.f, 20.f, 4.f, -1, "", STYLE_KNOB, nullptr, false, false, false, false, -135.f,
-                       135.f, -135.f, EDirection::Vertical, 0, 4.0, 3.f, true);
+  IVTWKnobControl knob(kKnob, 0.f, 20.f, 20.f, 4.f, -1, "", STYLE_KNOB, nullptr, false, false, false, false,
+                       -135.f, 135.f, -135.f, EDirection::Vertical, 0, 4.0, 3.f, true);
   EXPECT_FALSE(knob.IsModEnabled());
   knob.SetNumModSlots(8);
   EXPECT_TRUE(knob.IsModEnabled());
@@ -299,7 +315,8 @@ TEST(KnobGestures, DragWheelAndDoubleClickReachThePluginAsGestures)
   g.OnMouseDrag(kCx, kCy - 10.f, IMouseMod(true));
   g.OnMouseDrag(kCx, kCy - 20.f, IMouseMod(true, false, true));
   g.OnMouseUp(kCx, kCy - 20.f, IMouseMod(true));
-  EXPECT_EQ(rig.Calls(), (std::vector<std::string>{"begin 0", "value 0 0.53125", "value 0 0.534375", "end 0"}));
+  EXPECT_EQ(rig.Calls(),
+            (std::vector<std::string>{"begin 0", "value 0 0.53125", "value 0 0.534375", "end 0"}));
   rig.Calls().clear();
 
   g.OnMouseWheel(kCx, kCy, {}, 1.f);

@@ -3,8 +3,6 @@
 // values, end; a value the host sets moves the knob and comes back to the host as nothing.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include "controls/IFloatValueMouseDragControl.h"
 #include "controls/IVTWKnobControl.h"
 #include "editor/ControlStyles.h"
@@ -14,16 +12,13 @@
 #include "framework/IPlugCLAP.h"
 #include "framework/PlugDescriptor.h"
 #include "tests/framework/HostGestures.h"
-#include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
 
-// Last: Xlib's macros must not meet the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings in Xlib, whose macros must not meet the headers above.
+#include "tests/framework/PluginWindowFixture.h"
 
-#include "tests/e2e/XvfbServer.h"
+#include <X11/keysym.h>
 
 using namespace iplug;
 using namespace xvfb_test;
@@ -38,7 +33,7 @@ constexpr int kWidth = 220;
 constexpr int kHeight = 130;
 constexpr int kKnobTag = 1;
 constexpr int kFieldTag = 2;
-const igraphics::IRECT kKnob(20, 20, 84, 100); // widget centre (52, 47)
+const igraphics::IRECT kKnob(20, 20, 84, 100);   // widget centre (52, 47)
 const igraphics::IRECT kField(120, 30, 187, 69); // value text from x = 122, cells 9 wide
 
 Config WindowConfig()
@@ -61,7 +56,8 @@ Config WindowConfig()
 class KnobPlug final : public IPlugCLAP
 {
 public:
-  explicit KnobPlug(const clap_host* host) : IPlugCLAP(WindowConfig(), InstanceInfo{&PluginDescriptor(), host})
+  explicit KnobPlug(const clap_host* host)
+      : IPlugCLAP(WindowConfig(), InstanceInfo{&PluginDescriptor(), host})
   {
     GetParam(0)->InitDouble("Level", 0.25, 0.0, 1.0, 0.0);
     GetParam(1)->InitDouble("Ratio", 1.0, 0.0, 32.0, 0.0001);
@@ -74,70 +70,34 @@ public:
           for (const EditorFont& font : EDITOR_FONTS)
             g->LoadFont(font.id, font.file);
           g->AttachPanelBackground(COLOR_FRAME_BODY);
-          g->AttachControl(new IVTWKnobControl(kKnob, 27.f, 20.f, 20.f, 4.f, 0, "LEVEL", STYLE_KNOB, nullptr, false,
-                                               false, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, 0,
-                                               4.0, 3.f, true),
+          g->AttachControl(new IVTWKnobControl(kKnob, 27.f, 20.f, 20.f, 4.f, 0, "LEVEL", STYLE_KNOB, nullptr,
+                                               false, false, false, false, -135.f, 135.f, -135.f,
+                                               EDirection::Vertical, 0, 4.0, 3.f, true),
                            kKnobTag);
           g->AttachControl(new IFloatValueMouseDragControl(kField, 20.f, "RATIO", 1, 2.f, true, true, 9.f,
-                                                           STYLE_OP_VALUE_FIELD_A, nullptr, EDirection::Vertical,
-                                                           100.0, 2, 4),
+                                                           STYLE_OP_VALUE_FIELD_A, nullptr,
+                                                           EDirection::Vertical, 100.0, 2, 4),
                            kFieldTag);
         });
   }
   void ProcessBlock(double**, double**, int) override {}
 };
 
-struct XTest
-{
-  decltype(&XTestFakeMotionEvent) motion = nullptr;
-  decltype(&XTestFakeButtonEvent) button = nullptr;
-  decltype(&XTestFakeKeyEvent) key = nullptr;
-
-  XTest()
-  {
-    if (void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-      motion = reinterpret_cast<decltype(motion)>(dlsym(lib, "XTestFakeMotionEvent"));
-      button = reinterpret_cast<decltype(button)>(dlsym(lib, "XTestFakeButtonEvent"));
-      key = reinterpret_cast<decltype(key)>(dlsym(lib, "XTestFakeKeyEvent"));
-    }
-  }
-  bool Usable() const { return motion && button && key; }
-};
-
-class KnobWindow : public ::testing::Test
+class KnobWindow : public framework_test::PluginWindowFixture
 {
 protected:
+  IPlugCLAP* MakePlug(const clap_host* host) override { return mKnobPlug = new KnobPlug(host); }
+
   void SetUp() override
   {
-    if (!StartForTest(mServer))
-    {
-      if (HasFailure()) return;
-      GTEST_SKIP() << "Xvfb is not installed";
-    }
+    mScale = kScale;
+    mPumpSleepMs = 10;
+    PluginWindowFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
-    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
-    mDisplay = XOpenDisplay(mServer.Name().c_str());
-    ASSERT_NE(mDisplay, nullptr);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 800, 600, 0, 0, 0xFFFFFF);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
-
-    mPlug = new KnobPlug(mHost.ClapHost());
-    mPlugin = mPlug->clapPlugin();
-    ASSERT_TRUE(mPlugin->init(mPlugin));
-    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
-    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
-    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
-    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
-    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
-
     ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE(mGui->set_scale(mPlugin, kScale));
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = mParent;
-    ASSERT_TRUE(mGui->set_parent(mPlugin, &window));
+    ASSERT_TRUE(SetParent());
     ASSERT_TRUE(mGui->show(mPlugin));
     Pump(8);
     const std::vector<Window> children = ChildrenOf(mDisplay, mParent);
@@ -147,39 +107,15 @@ protected:
 
   void TearDown() override
   {
-    if (mPlugin)
-    {
-      if (mGui) mGui->destroy(mPlugin);
-      mPlugin->destroy(mPlugin);
-    }
-    if (mDisplay) XCloseDisplay(mDisplay);
-  }
-
-  template <typename T> const T* Extension(const char* id)
-  {
-    return static_cast<const T*>(mPlugin->get_extension(mPlugin, id));
-  }
-
-  void Pump(int rounds)
-  {
-    XSync(mDisplay, False);
-    for (int i = 0; i < rounds; ++i)
-    {
-      for (const auto& [fd, flags] : mHost.Fds())
-        mFds->on_fd(mPlugin, fd, CLAP_POSIX_FD_READ);
-      for (const testhost::TimerRecord& t : mHost.Timers())
-        mTimers->on_timer(mPlugin, t.id);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (mPlugin && mGui) mGui->destroy(mPlugin);
+    PluginWindowFixture::TearDown();
   }
 
   // Moves the pointer to an editor point (logical pixels).
   void MoveTo(float x, float y)
   {
-    Window ignored = 0;
     int rx = 0, ry = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), static_cast<int>(x * kScale),
-                          static_cast<int>(y * kScale), &rx, &ry, &ignored);
+    ToRoot(mChild, x, y, rx, ry);
     mXTest.motion(mDisplay, -1, rx, ry, CurrentTime);
     Pump(2);
   }
@@ -210,21 +146,11 @@ protected:
     return GesturesIn(out);
   }
 
-  igraphics::IControl& Control(int tag) { return *mPlug->GetUI()->GetControlWithTag(tag); }
+  igraphics::IControl& Control(int tag) { return *mKnobPlug->GetUI()->GetControlWithTag(tag); }
 
-  XvfbServer mServer;
-  XTest mXTest;
-  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
+  framework_test::XTest mXTest;
   Window mChild = 0;
-  testhost::Host mHost;
-  KnobPlug* mPlug = nullptr;
-  const clap_plugin* mPlugin = nullptr;
-  const clap_plugin_gui* mGui = nullptr;
-  const clap_plugin_params* mParams = nullptr;
-  const clap_plugin_timer_support* mTimers = nullptr;
-  const clap_plugin_posix_fd_support* mFds = nullptr;
+  KnobPlug* mKnobPlug = nullptr;
 };
 
 // The gestures of one parameter, as (type, value) with begins and ends as 'b' and 'e'.
@@ -305,8 +231,8 @@ TEST_F(KnobWindow, DigitFieldClickStepsOnceAndDragStepsEveryTenPixels)
   // A press in the upper half steps to 3, then 25 pixels up make two more steps (the last 5 kept).
   Drag(x, y, -25.f, 5);
   g = Flush();
-  EXPECT_EQ(Describe(g), "1:b 1:" + std::to_string(3.0 / 32.0) + " 1:" + std::to_string(4.0 / 32.0) + " 1:" +
-                             std::to_string(5.0 / 32.0) + " 1:e");
+  EXPECT_EQ(Describe(g), "1:b 1:" + std::to_string(3.0 / 32.0) + " 1:" + std::to_string(4.0 / 32.0) +
+                             " 1:" + std::to_string(5.0 / 32.0) + " 1:e");
   EXPECT_DOUBLE_EQ(mPlug->GetParam(1)->Value(), 5.0);
 }
 
@@ -317,13 +243,14 @@ TEST_F(KnobWindow, HostValuesMoveTheControlsWithoutAnEcho)
   EXPECT_TRUE(Flush(in).empty());
   Pump(4);
   EXPECT_DOUBLE_EQ(Control(kKnobTag).GetValue(), 0.8);
-  EXPECT_EQ(static_cast<igraphics::IFloatValueMouseDragControl&>(Control(kFieldTag)).GetDigitText(), "12.5000");
+  EXPECT_EQ(static_cast<igraphics::IFloatValueMouseDragControl&>(Control(kFieldTag)).GetDigitText(),
+            "12.5000");
   EXPECT_TRUE(Flush().empty()) << "nothing goes back to the host";
 
   // The window shows the knob's new value: its arc reaches past 12 o'clock, to 81 degrees.
   const std::string png = testing::TempDir() + "knob-window.png";
-  ASSERT_TRUE(CaptureToPng(mDisplay, mChild, static_cast<int>(kWidth * kScale), static_cast<int>(kHeight * kScale),
-                           png));
+  ASSERT_TRUE(CaptureToPng(mDisplay, mChild, static_cast<int>(kWidth * kScale),
+                           static_cast<int>(kHeight * kScale), png));
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
   std::remove(png.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);

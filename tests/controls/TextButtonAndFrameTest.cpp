@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "controls/ICyclePanelControl.h"
+#include "controls/IDropdownPanelControl.h"
 #include "controls/IFrameLabelControl.h"
+#include "controls/ITWCaptionControl.h"
+#include "controls/ITabStripControl2.h"
 #include "controls/ITextActionControl.h"
 
 using namespace controls_test;
@@ -111,6 +115,46 @@ TEST_P(Scaled, FrameLabelHasBodyBorderTitleBarAndCentredTitle)
   EXPECT_EQ(ce.CountDiffering(IRECT(bar.R - 50, bar.T + 1, bar.R - 1, bar.B), kTitleBar), 0);
   EXPECT_EQ(ce.CountDiffering(IRECT(empty.L + 1, empty.T + 1, empty.R - 1, empty.T + 21), kTitleBar), 0);
   EXPECT_EQ(ce.CountDiffering(IRECT(r.L + 1, r.T + 21, r.R - 1, r.B - 1), kBody), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Controls made but never attached take events and host values without a context.
+TEST(UnattachedControls, TakeEventsAndValuesWithoutAContext)
+{
+  using namespace iplug::igraphics;
+  const IRECT r(0, 0, 100, 80);
+  std::vector<std::unique_ptr<IControl>> controls;
+  controls.emplace_back(new ITextActionControl(r, "x", nullptr));
+  controls.emplace_back(new IFrameLabelControl(r, "T", IText(), 21, kTitleBar, kBody, true));
+  auto strip = std::make_unique<ITabStripControl2>(r);
+  strip->AddTab(new TabPage(), ISVG(), ISVG(), IRECT(0, 0, 50, 20));
+  strip->AddTab(new TabPage(), ISVG(), ISVG(), IRECT(50, 0, 100, 20));
+  strip->SelectTab(0);
+  controls.push_back(std::move(strip));
+  controls.emplace_back(new ITWCaptionControl(
+      r, 0, [](int) {}, IText(), kBody, true, {"a"}, kInk, kInk));
+  controls.emplace_back(new IDropdownPanelControl(
+      r, 0, [](int) {}, IText(), "W", 20, kTitleBar, IText(), kBody, 80, 30, 8));
+  auto* cycle = new ICyclePanelControl(
+      r, 0, {ISVG(), ISVG()}, [](int) {}, IText(), 18, kBody, "<", ">");
+  controls.emplace_back(cycle);
+  for (auto& c : controls)
+  {
+    c->OnMouseDown(60, 10, IMouseMod(true));
+    c->OnMouseOver(60, 50, IMouseMod());
+    c->OnMouseDown(5, 50, IMouseMod(true));
+    c->OnPopupMenuSelection(nullptr, 0);
+    c->SetValueFromDelegate(1.0);
+    c->Hide(true);
+    c->Hide(false);
+  }
+  cycle->StepForward();
+  cycle->StepBack();
+  EXPECT_EQ(static_cast<ITabStripControl2*>(controls[2].get())->GetCurrentTab(), 1);
 }
 
 } // namespace

@@ -29,9 +29,9 @@ struct FieldRig : Rig
     param = ratio ? AddParam(std::make_unique<FakeParam>("Ratio", 0.0, 32.0, 1.0, 0.0001))
                   : AddParam(std::make_unique<FakeParam>("Offset", 0.0, 9999.0, 0.0, 0.01));
     Param(param).mValue = value;
-    field = Attach(new IFloatValueMouseDragControl(kField, 20.f, ratio ? "RATIO" : "OFFSET", param, 2.f, true, true,
-                                                   9.f, STYLE_OP_VALUE_FIELD_A, nullptr, EDirection::Vertical,
-                                                   ratio ? 100.0 : 1000.0, ratio ? 2 : 4, ratio ? 4 : 2));
+    field = Attach(new IFloatValueMouseDragControl(
+        kField, 20.f, ratio ? "RATIO" : "OFFSET", param, 2.f, true, true, 9.f, STYLE_OP_VALUE_FIELD_A,
+        nullptr, EDirection::Vertical, ratio ? 100.0 : 1000.0, ratio ? 2 : 4, ratio ? 4 : 2));
   }
   double Plain() const { return field->GetParam()->FromNormalized(field->GetValue()); }
   void Click(float x, float y, IMouseMod mod = IMouseMod(true))
@@ -61,22 +61,22 @@ TEST(DigitField, ClickStepsThePairUnderThePointerOnce)
     double step;
   };
   const Case cases[] = {
-      {true, 1.0, CellX(0), kUpper, 2.0, 1.0},         // the integer pair 01 steps by 1
+      {true, 1.0, CellX(0), kUpper, 2.0, 1.0}, // the integer pair 01 steps by 1
       {true, 1.0, CellX(1), kLower, 0.0, 1.0},
-      {true, 1.0, CellX(1, 8.5f), kUpper, 2.0, 1.0},   // the cell's right edge still picks it
-      {true, 1.0, CellX(2), kUpper, 1.0, 0.01},        // the point: first decimal pair, no step
+      {true, 1.0, CellX(1, 8.5f), kUpper, 2.0, 1.0}, // the cell's right edge still picks it
+      {true, 1.0, CellX(2), kUpper, 1.0, 0.01},      // the point: first decimal pair, no step
       {true, 1.0, CellX(3), kUpper, 1.01, 0.01},
       {true, 1.0, CellX(4), kLower, 0.99, 0.01},
       {true, 1.0, CellX(5, 0.5f), kUpper, 1.0001, 0.0001}, // third decimal pair
       {true, 1.0, CellX(6), kLower, 0.9999, 0.0001},
-      {true, 1.0, 194.f, kUpper, 1.0001, 0.0001},      // past the last cell: the last pair
-      {true, 1.0, 129.f, kUpper, 2.0, 1.0},            // left of the text: the first pair
-      {true, 32.0, CellX(0), kUpper, 32.0, 1.0},       // at the top of the range
-      {false, 50.0, CellX(0), kLower, 0.0, 100.0},     // OFFSET hundreds, not below the minimum
+      {true, 1.0, 194.f, kUpper, 1.0001, 0.0001},  // past the last cell: the last pair
+      {true, 1.0, 129.f, kUpper, 2.0, 1.0},        // left of the text: the first pair
+      {true, 32.0, CellX(0), kUpper, 32.0, 1.0},   // at the top of the range
+      {false, 50.0, CellX(0), kLower, 0.0, 100.0}, // OFFSET hundreds, not below the minimum
       {false, 50.0, CellX(1), kUpper, 150.0, 100.0},
       {false, 50.0, CellX(3), kUpper, 51.0, 1.0},
       {false, 50.0, CellX(6), kLower, 49.99, 0.01},
-      {false, 50.0, CellX(4), kLower, 50.0, 0.01},     // OFFSET's point
+      {false, 50.0, CellX(4), kLower, 50.0, 0.01}, // OFFSET's point
   };
   for (const Case& c : cases)
   {
@@ -197,8 +197,9 @@ TEST_P(FieldLook, DisabledDigitsStayOpaqueAndPlainFieldsFade)
 {
   FieldRig rig(true, 8.0, GetParam());
   rig.AddParam(std::make_unique<FakeParam>("Transpose", -24.0, 24.0, 0.0, 1.0));
-  auto* transpose = rig.Attach(new IValueMouseDragControl(kTranspose, 20.f, "TRANSPOSE", 1, 2.f, false, true,
-                                                          STYLE_VALUE_FIELD, nullptr, EDirection::Vertical, 10.0));
+  auto* transpose =
+      rig.Attach(new IValueMouseDragControl(kTranspose, 20.f, "TRANSPOSE", 1, 2.f, false, true,
+                                            STYLE_VALUE_FIELD, nullptr, EDirection::Vertical, 10.0));
   rig.Render();
   auto brightest = [&](const IRECT& r, int channel)
   {
@@ -231,9 +232,9 @@ TEST(PlainField, DragsLikeAKnobAndIgnoresPressesWhileDisabled)
   Rig rig;
   const int p = rig.AddParam(std::make_unique<FakeParam>("Transpose", -24.0, 24.0, 0.0, 1.0));
   int hovered = -1;
-  auto* field = rig.Attach(new IValueMouseDragControl(kTranspose, 20.f, "TRANSPOSE", p, 2.f, false, true,
-                                                      STYLE_VALUE_FIELD, [&](int i) { hovered = i; },
-                                                      EDirection::Vertical, 10.0));
+  auto* field = rig.Attach(new IValueMouseDragControl(
+      kTranspose, 20.f, "TRANSPOSE", p, 2.f, false, true, STYLE_VALUE_FIELD, [&](int i) { hovered = i; },
+      EDirection::Vertical, 10.0));
   EXPECT_EQ(field->GetValueBox(), IRECT(10, 20, 74, 40));
   EXPECT_EQ(field->GetValueBounds(), IRECT(12, 20, 72, 40));
   EXPECT_EQ(field->GetLabelBounds(), IRECT(10, 38, 74, 58));

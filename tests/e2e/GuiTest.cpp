@@ -25,9 +25,15 @@ namespace
 using namespace xvfb_test;
 
 constexpr unsigned long kParentColour = 0xFFFFFF;
-// The empty editor's ground: its layout is not built yet, so nothing is drawn over the cleared
-// surface.
-constexpr unsigned long kEditorGround = 0x000000;
+// Points of the editor's layout: the header bar, a section frame's body, and the background
+// gradient's bottom at both lower corners.
+struct EditorPoint
+{
+  int x, y;
+  unsigned long colour;
+};
+constexpr EditorPoint kEditorPoints[] = {
+    {1, 1, 0x232323}, {505, 359, 0x323232}, {1009, 716, 0x4B4B4B}, {2, 715, 0x4B4B4B}};
 
 void IgnoreLostConnection(Display*, void*) {}
 int ReportLostConnection(Display*)
@@ -66,7 +72,7 @@ protected:
   std::unique_ptr<testhost::Instance> mInstance;
 };
 
-TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsGround)
+TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsLayout)
 {
   KORVA_REQUIRE_MODULE();
   if (!StartServer())
@@ -147,8 +153,8 @@ TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsGround)
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(cairo_image_surface_get_width(image), 1200);
-  for (const auto& [x, y] : {std::pair{1, 1}, std::pair{505, 359}, std::pair{1009, 716}, std::pair{2, 715}})
-    EXPECT_EQ(PngPixel(image, x, y), kEditorGround) << "editor pixel " << x << "," << y;
+  for (const EditorPoint& p : kEditorPoints)
+    EXPECT_EQ(PngPixel(image, p.x, p.y), p.colour) << "editor pixel " << p.x << "," << p.y;
   EXPECT_EQ(PngPixel(image, 1100, 850), kParentColour); // the host's window around the editor
   EXPECT_EQ(PngPixel(image, 1012, 100), kParentColour);
   cairo_surface_destroy(image);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -68,6 +70,15 @@ std::unique_ptr<testhost::Instance> CreateInstance(const testhost::Module& modul
   auto instance = testhost::Instance::Create(module, host, nullptr, &error);
   EXPECT_TRUE(instance != nullptr) << error;
   return instance;
+}
+
+double PeakOf(const testhost::ProcessResult& result)
+{
+  double peak = 0.0;
+  for (const auto& channel : result.outputs)
+    for (double sample : channel)
+      peak = std::max(peak, std::fabs(sample));
+  return peak;
 }
 
 ::testing::AssertionResult IsExactSilence(const testhost::ProcessResult& result, size_t channels)

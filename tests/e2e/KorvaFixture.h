@@ -26,6 +26,9 @@ std::unique_ptr<testhost::Module> LoadModule();
 // Creates and initialises an instance; fails the current test when that fails.
 std::unique_ptr<testhost::Instance> CreateInstance(const testhost::Module& module, testhost::Host& host);
 
+// The largest magnitude of any sample in any output channel.
+double PeakOf(const testhost::ProcessResult& result);
+
 // Every sample of every channel is exactly 0.0.
 ::testing::AssertionResult IsExactSilence(const testhost::ProcessResult& result, size_t channels);
 

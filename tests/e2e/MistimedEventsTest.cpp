@@ -1,5 +1,6 @@
 // Events a careless host times badly: past the end of their block, or listed out of time order.
 // Whatever the times, a note released by the host ends, and nothing waits for a later block.
+#include "engine/patch/KorvaParameters.h"
 #include "tests/e2e/KorvaFixture.h"
 
 #include <cmath>
@@ -98,6 +99,19 @@ testhost::InputEvents OutOfOrderChord()
       .NoteOff(0, 0, 64);
 }
 
+// More notes than the queue towards the voices holds in one block: what is dropped must never be a
+// note-off whose note-on was taken.
+testhost::InputEvents BurstOfNotes(bool on, bool off)
+{
+  testhost::InputEvents events;
+  for (int i = 0; on && i < 700; ++i)
+    events.NoteOn(static_cast<uint32_t>(i * 511 / 700), static_cast<int16_t>(i % 16),
+                  static_cast<int16_t>(i % 128), 1.0);
+  for (int i = 0; off && i < 700; ++i)
+    events.NoteOff(511, static_cast<int16_t>(i % 16), static_cast<int16_t>(i % 128));
+  return events;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MistimedEvents,
     ::testing::Values(
@@ -108,7 +122,27 @@ INSTANTIATE_TEST_SUITE_P(
         MistimedCase{"ChordListedInDescendingTimes", {{512, OutOfOrderChord()}}, false},
         MistimedCase{
             "OffPastTheEndOnLaterStillBothInOneBlock", {{512, On(600).NoteOff(20000, 0, 60)}}, false},
-        MistimedCase{"OnInAFlushPastAnyBlock", {{0, On(5000), true}, {512, Off(0)}}, false}),
+        MistimedCase{"OnInAFlushPastAnyBlock", {{0, On(5000), true}, {512, Off(0)}}, false},
+        MistimedCase{"BurstOfOnsThenBurstOfOffs",
+                     {{512, BurstOfNotes(true, false)}, {512, BurstOfNotes(false, true)}},
+                     true},
+        MistimedCase{"BurstOfOnsAndOffsInOneBlock", {{512, BurstOfNotes(true, true)}}, true},
+        MistimedCase{
+            "UpperMpeZoneRemovedBeforeTheNoteOff",
+            {{512, testhost::InputEvents()
+                       .Midi(0, 0xBF, 101, 0)
+                       .Midi(0, 0xBF, 100, 6)
+                       .Midi(0, 0xBF, 6, 3)
+                       .NoteOn(10, 13, 60, 1.0)},
+             {512, testhost::InputEvents().Midi(0, 0xBF, 101, 0).Midi(0, 0xBF, 100, 6).Midi(0, 0xBF, 6, 0)},
+             {512, testhost::InputEvents().NoteOff(0, 13, 60)}},
+            true},
+        MistimedCase{
+            "PedalHeldWhileMpeTurnsOn",
+            {{512, testhost::InputEvents().Midi(0, 0xB0, 64, 127).NoteOn(10, 1, 60, 1.0)},
+             {512, testhost::InputEvents().ParamValue(0, kParamMpe, 1.0)},
+             {512, testhost::InputEvents().NoteOff(0, 1, 60).Midi(10, 0xB1, 64, 0).Midi(10, 0xB0, 64, 0)}},
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -78,27 +78,19 @@ void LiftAddressSpaceLimit()
   setrlimit(RLIMIT_AS, &limit);
 }
 
-double PeakOf(const testhost::ProcessResult& result)
-{
-  double peak = 0.0;
-  for (const auto& channel : result.outputs)
-    for (double v : channel)
-      peak = std::max(peak, std::fabs(v));
-  return peak;
-}
-
 } // namespace
 
-TEST(ResourceLimits, InitWithoutAThreadToBeHadNeverEndsTheHost)
+class ResourceLimits : public e2e::KorvaTest
 {
-  KORVA_REQUIRE_MODULE();
+};
+
+TEST_F(ResourceLimits, InitWithoutAThreadToBeHadNeverEndsTheHost)
+{
   if (kSanitized) GTEST_SKIP() << "address-space limits and the sanitizers do not mix";
-  auto module = e2e::LoadModule();
-  ASSERT_TRUE(module);
   testhost::HostOptions options;
   options.timerSupport = false; // the idle tick then needs a thread of its own
   testhost::Host host(options);
-  const clap_plugin_factory* factory = module->PluginFactory();
+  const clap_plugin_factory* factory = mModule->PluginFactory();
   ASSERT_NE(factory, nullptr);
   const char* id = factory->get_plugin_descriptor(factory, 0)->id;
 
@@ -121,72 +113,57 @@ TEST(ResourceLimits, InitWithoutAThreadToBeHadNeverEndsTheHost)
   EXPECT_TRUE(ExitedWithZero(status));
 }
 
-TEST(ResourceLimits, ActivationOutOfMemoryAnswersFalseAndALaterOneWorks)
+TEST_F(ResourceLimits, ActivationOutOfMemoryAnswersFalseAndALaterOneWorks)
 {
-  KORVA_REQUIRE_MODULE();
   if (kSanitized) GTEST_SKIP() << "address-space limits and the sanitizers do not mix";
-  auto module = e2e::LoadModule();
-  ASSERT_TRUE(module);
-  testhost::Host host;
-  auto instance = e2e::CreateInstance(*module, host);
-  ASSERT_TRUE(instance);
+  ASSERT_TRUE(mInstance);
 
   const int status = StatusOfChild(
       [&]
       {
         // The delay lines alone need about 180 MB at the highest rate.
         LimitAddressSpace(48u << 20);
-        if (instance->Activate(1536000.0, 1, 512)) return 1;
-        if (!instance->Activate(48000.0, 1, 512)) return 2;
-        instance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
-        if (!(PeakOf(instance->Process(512)) > 0.01)) return 3;
+        if (mInstance->Activate(1536000.0, 1, 512)) return 1;
+        if (!mInstance->Activate(48000.0, 1, 512)) return 2;
+        mInstance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
+        if (!(e2e::PeakOf(mInstance->Process(512)) > 0.01)) return 3;
         LiftAddressSpaceLimit();
-        instance.reset();
+        mInstance.reset();
         return 0;
       });
   EXPECT_TRUE(ExitedWithZero(status));
 }
 
-TEST(ResourceLimits, RatesAboveTheMaximumAreRefused)
+TEST_F(ResourceLimits, RatesAboveTheMaximumAreRefused)
 {
-  KORVA_REQUIRE_MODULE();
-  auto module = e2e::LoadModule();
-  ASSERT_TRUE(module);
-  testhost::Host host;
-  auto instance = e2e::CreateInstance(*module, host);
-  ASSERT_TRUE(instance);
+  ASSERT_TRUE(mInstance);
   for (double rate : {1e9, 1536001.0, 1e300})
   {
     const size_t before = BytesInUse();
-    EXPECT_FALSE(instance->Activate(rate, 1, 512)) << rate;
+    EXPECT_FALSE(mInstance->Activate(rate, 1, 512)) << rate;
     EXPECT_LT(BytesInUse(), before + (1u << 20)) << "a refused rate " << rate << " took memory";
   }
-  ASSERT_TRUE(instance->Activate(1536000.0, 1, 512));
-  instance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
-  EXPECT_GT(PeakOf(instance->Process(512)), 0.01);
+  ASSERT_TRUE(mInstance->Activate(1536000.0, 1, 512));
+  mInstance->Process(512, testhost::InputEvents().NoteOn(0, 0, 69, 1.0));
+  EXPECT_GT(e2e::PeakOf(mInstance->Process(512)), 0.01);
 }
 
-TEST(ResourceLimits, MemoryForAHighRateIsGivenBackWhenTheRateFalls)
+TEST_F(ResourceLimits, MemoryForAHighRateIsGivenBackWhenTheRateFalls)
 {
-  KORVA_REQUIRE_MODULE();
-  auto module = e2e::LoadModule();
-  ASSERT_TRUE(module);
-  testhost::Host host;
-  auto instance = e2e::CreateInstance(*module, host);
-  ASSERT_TRUE(instance);
+  ASSERT_TRUE(mInstance);
 
-  ASSERT_TRUE(instance->Activate(44100.0, 1, 512));
-  instance->Process(512);
-  instance->Deactivate();
+  ASSERT_TRUE(mInstance->Activate(44100.0, 1, 512));
+  mInstance->Process(512);
+  mInstance->Deactivate();
   const size_t atLowRate = BytesInUse();
 
-  ASSERT_TRUE(instance->Activate(768000.0, 1, 512));
-  instance->Process(512);
-  instance->Deactivate();
+  ASSERT_TRUE(mInstance->Activate(768000.0, 1, 512));
+  mInstance->Process(512);
+  mInstance->Deactivate();
   EXPECT_GT(BytesInUse(), atLowRate + (50u << 20)) << "the delay lines grow with the rate";
 
-  ASSERT_TRUE(instance->Activate(44100.0, 1, 512));
-  instance->Process(512);
-  instance->Deactivate();
+  ASSERT_TRUE(mInstance->Activate(44100.0, 1, 512));
+  mInstance->Process(512);
+  mInstance->Deactivate();
   EXPECT_LT(BytesInUse(), atLowRate + (2u << 20)) << "memory of the high rate was kept";
 }

@@ -235,3 +235,45 @@ TEST(GlobalEffectsChain, DacEmulationHoldsEachValueForSixSamplesAcrossBlocks)
   a.Reset();
   EXPECT_EQ(a.Chain().GetDacHold(0).mCounter, 6);
 }
+
+// Silent delay lines fed silence only move on: an echo still comes exactly one delay (and two, at
+// half the level) after an impulse that follows any length of silence, longer than the 5-second
+// lines too. Lines that still hold sound are never skipped: an echo written at mix 0 is heard once
+// the mix is raised.
+TEST(GlobalEffectsChain, DelayEchoesKeepTheirTimeAfterSilence)
+{
+  constexpr size_t T = 12000; // 250 ms at 48 kHz
+  struct Case
+  {
+    size_t impulseAt;
+    int blockSize;
+  };
+  for (const Case c : {Case{0, 256}, Case{1000, 100}, Case{250123, 256}})
+  {
+    EffectsChainRig rig;
+    rig.Set(kParamDelaySync, 0.0);
+    rig.Set(kParamDelayTime, 250.0);
+    rig.Set(kParamDelayFeedback, 50.0);
+    rig.Set(kParamDelayMix, 100.0);
+    rig.Set(kParamDelayPingPongWidth, 0.0);
+    rig.Reset();
+    rig.Run(EffectsChainRig::Impulse(c.impulseAt + 2 * T + 10, c.impulseAt), c.blockSize);
+    EXPECT_NEAR(rig.mLeft[c.impulseAt + T], 1.0, 1e-12) << c.impulseAt;
+    EXPECT_NEAR(rig.mLeft[c.impulseAt + 2 * T], 0.5, 1e-12) << c.impulseAt;
+    EXPECT_EQ(rig.mLeft[c.impulseAt + T - 1], 0.0) << c.impulseAt;
+    EXPECT_EQ(rig.mRight[c.impulseAt + T], rig.mLeft[c.impulseAt + T]) << c.impulseAt;
+  }
+
+  EffectsChainRig rig;
+  rig.Set(kParamDelaySync, 0.0);
+  rig.Set(kParamDelayTime, 250.0);
+  rig.Set(kParamDelayFeedback, 50.0);
+  rig.Set(kParamDelayMix, 0.0);
+  rig.Set(kParamDelayPingPongWidth, 0.0);
+  rig.Reset();
+  rig.Run(EffectsChainRig::Impulse(T / 2, 10));
+  EXPECT_EQ(rig.mLeft[10], 1.0);
+  rig.Set(kParamDelayMix, 100.0);
+  rig.Run(std::vector<double>(T, 0.0));
+  EXPECT_NEAR(rig.mLeft[10 + T - T / 2], 1.0, 1e-12);
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -156,7 +157,6 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
   KorvaDSP<double>& dsp = rig.Dsp();
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
-  std::atomic<int> blocks{0};
   std::atomic<bool> tempoArrived{false};
   std::thread audio(
       [&]
@@ -169,7 +169,6 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
               patch.mAlgorithm != patch.mTranspose % 16)
             torn.fetch_add(1);
           if (dsp.GetTempo() == 77.0) tempoArrived.store(true);
-          blocks.fetch_add(1);
         }
       });
 
@@ -182,11 +181,14 @@ TEST(KorvaDSPRender, BatchesFromAnotherThreadApplyWholeBetweenBlocks)
     dsp.EndChangeBatch();
     if (n % 64 == 0) std::this_thread::yield();
   }
+  // Silent blocks cost next to nothing: a bound in blocks can run out before a loaded machine gets
+  // round to handing over what is parked, so the wait is bounded in time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!tempoArrived.load())
   {
     dsp.SetTempo(77.0); // also hands over anything parked
     std::this_thread::yield();
-    if (blocks.load() > 1000000) break;
+    if (std::chrono::steady_clock::now() > deadline) break;
   }
   stop.store(true);
   audio.join();
@@ -275,4 +277,40 @@ TEST(KorvaDSPRender, GainAndLevelChangesGlideThroughTheSmoother)
     }
     EXPECT_GT(compared, 200);
   }
+}
+
+// A settled smoother leaves its rows alone: the output gain still follows every change, through
+// the glide and after it settles again, and after a reset to another block size.
+TEST(KorvaDSPRender, SettledGainStillFollowsChangesAndResets)
+{
+  EngineRig steady, changed;
+  for (EngineRig* rig : {&steady, &changed})
+    rig->NoteOn(69);
+  const std::vector<double> before = steady.Render(48000);
+  ASSERT_EQ(before, changed.Render(48000));
+
+  changed.Dsp().SetParam(kParamGain, -6.0);
+  const std::vector<double> a = steady.Render(24000), b = changed.Render(24000);
+  const double ratio = std::pow(10.0, -6.0 / 20.0);
+  double peak = 0.0;
+  for (size_t i = 12000; i < a.size(); ++i) // the glide is long over
+  {
+    peak = std::max(peak, std::fabs(a[i]));
+    ASSERT_NEAR(b[i], a[i] * ratio, 1e-12) << i;
+  }
+  ASSERT_GT(peak, 0.1);
+
+  for (EngineRig* rig : {&steady, &changed})
+  {
+    rig->Reset(48000.0, 100);
+    rig->NoteOn(69);
+  }
+  const std::vector<double> c = steady.Render(12000), d = changed.Render(12000);
+  peak = 0.0;
+  for (size_t i = 0; i < c.size(); ++i)
+  {
+    peak = std::max(peak, std::fabs(c[i]));
+    ASSERT_NEAR(d[i], c[i] * ratio, 1e-12) << i;
+  }
+  EXPECT_GT(peak, 0.1);
 }

@@ -62,3 +62,25 @@ TEST(LogParamSmooth, ZeroFramesChangeNothingAndTinyValuesBecomeExactlyZero)
     ASSERT_TRUE(v == 0.0 || std::fabs(v) >= std::numeric_limits<double>::min()) << v;
   EXPECT_EQ(smoother.State(0), 0.0);
 }
+
+// Settled means the next sample repeats the state exactly, for any target reached from any start;
+// a moved target unsettles it.
+TEST(LogParamSmooth, SettlesOnAFixedPointThatRepeatsExactly)
+{
+  for (double target : {1.0, 0.0, 0.7071, 1e-3, 3.5, 1e-300})
+    for (double start : {0.0, 1.0, 10.0})
+    {
+      Smoother smoother;
+      smoother.SetState({start, start, start, start, start});
+      const std::array<double, 5> targets{target, target, target, target, target};
+      Rows rows(40000); // a fall to 0 ends where it leaves the subnormals, about 27000 samples in
+      smoother.ProcessBlock(targets, rows.mRows.data(), 40000);
+      ASSERT_TRUE(smoother.Settled(targets)) << target << " from " << start;
+      const double state = smoother.State(0);
+      Rows more(64);
+      smoother.ProcessBlock(targets, more.mRows.data(), 64);
+      for (int s = 0; s < 64; ++s)
+        ASSERT_EQ(more.mRows[0][s], state) << target << " from " << start;
+      EXPECT_FALSE(smoother.Settled({target + 0.5, target, target, target, target}));
+    }
+}

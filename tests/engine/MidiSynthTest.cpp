@@ -256,6 +256,20 @@ TEST(MidiSynth, UpperZoneNotesAreReleasedByTheirNoteOff)
   EXPECT_EQ(f.Released(), std::vector<int>{0});
 }
 
+// A reset leaves nothing to glide: a bend ramp under way stands at its target in the next piece.
+TEST(MidiSynth, ResetPutsEveryControlRampAtItsTarget)
+{
+  SynthFixture f;
+  f.SendAndRender(kBend, 0x7F, 0x7F); // the 10 ms ramp has 480 - 32 samples to go
+  const double target = 2.0 * 8191.0 / 8192.0;
+  ASSERT_LT(f.Voice(0).EndValue(iplug::kVoiceControlPitchBend), target);
+  f.synth.Reset();
+  f.Render(32);
+  const iplug::ControlRamp& bend = f.Voice(0).GetControl(iplug::kVoiceControlPitchBend);
+  EXPECT_NEAR(bend.mStartValue, target, 1e-9);
+  EXPECT_NEAR(bend.mEndValue, target, 1e-9);
+}
+
 TEST(MidiSynth, ResetSilencesVoicesAndSizesTheQueue)
 {
   SynthFixture f;

@@ -325,8 +325,10 @@ TEST_F(ClapGui, OnlyX11EmbeddedIsSupported)
   bool floating = true;
   EXPECT_FALSE(mGui->get_preferred_api(mPlugin, &api, &floating));
   EXPECT_FALSE(mGui->can_resize(mPlugin));
-  clap_gui_resize_hints hints{};
-  EXPECT_FALSE(mGui->get_resize_hints(mPlugin, &hints));
+  clap_gui_resize_hints hints{true, true, true, 1, 1};
+  EXPECT_TRUE(mGui->get_resize_hints(mPlugin, &hints)); // hosts log a failure here
+  EXPECT_FALSE(hints.can_resize_horizontally);
+  EXPECT_FALSE(hints.can_resize_vertically);
 }
 
 TEST_F(ClapGui, ShowAfterHideReopensInTheSameParent)

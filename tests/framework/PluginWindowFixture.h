@@ -25,6 +25,7 @@ struct XTest
 {
   decltype(&XTestFakeMotionEvent) motion = nullptr;
   decltype(&XTestFakeButtonEvent) button = nullptr;
+  decltype(&XTestFakeKeyEvent) key = nullptr;
 
   XTest()
   {
@@ -32,9 +33,10 @@ struct XTest
     {
       motion = reinterpret_cast<decltype(motion)>(dlsym(lib, "XTestFakeMotionEvent"));
       button = reinterpret_cast<decltype(button)>(dlsym(lib, "XTestFakeButtonEvent"));
+      key = reinterpret_cast<decltype(key)>(dlsym(lib, "XTestFakeKeyEvent"));
     }
   }
-  bool Usable() const { return motion && button; }
+  bool Usable() const { return motion && button && key; }
 };
 
 class PluginWindowFixture : public ::testing::Test
@@ -98,7 +100,7 @@ protected:
         mFds->on_fd(mPlugin, fd, CLAP_POSIX_FD_READ);
       for (const testhost::TimerRecord& t : mHost.Timers())
         mTimers->on_timer(mPlugin, t.id);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(mPumpSleepMs));
     }
   }
 
@@ -124,6 +126,7 @@ protected:
   }
 
   double mScale = 2.0;
+  int mPumpSleepMs = 20; // per round of the host's loop
   xvfb_test::XvfbServer mServer;
   std::unique_ptr<xvfb_test::ScopedDisplayVariable> mDisplayVariable;
   Display* mDisplay = nullptr;

@@ -120,7 +120,10 @@ protected:
   for (int i = 0; i < a.StageCount(); ++i)
     if (a.Stage(i).mStart != b.Stage(i).mStart || a.Stage(i).mEnd != b.Stage(i).mEnd ||
         a.Stage(i).mLength != b.Stage(i).mLength)
-      return ::testing::AssertionFailure() << "stage " << i;
+      return ::testing::AssertionFailure()
+             << "stage " << i << ": " << a.Stage(i).mStart << " " << a.Stage(i).mEnd << " "
+             << a.Stage(i).mLength << " vs " << b.Stage(i).mStart << " " << b.Stage(i).mEnd << " "
+             << b.Stage(i).mLength;
   return ::testing::AssertionSuccess();
 }
 } // namespace
@@ -147,6 +150,13 @@ TEST_F(KorvaEnvelopes, SavedEnvelopeIsListedEverywhereAndLoadsIntoAnyEnvelope)
     EXPECT_EQ(Texts(*mKorva->GetEnvelopeMenu(k)),
               (std::vector<std::string>{"Save current Envelope...", "", "Pluck"}))
         << k;
+
+  // A name typed without the extension gets it, so the file is listed.
+  mAnswer = (mFolder / "Bell").string();
+  Choose(*mKorva->GetEnvelopeMenu(0), "Save current Envelope...");
+  EXPECT_TRUE(fs::exists(mFolder / "Bell.envelope"));
+  EXPECT_EQ(Texts(*mKorva->GetEnvelopeMenu(1)),
+            (std::vector<std::string>{"Save current Envelope...", "", "Bell", "Pluck"}));
 
   // Pluck into modulation envelope 1 through its own menu, and into modulation envelope 2 through the
   // sixth menu.
@@ -193,7 +203,8 @@ TEST_F(KorvaEnvelopes, CopiesAreDeepAndReachOnlyTheirTargets)
 
 TEST_F(KorvaEnvelopes, DamagedFilesChangeNothingAndSaySo)
 {
-  auto write = [&](const char* name, const std::string& text) { std::ofstream(mFolder / name, std::ios::binary) << text; };
+  auto write = [&](const char* name, const std::string& text)
+  { std::ofstream(mFolder / name, std::ios::binary) << text; };
   write("number.envelope",
         R"({"envelope": {"loop": false, "stages": [{"end": 1, "start": 0, "time": 5}], "sustain": 1,)"
         R"( "sustainIndex": 0}, "name": "x", "plugin": "Korva", "version": 66560})");
@@ -203,7 +214,9 @@ TEST_F(KorvaEnvelopes, DamagedFilesChangeNothingAndSaySo)
         R"({"envelope": {"loop": false, "stages": [{"end": 1, "start": 0, "time": 1e999}], "sustain": true,)"
         R"( "sustainIndex": 0}, "name": "x", "plugin": "Korva", "version": 66560})");
   write("truncated.envelope", R"({"envelope": {"loop": false, "stages": [{"end": 1, "st)");
-  write("junk.envelope", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\xff\xfe", 15));
+  static const char kJunk[] = "\x7f"
+                              "ELF\x02\x01\x01\0\0\0\0\xff\xfe";
+  write("junk.envelope", std::string(kJunk, sizeof kJunk - 1));
   mAnswer.clear();
   Choose(*mKorva->GetEnvelopeMenu(0), "Save current Envelope..."); // cancelled: the menus are rebuilt by hand
   mKorva->BuildEnvelopeMenu(*mKorva->GetEnvelopeMenu(0), 40, 46);
@@ -242,4 +255,27 @@ TEST_F(KorvaEnvelopes, FailedSaveKeepsTheOldFileAndTheMenus)
   std::string old((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(old, "old");
   EXPECT_EQ(Texts(*mKorva->GetEnvelopeMenu(3)), menuBefore);
+}
+
+TEST_F(KorvaEnvelopes, EditsAreKeptInTheStateAndRestoredIntoTheEditors)
+{
+  IVMultistageEnvelopeControl& d = Editor(kCtrlTagEnvOpD);
+  d.OnMouseDown(0.5f * (d.GetPoints()[1].x + d.GetPoints()[2].x), 240.f, IMouseMod(false, true));
+  const IRECT loop = d.GetLoopButtonRECT();
+  d.OnMouseDown(loop.MW(), loop.MH(), IMouseMod(true));
+  const EnvelopeStages edited = mKorva->GetEditedEnvelope(3);
+  ASSERT_EQ(edited.StageCount(), 4);
+
+  iplug::IByteChunk chunk;
+  ASSERT_TRUE(mKorva->SerializeState(chunk));
+  // Back to the default in this instance, then the state again: the editor shows the restored one.
+  const int defaults[] = {3};
+  Choose(*mKorva->GetEnvelopeRootMenu(0), "Copy A to Op Env D");
+  ASSERT_EQ(mKorva->GetEditedEnvelope(3).StageCount(), 3);
+  ASSERT_GT(mKorva->UnserializeState(chunk, 0), 0);
+  EXPECT_TRUE(Same(mKorva->GetEditedEnvelope(3), edited));
+  EXPECT_TRUE(Same(Engine(3), edited));
+  EXPECT_EQ(d.GetPoints().size(), 5u);
+  mKorva->RefreshEnvelopeEditors(defaults);
+  EXPECT_NEAR(d.GetPoints().back().x - d.GetPoints().front().x, d.GetPlotRECT().W() * 0.95f, 0.05f);
 }

@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "controls/IMessageboxControl.h"
+#include "controls/IParamDisplayControl.h"
+#include "controls/ITabStripControl2.h"
+#include "controls/IVTWDiskPresetManagerControl.h"
+#include "editor/EditorTags.h"
 #include "framework/PlugDescriptor.h"
 #include "plugin/Korva.h"
 #include "storage/PatchEnvelopes.h"
@@ -86,18 +90,19 @@ protected:
       mProbes.push_back(mKorva->GetUI()->AttachControl(new ProbeControl(IRECT(0, 0, 10, 10), i)));
   }
 
-  // The editor's message box, or null.
-  IMessageboxControl* MessageBox()
+  // The editor's control of this class, or null.
+  template <class Control> Control* Find()
   {
-    IMessageboxControl* found = nullptr;
+    Control* found = nullptr;
     if (mKorva->GetUI())
       mKorva->GetUI()->ForAllControls(
           [&](IControl& c)
           {
-            if (auto* box = dynamic_cast<IMessageboxControl*>(&c)) found = box;
+            if (auto* control = dynamic_cast<Control*>(&c)) found = control;
           });
     return found;
   }
+  IMessageboxControl* MessageBox() { return Find<IMessageboxControl>(); }
 
   fs::path WriteBank(const std::string& name, const sysex_test::Bytes& bytes)
   {
@@ -176,6 +181,8 @@ TEST_F(KorvaPatchActions, ImportedBankIsListedAndItsPresetsLoadTheConvertedValue
   const storage::PresetBrowser& browser = mKorva->GetPresetBrowser();
   ASSERT_EQ(browser.ItemCount(), 32);
   EXPECT_EQ(browser.Root().mFolders.at(0)->mName, "Brass");
+  ASSERT_NE(Find<IVTWDiskPresetManagerControl>(), nullptr);
+  EXPECT_EQ(Find<IVTWDiskPresetManagerControl>()->GetItems().size(), 32u) << "the preset menu lists the bank";
 
   ASSERT_TRUE(mKorva->LoadPreset(0));
   EXPECT_EQ(mKorva->GetPresetName(), "01 Brass 1");
@@ -263,8 +270,28 @@ TEST_F(KorvaPatchActions, InitPresetResetsEveryParameterAndEnvelopeAlsoWithOpera
   mKorva->SetOperatorLink(true);
   for (int i = 0; i < kNumParams; ++i)
     ASSERT_NE(mKorva->GetParam(i)->Value(), mKorva->GetParam(i)->GetDefault()) << "parameter " << i;
+  // The editor on operator B's page with the link switch on.
+  IGraphics* ui = mKorva->GetUI();
+  auto* tabs = dynamic_cast<ITabStripControl2*>(ui->GetControlWithTag(kCtrlTagOperatorTabs));
+  ASSERT_NE(tabs, nullptr);
+  TabPage* pageA = tabs->GetPage(0);
+  TabPage* pageB = tabs->GetPage(1);
+  tabs->SelectTab(1);
+  IControl* linkSwitch = ui->GetControlWithTag(kCtrlTagOperatorLink);
+  ASSERT_NE(linkSwitch, nullptr);
+  linkSwitch->SetValue(1.0);
+  ASSERT_EQ(mKorva->GetParam(kParamLfo1Sync)->GetDefault(), 1.0);
 
   mKorva->InitPreset();
+
+  EXPECT_EQ(tabs->GetCurrentTab(), 0);
+  EXPECT_FALSE(pageA->mControls[0]->IsHidden());
+  EXPECT_TRUE(pageB->mControls[0]->IsHidden());
+  EXPECT_EQ(linkSwitch->GetValue(), 0.0);
+  EXPECT_TRUE(mProbes[kParamLfo1Rate]->IsHidden()) << "synced by default: the free rate knob hidden";
+  EXPECT_FALSE(mProbes[kParamLfo1RateSynced]->IsHidden());
+  EXPECT_TRUE(mProbes[kParamLfo2Rate]->IsHidden());
+  EXPECT_TRUE(mProbes[kParamLfo2RateSynced]->IsHidden());
 
   EXPECT_FALSE(mKorva->GetOperatorLink());
   for (int i = 0; i < kNumParams; ++i)
@@ -295,6 +322,10 @@ TEST_F(KorvaPatchActions, InitPresetResetsEveryParameterAndEnvelopeAlsoWithOpera
   EXPECT_EQ(state.mPresetFolderName, "Init");
   EXPECT_EQ(state.mPresetIndex, -1);
   EXPECT_EQ(mKorva->GetPresetIndex(), -1);
+  const IParamDisplayControl* display = Find<IParamDisplayControl>();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->mPresetName, "Init");
+  EXPECT_EQ(display->mPresetFolder, "Init");
 }
 
 TEST_F(KorvaPatchActions, InitPresetTellsTheHostEveryValue)

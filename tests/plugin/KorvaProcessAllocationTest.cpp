@@ -99,11 +99,12 @@ TEST(KorvaProcess, AllocatesNothingForABurstBeyondItsQueues)
   ASSERT_TRUE(plugin->activate(plugin, 48000.0, 1, kFrames));
 
   // Far more notes than the queues towards the synthesizer and the host's MIDI output hold; the rest
-  // is dropped, and the notes that were taken end as usual.
+  // is dropped, and the notes that were taken end as usual. The last of them are timed past the
+  // block, which must not make them wait for a later one.
   testhost::InputEvents burst, release;
   for (int i = 0; i < 2000; ++i)
-    burst.NoteOn(static_cast<uint32_t>(i * kFrames / 2000), static_cast<int16_t>(i % 16),
-                 static_cast<int16_t>(i % 128), 0.8);
+    burst.NoteOn(i < 1500 ? static_cast<uint32_t>(i * kFrames / 1500) : 5000u + static_cast<uint32_t>(i),
+                 static_cast<int16_t>(i % 16), static_cast<int16_t>(i % 128), 0.8);
   for (int16_t channel = 0; channel < 16; ++channel)
     release.Midi(0, static_cast<uint8_t>(0xB0 | channel), 123, 0);
   const testhost::InputEvents none;

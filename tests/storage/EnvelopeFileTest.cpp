@@ -87,7 +87,7 @@ TEST(EnvelopeFile, RoundTripKeepsEverything)
   TempFolder folder;
   const auto path = folder.Path() / "Pluck.envelope";
   EnvelopeFileData data = Pluck();
-  data.mName = "Gl\xC3\xBC\xFF"; // an invalid byte becomes "_"
+  data.mName = "Gl\xC3\xBC\xFF";                          // an invalid byte becomes "_"
   data.mEnvelope.mStages[1].mStart = 0.30000001192092896; // single precision levels survive exactly
   data.mEnvelope.mStages[0].mEnd = 0.30000001192092896;
   ASSERT_TRUE(storage::WriteEnvelopeFile(path, data));

@@ -1,5 +1,7 @@
 #include "storage/StateChunk.h"
 
+#include "engine/patch/EnvelopeLengthRule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -283,5 +285,31 @@ TEST(StateChunk, WriterStoresOnlyWhatItCanReadBack)
     untouched.Resize(3);
     EXPECT_FALSE(WriteStateChunk(bad, untouched)) << count;
     EXPECT_EQ(untouched.Size(), 3);
+  }
+}
+
+TEST(StateChunk, StageLengthsSurviveTheSinglePrecisionTime)
+{
+  // Every length the editor can set, at the usual rates: the time the engine keeps for it goes
+  // through the state's float and back to the same length (rounded down it lost a sample).
+  for (const double rate : {44100.0, 48000.0, 96000.0})
+  {
+    PatchSnapshot snapshot;
+    for (EnvelopeDesc& envelope : snapshot.mEnvelopes)
+    {
+      envelope.mSustainIndex = 0;
+      envelope.mStages.assign(1, {0.0, 1.0, 0.0});
+    }
+    const int longest = EnvelopeStageLimits(rate, false).mMax;
+    for (int length = EnvelopeStageLimits(rate, false).mMin; length <= longest; length = length < 2000 ? length + 1 : std::min(longest, int(length * 1.01) + 1))
+    {
+      EnvelopeDesc& envelope = snapshot.mEnvelopes[0];
+      envelope.mStages[0].mTimeMs = EnvelopeStageTimeMs(length, rate);
+      const std::optional<PatchSnapshot> read = ReadStateChunk(Written(snapshot), 0, nullptr);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(EnvelopeStageLength(read->mEnvelopes[0].mStages[0].mTimeMs, rate, false), length)
+          << length << " samples at " << rate;
+      if (length == longest) break;
+    }
   }
 }

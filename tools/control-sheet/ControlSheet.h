@@ -21,7 +21,7 @@ using iplug::igraphics::IRECT;
 struct Cell
 {
   std::string caption;
-  float width = 64.f;  // editor pixels
+  float width = 64.f; // editor pixels
   float height = 80.f;
   // Builds the control at the rectangle (the sheet attaches it).
   std::function<IControl*(const IRECT& bounds)> make;

@@ -1,7 +1,7 @@
 // The knob and the value fields on the control sheet.
 #include "controls/IFloatValueMouseDragControl.h"
-#include "controls/IValueMouseDragControl.h"
 #include "controls/IVTWKnobControl.h"
+#include "controls/IValueMouseDragControl.h"
 #include "editor/ControlStyles.h"
 #include "engine/patch/KorvaParameters.h"
 #include "toolkit/IParamInfo.h"
@@ -33,9 +33,9 @@ Cell Knob(const char* caption, int param, const char* label, const KnobLook& loo
   cell.height = look.height;
   cell.make = [=](const IRECT& r) -> IControl*
   {
-    return new IVTWKnobControl(r, look.radius, 20.f, 20.f, 4.f, param, label, *look.style, nullptr, look.bipolar,
-                               false, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, look.flags, 4.0,
-                               look.thickness, true);
+    return new IVTWKnobControl(r, look.radius, 20.f, 20.f, 4.f, param, label, *look.style, nullptr,
+                               look.bipolar, false, false, false, -135.f, 135.f, -135.f, EDirection::Vertical,
+                               look.flags, 4.0, look.thickness, true);
   };
   cell.prepare = std::move(prepare);
   return cell;
@@ -80,13 +80,14 @@ std::vector<Row> KnobRows()
                    Knob("stepped 0.52", kParamLfo1RateSynced, "RATE", stepped, AtValue(0.52)),
                    Knob("stepped 1", kParamLfo1RateSynced, "RATE", stepped, AtValue(1.0))}});
 
-  rows.push_back({"modulated (8 slots): value 0.5 with ranges; clipped at the ends; disabled",
-                  {Knob("no offsets", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, 0.f, 0.f)),
-                   Knob("-0.2 .. +0.2", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, -0.2f, 0.2f)),
-                   Knob("0 .. +0.4", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, 0.f, 0.4f)),
-                   Knob("clipped", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, -0.9f, 0.9f)),
-                   Knob("at 0, -0.3..", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.0, -0.3f, 0.3f)),
-                   Knob("disabled", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, -0.2f, 0.3f, true))}});
+  rows.push_back(
+      {"modulated (8 slots): value 0.5 with ranges; clipped at the ends; disabled",
+       {Knob("no offsets", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, 0.f, 0.f)),
+        Knob("-0.2 .. +0.2", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, -0.2f, 0.2f)),
+        Knob("0 .. +0.4", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, 0.f, 0.4f)),
+        Knob("clipped", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, -0.9f, 0.9f)),
+        Knob("at 0, -0.3..", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.0, -0.3f, 0.3f)),
+        Knob("disabled", kParamFilterCutoff, "CUTOFF", standard, Modulated(0.5, -0.2f, 0.3f, true))}});
 
   std::vector<Cell> sizes;
   for (int op = 0; op < 4; ++op)
@@ -185,7 +186,8 @@ std::vector<Row> ValueFieldRows()
   digits.push_back(DigitField("offset 0", 0, false, Plain(kParamOpAOffset, 0.0)));
   digits.push_back(DigitField("offset 440.5", 1, false, Plain(kParamOpBOffset, 440.5)));
   digits.push_back(DigitField("offset 9999", 3, false, Plain(kParamOpDOffset, 9999.0)));
-  rows.push_back({"IFloatValueMouseDragControl: RATIO (2.4) and OFFSET (4.2), operator styles", std::move(digits)});
+  rows.push_back(
+      {"IFloatValueMouseDragControl: RATIO (2.4) and OFFSET (4.2), operator styles", std::move(digits)});
   return rows;
 }
 

@@ -1,0 +1,80 @@
+// One fixed-length run of an engine case, for counting instructions under cachegrind: the script
+// beside it runs each case at two lengths and takes the difference, so set-up and tear-down drop out.
+// Usage: korva_count_run CASE BLOCKS   (CASE: fm, default, fm-ladder, single-fm, idle, chain)
+#include "bench/BenchSetups.h"
+#include "engine/effects/GlobalEffectsChain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kBlock = 256;
+// The default envelopes reach their sustain about 0.4 s in: the counted blocks follow that.
+constexpr int kSettleBlocks = 64;
+
+volatile double gSink = 0.0;
+
+int RunEngine(int voices, int patchKind, int blocks)
+{
+  bench::BenchEngine engine(voices, kBlock, patchKind);
+  for (int b = 0; b < kSettleBlocks; ++b)
+    engine.Process();
+  for (int b = 0; b < blocks; ++b)
+  {
+    engine.Process();
+    gSink = gSink + engine.Output();
+  }
+  return 0;
+}
+
+// The global chain alone, every effect on, over a block of noise.
+int RunChain(int blocks)
+{
+  PatchModel patch;
+  KorvaDSP<double> dsp(16, &patch);
+  bench::SetDefaults(dsp);
+  bench::SetEveryEffectOn(dsp);
+  GlobalEffectsChain chain(bench::kRate);
+  chain.Reset(bench::kRate, dsp.GetEffects());
+  std::vector<double> input(kBlock), left(kBlock), right(kBlock);
+  const std::vector<double> gain(kBlock, 1.0);
+  uint32_t noise = 1;
+  for (double& x : input)
+  {
+    noise = noise * 1664525u + 1013904223u;
+    x = 0.5 * (double(noise) / 4294967296.0 - 0.5);
+  }
+  for (int b = 0; b < blocks; ++b)
+  {
+    left = input;
+    chain.Process(dsp.GetEffects(), patch.mReverbOn, patch.mDacOn, left.data(), right.data(), gain.data(),
+                  kBlock);
+    gSink = gSink + left[0] + right[0];
+  }
+  return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 3)
+  {
+    std::fprintf(stderr, "usage: %s fm|default|fm-ladder|single-fm|idle|chain BLOCKS\n", argv[0]);
+    return 2;
+  }
+  const std::string name = argv[1];
+  const int blocks = std::atoi(argv[2]);
+  if (blocks < 0) return 2;
+  if (name == "fm") return RunEngine(16, bench::kFullFmPatch, blocks);
+  if (name == "default") return RunEngine(16, bench::kDefaultPatch, blocks);
+  if (name == "fm-ladder") return RunEngine(16, bench::kFullFmLadderModPatch, blocks);
+  if (name == "single-fm") return RunEngine(1, bench::kFullFmPatch, blocks);
+  if (name == "idle") return RunEngine(0, bench::kDefaultPatch, blocks);
+  if (name == "chain") return RunChain(blocks);
+  std::fprintf(stderr, "unknown case: %s\n", name.c_str());
+  return 2;
+}

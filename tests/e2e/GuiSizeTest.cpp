@@ -1,0 +1,134 @@
+// What a host may ask about the editor's size, at every scale it may set. The editor's window is an X
+// window: no side above 32767 pixels and none below 1, so every size get_size reports is one that
+// set_parent can open.
+#include "tests/e2e/KorvaFixture.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+
+// Last: Xlib's macros must not meet the headers above.
+#include <X11/Xlib.h>
+
+#include "tests/e2e/XvfbServer.h"
+
+namespace
+{
+
+constexpr uint32_t kMaxWindowSide = 32767;
+
+struct ScaleCase
+{
+  const char* name;
+  double scale;
+  bool accepted;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class GuiScale : public e2e::KorvaTest, public ::testing::WithParamInterface<ScaleCase>
+{
+};
+
+TEST_P(GuiScale, AcceptedScalesGiveSizesAWindowCanHaveAndTheAnswersAgree)
+{
+  const ScaleCase& c = GetParam();
+  const clap_plugin* plugin = mInstance->Plugin();
+  const clap_plugin_gui* gui = mInstance->Extensions().gui;
+  ASSERT_NE(gui, nullptr);
+  ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+
+  EXPECT_EQ(gui->set_scale(plugin, c.scale), c.accepted);
+  const double scale = c.accepted ? c.scale : 1.0;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(gui->get_size(plugin, &w, &h));
+  EXPECT_EQ(w, static_cast<uint32_t>(std::lround(1011 * scale)));
+  EXPECT_EQ(h, static_cast<uint32_t>(std::lround(718 * scale)));
+  EXPECT_GE(w, 1u);
+  EXPECT_GE(h, 1u);
+  EXPECT_LE(w, kMaxWindowSide);
+  EXPECT_LE(h, kMaxWindowSide);
+
+  // The size it reports is one it keeps when asked to adjust it.
+  uint32_t aw = w, ah = h;
+  ASSERT_TRUE(gui->adjust_size(plugin, &aw, &ah));
+  EXPECT_EQ(aw, w);
+  EXPECT_EQ(ah, h);
+  // Whatever the host proposes, the answer still makes a window.
+  aw = ah = std::numeric_limits<uint32_t>::max();
+  ASSERT_TRUE(gui->adjust_size(plugin, &aw, &ah));
+  EXPECT_LE(aw, kMaxWindowSide);
+  EXPECT_LE(ah, kMaxWindowSide);
+  EXPECT_FALSE(gui->set_size(plugin, kMaxWindowSide + 1, h)) << "a size no window can have";
+
+  // The resize hints agree with can_resize.
+  const bool canResize = gui->can_resize(plugin);
+  clap_gui_resize_hints hints{};
+  hints.can_resize_horizontally = hints.can_resize_vertically = !canResize;
+  ASSERT_TRUE(gui->get_resize_hints(plugin, &hints)) << "hosts log a failure on every editor opening";
+  EXPECT_EQ(hints.can_resize_horizontally, canResize);
+  EXPECT_EQ(hints.can_resize_vertically, canResize);
+  gui->destroy(plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, GuiScale,
+    ::testing::Values(ScaleCase{"Half", 0.5, true}, ScaleCase{"One", 1.0, true},
+                      ScaleCase{"OneAndAQuarter", 1.25, true}, ScaleCase{"Two", 2.0, true},
+                      ScaleCase{"ThirtyTwo", 32.0, true}, ScaleCase{"ThirtyThree", 33.0, false},
+                      ScaleCase{"Huge", 1e30, false}, ScaleCase{"Tiny", 1e-30, false},
+                      ScaleCase{"BeyondSinglePrecision", 1e300, false},
+                      ScaleCase{"Infinite", std::numeric_limits<double>::infinity(), false},
+                      ScaleCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), false},
+                      ScaleCase{"Zero", 0.0, false}, ScaleCase{"Negative", -2.0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In a real X server: at scales that do not divide the editor's size evenly, set_parent opens a window of
+// exactly the size get_size reported.
+using GuiWindowSize = e2e::KorvaTest;
+
+TEST_F(GuiWindowSize, IsTheReportedSizeAtFractionalScales)
+{
+  xvfb_test::XvfbServer server;
+  if (!xvfb_test::StartForTest(server))
+  {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  xvfb_test::ScopedDisplayVariable display(server.Name());
+  Display* d = XOpenDisplay(server.Name().c_str());
+  ASSERT_NE(d, nullptr);
+  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 3200, 2400, 0, 0, 0xFFFFFF);
+  XMapWindow(d, parent);
+  XSync(d, False);
+
+  const clap_plugin* plugin = mInstance->Plugin();
+  const clap_plugin_gui* gui = mInstance->Extensions().gui;
+  for (double scale : {0.5, 1.25, 1.5, 2.75})
+  {
+    ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(gui->set_scale(plugin, scale)) << scale;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gui->get_size(plugin, &w, &h));
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(plugin, &window)) << scale;
+    XSync(d, False);
+    const std::vector<Window> children = xvfb_test::ChildrenOf(d, parent);
+    ASSERT_EQ(children.size(), 1u) << scale;
+    XWindowAttributes attrs{};
+    ASSERT_TRUE(XGetWindowAttributes(d, children[0], &attrs));
+    EXPECT_EQ(attrs.width, static_cast<int>(w)) << scale;
+    EXPECT_EQ(attrs.height, static_cast<int>(h)) << scale;
+    gui->destroy(plugin);
+  }
+  XDestroyWindow(d, parent);
+  XCloseDisplay(d);
+}
+
+} // namespace

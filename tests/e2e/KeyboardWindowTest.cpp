@@ -1,0 +1,230 @@
+// The on-screen keyboard and the wheels in a real X window: XTest presses, drags and releases reach
+// the plug-in as MIDI, which it plays and echoes to the host's MIDI output; the host hiding its
+// window mid-drag and closing the editor while a key is held each end the note.
+#include "tests/e2e/KorvaFixture.h"
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include "tests/e2e/XvfbServer.h"
+
+namespace
+{
+
+using namespace xvfb_test;
+
+constexpr float kKeyWidth = 553.f / 36.f;
+// Centres of white keys (editor pixels): C3 is the 22nd white key from the left edge at 88.
+float WhiteKeyCentre(int whiteIndex)
+{
+  return 88.f + whiteIndex * kKeyWidth + kKeyWidth / 2;
+}
+
+struct Midi
+{
+  int status, data1, data2;
+  bool operator==(const Midi&) const = default;
+};
+
+class KeyboardWindow : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    KORVA_REQUIRE_MODULE();
+    if (!StartForTest(mServer))
+    {
+      if (HasFailure()) return;
+      GTEST_SKIP() << "Xvfb is not installed";
+    }
+    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
+    mDisplay = XOpenDisplay(mServer.Name().c_str());
+    ASSERT_NE(mDisplay, nullptr);
+    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1100, 800, 0, 0, 0xFFFFFF);
+    XMapWindow(mDisplay, mParent);
+    XSync(mDisplay, False);
+    mModule = e2e::LoadModule();
+    ASSERT_TRUE(mModule);
+    mHost = std::make_unique<testhost::Host>();
+    mInstance = e2e::CreateInstance(*mModule, *mHost);
+    ASSERT_TRUE(mInstance);
+    ASSERT_TRUE(mInstance->Activate(48000, 1, 512));
+    ASSERT_TRUE(mInstance->StartProcessing());
+    mGui = mInstance->Extensions().gui;
+    ASSERT_NE(mGui, nullptr);
+    ASSERT_TRUE(mGui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = mParent;
+    ASSERT_TRUE(mGui->set_parent(mInstance->Plugin(), &window));
+    ASSERT_TRUE(mGui->show(mInstance->Plugin()));
+    Pump(5);
+    const std::vector<Window> children = ChildrenOf(mDisplay, mParent);
+    ASSERT_EQ(children.size(), 1u);
+    mChild = children[0];
+  }
+
+  void TearDown() override
+  {
+    if (mInstance)
+    {
+      if (mInstance->Processing()) mInstance->StopProcessing();
+      mInstance.reset();
+    }
+    if (mDisplay) XCloseDisplay(mDisplay);
+  }
+
+  // The host's loop: the descriptors it watches, then its timers, every 20 ms.
+  void Pump(int rounds)
+  {
+    XSync(mDisplay, False);
+    const auto* fdSupport = mInstance->Extensions().posixFdSupport;
+    for (int i = 0; i < rounds; ++i)
+    {
+      for (const auto& [fd, flags] : mHost->Fds())
+        fdSupport->on_fd(mInstance->Plugin(), fd, CLAP_POSIX_FD_READ);
+      mInstance->PumpTimers();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  void MoveTo(float x, float y)
+  {
+    int rootX = 0, rootY = 0;
+    Window ignored = 0;
+    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), static_cast<int>(x), static_cast<int>(y),
+                          &rootX, &rootY, &ignored);
+    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
+  }
+  void Button(bool down) { XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime); }
+
+  // One block: the MIDI the plug-in echoed to the host (notes come as CLAP note events, written
+  // here as their MIDI bytes), and the block's loudest sample.
+  std::vector<Midi> Block(double* peak = nullptr)
+  {
+    const testhost::ProcessResult r = mInstance->Process(512);
+    std::vector<Midi> midi;
+    for (const testhost::RecordedEvent& e : r.events)
+    {
+      if (const auto* m = e.As<clap_event_midi>(); m && e.IsCore(CLAP_EVENT_MIDI))
+        midi.push_back({m->data[0], m->data[1], m->data[2]});
+      const auto* n = e.As<clap_event_note>();
+      if (n && e.IsCore(CLAP_EVENT_NOTE_ON))
+        midi.push_back({0x90 | n->channel, n->key, static_cast<int>(std::lround(n->velocity * 127))});
+      if (n && e.IsCore(CLAP_EVENT_NOTE_OFF))
+        midi.push_back({0x80 | n->channel, n->key, static_cast<int>(std::lround(n->velocity * 127))});
+    }
+    if (peak)
+    {
+      *peak = 0;
+      for (const auto& channel : r.outputs)
+        for (double s : channel)
+          *peak = std::max(*peak, std::abs(s));
+    }
+    return midi;
+  }
+
+  XvfbServer mServer;
+  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
+  Display* mDisplay = nullptr;
+  Window mParent = 0;
+  Window mChild = 0;
+  std::unique_ptr<testhost::Module> mModule;
+  std::unique_ptr<testhost::Host> mHost;
+  std::unique_ptr<testhost::Instance> mInstance;
+  const clap_plugin_gui* mGui = nullptr;
+};
+
+TEST_F(KeyboardWindow, KeysAndWheelsPlayThroughThePluginAndClosingReleasesTheHeldKey)
+{
+  Block();
+  // Press C3 near the bottom of the key: a loud note that sounds.
+  const float c3 = WhiteKeyCentre(21), d3 = WhiteKeyCentre(22);
+  MoveTo(c3, 700);
+  Button(true);
+  Pump(3);
+  double peak = 0;
+  const std::vector<Midi> pressed = Block(&peak);
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(pressed[0].status, 0x90);
+  EXPECT_EQ(pressed[0].data1, 60);
+  EXPECT_EQ(pressed[0].data2, static_cast<int>((700.f - 631.f) / (75.f * 0.95f) * 127.f));
+  Block(&peak);
+  EXPECT_GT(peak, 0.01);
+
+  // The held key is lit in the window.
+  const std::string png = (std::filesystem::path(e2e::ModulePath()).parent_path() / "keyboard-window.png").string();
+  ASSERT_TRUE(CaptureToPng(mDisplay, mParent, 1100, 800, png));
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const uint32_t lit = PngPixel(image, static_cast<int>(c3), 690);
+  const uint32_t unlit = PngPixel(image, static_cast<int>(d3), 690);
+  cairo_surface_destroy(image);
+  EXPECT_EQ(unlit, 0xDFDFDFu);
+  EXPECT_NE(lit, unlit);
+  EXPECT_GT(lit & 0xFF, (lit >> 16) & 0xFF); // the accent's blue over the white key
+
+  // Glissando to D3: the new note first, then the old one ends; the release ends D3.
+  MoveTo(d3, 700);
+  Pump(3);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0x90, 62, pressed[0].data2}, {0x80, 60, 0}}));
+  Button(false);
+  Pump(3);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0x80, 62, 0}}));
+
+  // The pitch wheel pressed at its top bends up; released, it springs back and sends the centre.
+  MoveTo(22, 631);
+  Button(true);
+  Pump(3);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0xE0, 127, 127}}));
+  Button(false);
+  Pump(8);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0xE0, 0, 64}}));
+  // The modulation wheel at its middle.
+  MoveTo(50, 668.5f);
+  Button(true);
+  Button(false);
+  Pump(3);
+  const std::vector<Midi> mod = Block();
+  ASSERT_EQ(mod.size(), 1u);
+  EXPECT_EQ(mod[0].status, 0xB0);
+  EXPECT_EQ(mod[0].data1, 1);
+  EXPECT_NEAR(mod[0].data2, 63, 1);
+
+  // A key held when the host hides its window without telling the editor: the server ends the
+  // drag, the release never comes to the editor, and the note ends with the drag.
+  MoveTo(WhiteKeyCentre(23), 690);
+  Button(true);
+  Pump(3);
+  ASSERT_EQ(Block(), (std::vector<Midi>{{0x90, 64, static_cast<int>((690.f - 631.f) / (75.f * 0.95f) * 127.f)}}));
+  XUnmapWindow(mDisplay, mParent);
+  Pump(3);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0x80, 64, 0}}));
+  Button(false);
+  XMapWindow(mDisplay, mParent);
+  Pump(3);
+  EXPECT_TRUE(Block().empty());
+
+  // A key held while the host closes the editor: the note ends.
+  MoveTo(c3, 650);
+  Button(true);
+  Pump(3);
+  ASSERT_EQ(Block().size(), 1u);
+  mGui->destroy(mInstance->Plugin());
+  Button(false);
+  XSync(mDisplay, False);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0x80, 60, 0}}));
+  EXPECT_TRUE(mHost->Violations().empty());
+}
+
+} // namespace
