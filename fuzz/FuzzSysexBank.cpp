@@ -26,7 +26,8 @@ bool SafeComponent(const std::string& name)
 // The first voices hold the fuzzed bytes; the last one shows the slot arithmetic of either size.
 void Check(const std::vector<storage::ImportedVoice>& voices)
 {
-  std::vector<storage::ImportedVoice> checked(voices.begin(), voices.begin() + std::min<size_t>(voices.size(), 2));
+  std::vector<storage::ImportedVoice> checked(voices.begin(),
+                                              voices.begin() + std::min<size_t>(voices.size(), 2));
   if (voices.size() > 2) checked.push_back(voices.back());
   for (const storage::ImportedVoice& voice : checked)
   {

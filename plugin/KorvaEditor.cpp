@@ -163,7 +163,7 @@ void Korva::RenderPreview()
   mWaveform->Render();
 }
 
-void Korva::OnParamChangeUI(int i, iplug::EParamSource source)
+void Korva::OnParamChangeUI(int i, iplug::EParamSource)
 {
   IGraphics* ui = GetUI();
   const iplug::IParam* param = GetParam(i);
@@ -231,7 +231,6 @@ void Korva::OnParamChangeUI(int i, iplug::EParamSource source)
   default:
     break;
   }
-  (void)source;
 }
 
 void Korva::ApplySyncRule(int syncParam, int freeParam, int syncedParam)

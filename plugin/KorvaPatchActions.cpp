@@ -1,8 +1,8 @@
 // The plug-in class's menu actions on the whole patch: the initial patch and the SysEx bank import.
-#include "plugin/Korva.h"
 #include "controls/IMessageboxControl.h"
 #include "controls/ITabStripControl2.h"
 #include "editor/EditorTags.h"
+#include "plugin/Korva.h"
 #include "storage/PatchEnvelopes.h"
 #include "storage/SysexImport.h"
 #include "toolkit/IGraphics.h"
@@ -45,7 +45,8 @@ void Korva::ShowInitialPages()
   }
   // The LFO tabs, with their rate knobs, are the patch controls' refresh.
   for (const int tag : {kCtrlTagOperatorTabs, kCtrlTagModEnvTabs, kCtrlTagModMatrixTabs})
-    if (auto* tabs = dynamic_cast<iplug::igraphics::ITabStripControl2*>(ui->GetControlWithTag(tag))) tabs->SelectTab(0);
+    if (auto* tabs = dynamic_cast<iplug::igraphics::ITabStripControl2*>(ui->GetControlWithTag(tag)))
+      tabs->SelectTab(0);
 }
 
 void Korva::ImportSysexBank()

@@ -12,18 +12,18 @@ namespace storage
 // One operator of a decoded bank voice, with the instrument's fields as stored (no range checks).
 struct ImportedOperator
 {
-  int mAR = 0;  // attack rate 0..31
-  int mD1R = 0; // first decay rate 0..31
-  int mD2R = 0; // second decay rate 0..31; 0 holds at the first decay level
-  int mRR = 0;  // release rate 0..15
-  int mD1L = 0; // first decay level 0..15
-  int mLS = 0;  // level scaling (not converted)
-  bool mAME = false; // amplitude modulation on
-  int mEBS = 0;      // EG bias sensitivity (not converted)
-  int mKVS = 0;      // key velocity sensitivity 0..7
-  int mOUT = 0;      // output level 0..99
-  int mOSW = 0;      // waveform 0..7
-  int mDET = 3;      // detune 0..7, 3 is none
+  int mAR = 0;                  // attack rate 0..31
+  int mD1R = 0;                 // first decay rate 0..31
+  int mD2R = 0;                 // second decay rate 0..31; 0 holds at the first decay level
+  int mRR = 0;                  // release rate 0..15
+  int mD1L = 0;                 // first decay level 0..15
+  int mLS = 0;                  // level scaling (not converted)
+  bool mAME = false;            // amplitude modulation on
+  int mEBS = 0;                 // EG bias sensitivity (not converted)
+  int mKVS = 0;                 // key velocity sensitivity 0..7
+  int mOUT = 0;                 // output level 0..99
+  int mOSW = 0;                 // waveform 0..7
+  int mDET = 3;                 // detune 0..7, 3 is none
   double mRatio = 1.0;          // frequency ratio (when not fixed)
   bool mFixed = false;          // fixed frequency instead of a ratio
   double mFixedFrequency = 0.0; // Hz
@@ -39,10 +39,10 @@ struct ImportedVoice
   int mLfoSpeed = 0; // 0..99
   int mLfoDelay = 0; // 0..99
   bool mLfoSync = false;
-  int mPMD = 0; // pitch modulation depth 0..99
-  int mPMS = 0; // pitch modulation sensitivity 0..7
-  int mAMD = 0; // amplitude modulation depth 0..99
-  int mAMS = 0; // amplitude modulation sensitivity 0..3
+  int mPMD = 0;       // pitch modulation depth 0..99
+  int mPMS = 0;       // pitch modulation sensitivity 0..7
+  int mAMD = 0;       // amplitude modulation depth 0..99
+  int mAMS = 0;       // amplitude modulation sensitivity 0..3
   int mTranspose = 0; // semitones: the stored byte minus 24
   int mPitchBendRange = 0;
   bool mMono = false;

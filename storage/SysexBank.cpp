@@ -18,8 +18,8 @@ constexpr std::size_t kOperatorBlockBytes = 10;
 constexpr std::size_t kNameOffset = 57;
 constexpr std::size_t kNameBytes = 10;
 constexpr int kVoicesPerBank = 32;
-constexpr std::size_t kFirstVoiceOffset = 6;   // after 0xF0, 0x43, channel, format, two count bytes
-constexpr std::size_t kPartLeadBytes = 7;      // before each bank of a four-bank file
+constexpr std::size_t kFirstVoiceOffset = 6; // after 0xF0, 0x43, channel, format, two count bytes
+constexpr std::size_t kPartLeadBytes = 7;    // before each bank of a four-bank file
 constexpr std::size_t kPartBytes = kPartLeadBytes + kSysexBankBytes; // 4111
 
 bool IsBank(std::span<const uint8_t> bytes, std::size_t& headerAt)
@@ -30,8 +30,9 @@ bool IsBank(std::span<const uint8_t> bytes, std::size_t& headerAt)
     headerAt = kPartLeadBytes;
   else
     return false;
-  return bytes.front() == kSysexStart && bytes.back() == kSysexEnd && bytes[headerAt + 1] == kManufacturerId &&
-         bytes[headerAt + 2] <= 0x0F && bytes[headerAt + 3] == kBulkVoicesFormat;
+  return bytes.front() == kSysexStart && bytes.back() == kSysexEnd &&
+         bytes[headerAt + 1] == kManufacturerId && bytes[headerAt + 2] <= 0x0F &&
+         bytes[headerAt + 3] == kBulkVoicesFormat;
 }
 
 ImportedVoice DecodeVoice(const SysexImportTables& tables, std::span<const uint8_t> v)
@@ -98,7 +99,8 @@ std::vector<ImportedVoice> DecodeSysexBank(const SysexImportTables& tables, std:
   if (headerAt == 0)
   {
     for (int slot = 0; slot < kVoicesPerBank; ++slot)
-      voices.push_back(DecodeVoice(tables, bytes.subspan(kFirstVoiceOffset + kSysexVoiceBytes * slot, kSysexVoiceBytes)));
+      voices.push_back(
+          DecodeVoice(tables, bytes.subspan(kFirstVoiceOffset + kSysexVoiceBytes * slot, kSysexVoiceBytes)));
     return voices;
   }
   for (std::size_t part = 0; part < 4; ++part)

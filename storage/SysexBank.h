@@ -21,9 +21,9 @@ inline constexpr std::size_t kSysexVoiceBytes = 128;
 inline constexpr int kSysexVoicesPerPartImported = 25;
 
 // Decodes a bank: its size must be one of the two, with 0xF0 first, 0xF7 last and the bulk header
-// (0x43, channel 0..15, format 0x04) at the start of its first bank. Nothing else is checked (not
-// the byte count nor the checksum, as the instruments' editors do not either). Every field is taken
-// as stored; the conversion clamps what it needs. No voices for a file that is not a bank.
+// (0x43, channel 0..15, format 0x04) at the start of its first bank. Nothing else is checked: not
+// the byte count, not the checksum, not the headers of the later banks. Every field is taken as
+// stored; the conversion clamps what it needs. No voices for a file that is not a bank.
 std::vector<ImportedVoice> DecodeSysexBank(const SysexImportTables& tables, std::span<const uint8_t> bytes);
 
 // Reads a regular file of at most the larger bank size and decodes it; voices stays empty when the

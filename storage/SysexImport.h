@@ -42,7 +42,8 @@ std::string ImportedVoiceFileName(int number, const std::string& stem);
 // folder stay. Every voice is written to a temporary file first; only when all of them are written
 // do they replace the targets, so a failed write leaves the folder as it was (and removes a folder
 // the import made). Main thread; never throws.
-SysexImportResult ImportSysexBankFile(const std::filesystem::path& presetsFolder, const std::string& bankPath);
+SysexImportResult ImportSysexBankFile(const std::filesystem::path& presetsFolder,
+                                      const std::string& bankPath);
 
 // The message box's title, text and icon for the outcome.
 UserMessage SysexImportMessage(const SysexImportResult& result);

@@ -55,3 +55,11 @@ void LadderFilter::Process(float* x, int n)
           x[i] = kernel.Tick(x[i]);
       });
 }
+
+void LadderFilter::AdvanceStates(const float* x, int n)
+{
+  Kernel<kAfterStage1> kernel(*this);
+  for (int i = 0; i < n; ++i)
+    kernel.Tick(x[i]);
+  kernel.Store(*this);
+}

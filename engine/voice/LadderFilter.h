@@ -66,6 +66,15 @@ public:
     mS2 = states[1];
   }
   std::array<float, 4> States() const { return {mS1, mS2, mS3, mS4}; }
+  void SetStates(const std::array<float, 4>& states)
+  {
+    mS1 = states[0];
+    mS2 = states[1];
+    mS3 = states[2];
+    mS4 = states[3];
+  }
+  // Runs x[0 .. n) through the stages for their states alone (the output mode plays no part).
+  void AdvanceStates(const float* x, int n);
 
   float SampleRate() const { return mRate; }
 

@@ -38,6 +38,12 @@ void VoiceFilter::SetSampleRate(float sampleRate)
 {
   if (!std::isfinite(sampleRate) || !(sampleRate > 0.0f)) return;
   mRate = sampleRate;
+  // The one-pole lowpass at the highest cutoff: 1 / sqrt(1 + (w / g)^2) at 16 kHz (or just below
+  // the rate's half).
+  const double highest = std::min<double>(kHighestCutoff, kHighestCutoffOfRate * sampleRate);
+  const double g = std::tan(std::numbers::pi * highest / sampleRate);
+  const double w = std::tan(std::numbers::pi * std::min(16000.0, 0.45 * sampleRate) / sampleRate);
+  mBypassAllowed = 1.0 / std::sqrt(1.0 + (w / g) * (w / g)) >= std::pow(10.0, -1.0 / 20.0);
   mLadder.SetSampleRate(sampleRate);
   mFormant.SetSampleRate(static_cast<int>(sampleRate));
 }
@@ -72,12 +78,12 @@ void VoiceFilter::SetUp(int filterType, double cutoffHz, float cutoffModulation,
 {
   if (filterType >= kFilterFormantA)
   {
+    if (mBypass) CatchUpAfterBypass(std::min<float>(kHighestCutoff, kHighestCutoffOfRate * mRate));
+    mBypass = false;
     mDesign = EDesign::kFormant;
     mFormant.SetModulation(cutoffModulation, resonanceModulation);
     return;
   }
-  mDesign = filterType >= kFilterHighpass12 ? EDesign::kStateVariable : EDesign::kLadder;
-  HandOverSharedStates();
   mResonance = std::clamp(resonanceModulation + mBaseResonance, 0.0f, 1.0f);
   if (!(mResonance == mResonance)) mResonance = 0.0f;
   const double modulated = (double(cutoffModulation) * kCutoffModulationHz + cutoffHz) * mVelocityScale;
@@ -85,10 +91,30 @@ void VoiceFilter::SetUp(int filterType, double cutoffHz, float cutoffModulation,
   const double highest = std::min<double>(kHighestCutoff, kHighestCutoffOfRate * mRate);
   mCutoffHz = static_cast<float>(std::min(highest, std::max<double>(kLowestCutoff, modulated)));
   if (!(modulated == modulated)) mCutoffHz = kLowestCutoff;
+  const bool wasBypassed = mBypass;
+  mBypass = mBypassAllowed && filterType == kFilterLowpass6 && mResonance == 0.0f &&
+            mCutoffHz == static_cast<float>(highest);
+  if (mBypass) return;
+  if (wasBypassed) CatchUpAfterBypass(static_cast<float>(highest));
+  mDesign = filterType >= kFilterHighpass12 ? EDesign::kStateVariable : EDesign::kLadder;
+  HandOverSharedStates();
   if (mDesign == EDesign::kLadder)
     mLadder.SetUp(mCutoffHz, mResonance);
   else
     mStateVariable.SetUp(std::tan(mCutoffHz / mRate * std::numbers::pi_v<float>), 1.0f - mResonance);
+}
+
+void VoiceFilter::CatchUpAfterBypass(float highestCutoffHz)
+{
+  // The bypass stood for the ladder (it is only "Lowpass 6"): its states follow, from a start at
+  // the oldest sample kept. The ladder's own output settings do not move its states.
+  std::array<float, kHistory> x;
+  for (int i = 0; i < kHistory; ++i)
+    x[static_cast<size_t>(i)] = mHistory[(mHistoryPosition + static_cast<uint32_t>(i)) & (kHistory - 1)];
+  mLastTwoPole = EDesign::kLadder;
+  mLadder.SetStates({x[0], x[0], x[0], x[0]});
+  mLadder.SetUp(highestCutoffHz, 0.0f);
+  mLadder.AdvanceStates(x.data(), kHistory);
 }
 
 // A type change goes on from the states the other design left (s3 and s4 stay the ladder's own).
@@ -104,6 +130,12 @@ void VoiceFilter::HandOverSharedStates()
 
 void VoiceFilter::Process(float* x, int n)
 {
+  if (mBypass)
+  {
+    for (int i = 0; i < n; ++i)
+      mHistory[mHistoryPosition++ & (kHistory - 1)] = x[i];
+    return;
+  }
   switch (mDesign)
   {
   case EDesign::kLadder:
@@ -123,4 +155,6 @@ void VoiceFilter::Clear()
   mLadder.Clear();
   mStateVariable.Clear();
   mFormant.Clear();
+  mHistory.fill(0.0f);
+  mHistoryPosition = 0;
 }

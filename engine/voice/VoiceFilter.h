@@ -4,6 +4,7 @@
 #include "engine/voice/LadderFilter.h"
 #include "engine/voice/StateVariableFilter.h"
 
+#include <array>
 #include <cstdint>
 
 // The filter of one voice: the ladder lowpass ("Lowpass 6" .. "Lowpass 24 db/Oct"), the state-variable
@@ -40,6 +41,13 @@ public:
   // sample), so that the voice can filter inside its own sample loop; the states are kept afterwards.
   template <typename Visitor> void Visit(Visitor&& visit)
   {
+    if (mBypass)
+    {
+      PassKernel kernel(*this);
+      visit(kernel);
+      kernel.Store(*this);
+      return;
+    }
     switch (mDesign)
     {
     case EDesign::kLadder:
@@ -58,6 +66,11 @@ public:
   // A note starts: every state back to 0.
   void Clear();
 
+  // True while the filter cannot change the sound and its samples pass untouched: "Lowpass 6" at
+  // its highest cutoff with no resonance, at a rate where that one-pole lowpass takes at most 1 dB
+  // below 16 kHz (44.1 and 48 kHz, not 96 kHz).
+  bool Bypassed() const { return mBypass; }
+
   // The values in force since the last SetUp, for tests and the editor's display.
   float CutoffHz() const { return mCutoffHz; }
   float Resonance() const { return mResonance; }
@@ -75,7 +88,29 @@ private:
     kFormant
   };
 
+  static constexpr int kHistory = 32; // samples kept while bypassed, a power of two
+
+  // The bypass's kernel: passes each sample and keeps the newest kHistory of them.
+  class PassKernel
+  {
+  public:
+    explicit PassKernel(VoiceFilter& f) : mRing(f.mHistory.data()), mPosition(f.mHistoryPosition) {}
+    float Tick(float x)
+    {
+      mRing[mPosition++ & (kHistory - 1)] = x;
+      return x;
+    }
+    void Store(VoiceFilter& f) const { f.mHistoryPosition = mPosition; }
+
+  private:
+    float* mRing;
+    uint32_t mPosition;
+  };
+
   void HandOverSharedStates();
+  // Leaving the bypass: the ladder's states as the bypassed lowpass would have left them, from the
+  // samples kept (its poles die out within them).
+  void CatchUpAfterBypass(float highestCutoffHz);
 
   LadderFilter mLadder;
   StateVariableFilter mStateVariable;
@@ -88,4 +123,8 @@ private:
   float mResonance = 0.0f;     // r of the present call
   float mCutoffHz = 0.0f;      // fc of the present call
   float mVelocityScale = 1.0f; // of the note's cutoff
+  bool mBypassAllowed = true;   // at this rate
+  bool mBypass = false;
+  std::array<float, kHistory> mHistory{};
+  uint32_t mHistoryPosition = 0;
 };

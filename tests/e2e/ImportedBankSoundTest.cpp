@@ -99,7 +99,8 @@ protected:
     size_t samples = 0;
     for (int block = 0; block < 10; ++block) // a tenth of a second
     {
-      const testhost::ProcessResult r = instance->Process(kBlock, block == 0 ? noteOn : testhost::InputEvents{}, options);
+      const testhost::ProcessResult r =
+          instance->Process(kBlock, block == 0 ? noteOn : testhost::InputEvents{}, options);
       ASSERT_EQ(r.status, CLAP_PROCESS_CONTINUE);
       for (const std::vector<double>& channel : r.outputs)
         for (double x : channel)

@@ -318,3 +318,71 @@ TEST(VoiceFilter, FastAtanMatchesTheLibrary)
   }
   EXPECT_EQ(FastAtanRatio(0.0f), 1.0f);
 }
+
+// The bypass stands only where the filter cannot change the sound: "Lowpass 6" at the highest
+// cutoff with no resonance after modulation, at a rate where that lowpass takes at most 1 dB below
+// 16 kHz (-0.43 dB at 44.1 kHz, -0.85 dB at 48 kHz; -1.9 dB at 96 kHz, which keeps the filter).
+TEST(VoiceFilter, BypassOnlyWhereTheLowpassCannotBeHeard)
+{
+  struct Case
+  {
+    float rate;
+    int type;
+    double cutoffHz, resonance;
+    float cutoffModulation, resonanceModulation;
+    bool bypassed;
+  };
+  const Case cases[] = {
+      {48000, kFilterLowpass6, 20000, 0, 0, 0, true},        {44100, kFilterLowpass6, 20000, 0, 0, 0, true},
+      {96000, kFilterLowpass6, 20000, 0, 0, 0, false},       {48000, kFilterLowpass6, 19999, 0, 0, 0, false},
+      {48000, kFilterLowpass6, 20000, 1, 0, 0, false},       {48000, kFilterLowpass6, 20000, 0, -0.01f, 0, false},
+      {48000, kFilterLowpass6, 20000, 0, 0, 0.01f, false},   {48000, kFilterLowpass6, 18000, 0, 0.5f, 0, true},
+      {48000, kFilterLowpass12, 20000, 0, 0, 0, false},      {48000, kFilterHighpass12, 20000, 0, 0, 0, false},
+      {48000, kFilterFormantA, 20000, 0, 0, 0, false},
+  };
+  for (const Case& c : cases)
+  {
+    VoiceFilter filter;
+    filter.SetSampleRate(c.rate);
+    filter.SetType(c.type);
+    filter.SetResonance(c.resonance);
+    filter.SetUp(c.type, c.cutoffHz, c.cutoffModulation, c.resonanceModulation);
+    EXPECT_EQ(filter.Bypassed(), c.bypassed) << c.rate << " type " << c.type << " at " << c.cutoffHz;
+  }
+}
+
+// The default patch unfiltered against the same filter a hair below the top (which runs): the
+// difference is the lowpass's phase lag, about 0.13 samples at 440 Hz, under 1 % of the peak. When
+// the filter comes in (the cutoff falls, or another type), it goes on from states that match the
+// filtered engine's within 0.1 % of the peak from the first sample on.
+TEST(VoiceFilter, BypassedDefaultMatchesTheFilteredOutputAndHandsOverItsStates)
+{
+  for (int nextType : {kFilterLowpass6, kFilterLowpass24, kFilterHighpass12, kFilterBandpass12})
+  {
+    EngineRig bypassed, filtered;
+    filtered.Dsp().SetParam(kParamFilterCutoff, 19999.99);
+    for (EngineRig* rig : {&bypassed, &filtered})
+      rig->NoteOn(69);
+    const std::vector<double> a = bypassed.Render(12288), b = filtered.Render(12288);
+    ASSERT_TRUE(bypassed.Dsp().GetVoice(0).Filter().Bypassed());
+    ASSERT_FALSE(filtered.Dsp().GetVoice(0).Filter().Bypassed());
+    double peak = 0.0, difference = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+      peak = std::max(peak, std::fabs(b[i]));
+      difference = std::max(difference, std::fabs(a[i] - b[i]));
+    }
+    ASSERT_GT(peak, 0.1);
+    EXPECT_LT(difference, 0.01 * peak);
+
+    for (EngineRig* rig : {&bypassed, &filtered})
+    {
+      rig->Dsp().SetParam(kParamFilterType, nextType);
+      rig->Dsp().SetParam(kParamFilterCutoff, 3000.0);
+    }
+    const std::vector<double> c = bypassed.Render(4096), d = filtered.Render(4096);
+    ASSERT_FALSE(bypassed.Dsp().GetVoice(0).Filter().Bypassed());
+    for (size_t i = 0; i < c.size(); ++i)
+      ASSERT_NEAR(c[i], d[i], 1e-3 * peak) << "type " << nextType << " at " << i;
+  }
+}

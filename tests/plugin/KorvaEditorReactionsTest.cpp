@@ -276,11 +276,9 @@ TEST_F(KorvaEditor, RefreshShowsTheFirstTabsWithTheKnobsTheSyncSwitchesChoose)
 
 TEST_F(KorvaEditor, PreviewShowsAChangeAtOnceWhileTheEngineIsActive)
 {
-  const auto* audio = static_cast<const clap_plugin_audio_ports*>(mPlugin->get_extension(mPlugin, CLAP_EXT_AUDIO_PORTS));
-  ASSERT_NE(audio, nullptr);
   ASSERT_TRUE(mPlugin->activate(mPlugin, 48000, 32, 256));
   IGraphics& g = Open();
-  IVTWKnobControl* level = Tagged<IVTWKnobControl>(g, kCtrlTagOpLevel + 9);
+  ASSERT_NE(Tagged<IVTWKnobControl>(g, kCtrlTagOpLevel + 9), nullptr);
   SetParam(kParamFmAmount, 60);
   // The user raises B's level: the engine takes it at its next block; the picture shows it now.
   ShowTab(g, kCtrlTagOperatorTabs, 1);
@@ -289,7 +287,6 @@ TEST_F(KorvaEditor, PreviewShowsAChangeAtOnceWhileTheEngineIsActive)
   g.OnMouseUp(451, 40, IMouseMod(true));
   const double plain = mKorva->GetParam(kParamOpBLevel)->Value();
   ASSERT_GT(plain, 0.0);
-  (void)level;
   PatchModel expected;
   for (int i = 0; i <= kParamFmAmount; ++i)
     patch_params::SetPatchModelParam(expected, i, mKorva->GetParam(i)->Value());

@@ -39,7 +39,10 @@ public:
 class FixedChooser : public IFileChooser
 {
 public:
-  explicit FixedChooser(std::string path, std::string* askedExtension) : mPath(std::move(path)), mAsked(askedExtension) {}
+  explicit FixedChooser(std::string path, std::string* askedExtension)
+      : mPath(std::move(path)), mAsked(askedExtension)
+  {
+  }
   void Choose(EFileAction, const std::string& extension, const std::string&, const std::string&,
               DoneFunction done) override
   {
@@ -173,8 +176,9 @@ TEST_F(KorvaPatchActions, ImportedBankIsListedAndItsPresetsLoadTheConvertedValue
   EXPECT_FALSE(box->IsHidden());
   EXPECT_EQ(box->mKind, 0);
   EXPECT_EQ(box->mTitle, "Sysex Import");
-  EXPECT_EQ(box->mMessage, "The sysex file has been imported.\nThe imported presets can be found in the 'Brass' "
-                           "folder in the preset browser.");
+  EXPECT_EQ(box->mMessage,
+            "The sysex file has been imported.\nThe imported presets can be found in the 'Brass' "
+            "folder in the preset browser.");
   box->Hide(true);
   EXPECT_EQ(mKorva->GetPresetIndex(), indexBefore) << "the patch did not change";
   EXPECT_EQ(mKorva->GetPresetName(), "");
@@ -203,8 +207,9 @@ TEST_F(KorvaPatchActions, ImportedBankIsListedAndItsPresetsLoadTheConvertedValue
   const fs::path junk = WriteBank("junk.syx", sysex_test::Bytes(100, 0x42));
   const storage::UserMessage refused = mKorva->ImportSysexBank(junk.string());
   EXPECT_EQ(refused.mKind, 3);
-  EXPECT_EQ(refused.mText, "The sysex file format was not recognized.\nPlease provide a DX21, DX100, V50 or TX81z "
-                           "compatible sysex bank file.");
+  EXPECT_EQ(refused.mText,
+            "The sysex file format was not recognized.\nPlease provide a DX21, DX100, V50 or TX81z "
+            "compatible sysex bank file.");
   EXPECT_FALSE(box->IsHidden());
   EXPECT_EQ(box->mKind, 3);
   EXPECT_EQ(box->mMessage, refused.mText);
@@ -350,4 +355,43 @@ TEST_F(KorvaPatchActions, InitPresetTellsTheHostEveryValue)
   }
   for (int i = 0; i < kNumParams; ++i)
     EXPECT_TRUE(seen[static_cast<size_t>(i)]) << "parameter " << i;
+}
+
+TEST_F(KorvaPatchActions, WhileActiveTheEngineTakesTheInitialPatchWholeAtTheNextBlock)
+{
+  const clap_plugin* plugin = mKorva->clapPlugin();
+  ASSERT_TRUE(plugin->activate(plugin, 48000.0, 1, 256));
+  std::vector<double> left(256), right(256);
+  double* channels[2] = {left.data(), right.data()};
+  clap_audio_buffer output{};
+  output.data64 = channels;
+  output.channel_count = 2;
+  const testhost::InputEvents in;
+  testhost::OutputEvents out;
+  clap_process process{};
+  process.frames_count = 256;
+  process.audio_outputs = &output;
+  process.audio_outputs_count = 1;
+  process.in_events = in.List();
+  process.out_events = out.List();
+  auto processBlock = [&]
+  {
+    testhost::Host::AudioScope audio(mHost);
+    ASSERT_TRUE(plugin->start_processing(plugin));
+    EXPECT_EQ(plugin->process(plugin, &process), CLAP_PROCESS_CONTINUE);
+    plugin->stop_processing(plugin);
+  };
+
+  SetFromHost(kParamAlgorithm, 9);
+  SetFromHost(kParamOpALevel, 0.2);
+  processBlock();
+  ASSERT_EQ(mKorva->GetPatch().mAlgorithm, 9);
+
+  mKorva->InitPreset();
+  EXPECT_EQ(mKorva->GetPatch().mAlgorithm, 9) << "queued for the audio thread";
+  EXPECT_NE(mKorva->GetPatch().mOperators[kOpA].mLevel, 1.0f);
+  processBlock();
+  EXPECT_EQ(mKorva->GetPatch().mAlgorithm, 0);
+  EXPECT_FLOAT_EQ(mKorva->GetPatch().mOperators[kOpA].mLevel, 1.0f);
+  plugin->deactivate(plugin);
 }

@@ -28,7 +28,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
 {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    files[fs::relative(entry.path(), root).string()] = entry.is_regular_file() ? ReadText(entry.path()) : "<dir>";
+    files[fs::relative(entry.path(), root).string()] =
+        entry.is_regular_file() ? ReadText(entry.path()) : "<dir>";
   return files;
 }
 
@@ -115,8 +116,9 @@ TEST_F(SysexImport, OneBankBecomesAFolderOf32NumberedPresets)
   const storage::UserMessage message = storage::SysexImportMessage(result);
   EXPECT_EQ(message.mKind, 0);
   EXPECT_EQ(message.mTitle, "Sysex Import");
-  EXPECT_EQ(message.mText, "The sysex file has been imported.\nThe imported presets can be found in the 'Brass' "
-                           "folder in the preset browser.");
+  EXPECT_EQ(message.mText,
+            "The sysex file has been imported.\nThe imported presets can be found in the 'Brass' "
+            "folder in the preset browser.");
 }
 
 TEST_F(SysexImport, FourBanksGive100PresetsFromTheFirst25SlotsOfEachPart)
@@ -143,7 +145,8 @@ TEST_F(SysexImport, FourBanksGive100PresetsFromTheFirst25SlotsOfEachPart)
   ASSERT_TRUE(file);
   const Voice& slot32 = voices[32];
   EXPECT_DOUBLE_EQ(file->mParameters[kParamAlgorithm].mValue, slot32.alg == 7 ? 15 : slot32.alg);
-  EXPECT_NEAR(file->mParameters[kParamOpDLevel].mValue, std::pow(slot32.ops[3].out / 99.0, 0.9) * 100.0, 1e-9);
+  EXPECT_NEAR(file->mParameters[kParamOpDLevel].mValue, std::pow(slot32.ops[3].out / 99.0, 0.9) * 100.0,
+              1e-9);
   EXPECT_DOUBLE_EQ(file->mParameters[kParamTranspose].mValue, slot32.transpose - 24);
 }
 
@@ -194,7 +197,13 @@ TEST_F(SysexImport, FilesThatAreNoBankAreRefusedAndWriteNothing)
       {"one byte too many", longer},
       {"4103 bytes", Bytes(good.begin(), good.end() - 1)},
       {"16443 bytes", Bytes(goodFour.begin() + 1, goodFour.end())},
-      {"two banks", [&] { Bytes b = good; b.insert(b.end(), good.begin(), good.end()); return b; }()},
+      {"two banks",
+       [&]
+       {
+         Bytes b = good;
+         b.insert(b.end(), good.begin(), good.end());
+         return b;
+       }()},
       {"garbage of the right size", garbage},
       {"a single-voice dump", singleVoice},
       {"format 0x03 at bank size", with(good, 3, 0x03)},
@@ -255,8 +264,9 @@ TEST_F(SysexImport, NamesNeverLeaveTheBankFolder)
   }
   const std::set<std::string> names = FileNames(mPresets / "Nasty");
   const std::set<std::string> expected = {
-      "01 .._.._set.preset", "02 .._.._x.preset", "03 ...preset",       "04 ..preset",     "05 a_b_c_d_e.preset",
-      "06 _____.preset",     "07 ta_b__.preset",  "08 __t_.preset",     "09 _etc_passw.preset", "10 Mine.preset"};
+      "01 .._.._set.preset",  "02 .._.._x.preset", "03 ...preset",     "04 ..preset",
+      "05 a_b_c_d_e.preset",  "06 _____.preset",   "07 ta_b__.preset", "08 __t_.preset",
+      "09 _etc_passw.preset", "10 Mine.preset"};
   for (const std::string& name : expected)
     EXPECT_TRUE(names.count(name)) << name;
   // Every text is valid UTF-8 JSON that the preset reader takes.
@@ -273,10 +283,12 @@ TEST_F(SysexImport, BankFolderNameStaysOneFolderDeepInThePresetsFolder)
     std::string folder;
   };
   const Case cases[] = {
-      {"/x/Brass.syx", "Brass"},          {"/x/My.Bank.syx", "My.Bank"},     {"/x/Brass", "Brass"},
-      {"/x/..syx", "Imported Bank"},      {"/x/...syx", "Imported Bank"},    {"/x/.syx", "Imported Bank"},
-      {"/x/.hidden.syx", "hidden"},       {"/x/a\\..\\b.syx", "b"},          {"/x/a:b|c.syx", "a_b_c"},
-      {"/x/K\xC3\xA4nge.syx", "K\xC3\xA4nge"}, {"/x/bad\xFF.syx", "bad_"}, {"/x/tab\tname.syx", "tab_name"},
+      {"/x/Brass.syx", "Brass"},      {"/x/My.Bank.syx", "My.Bank"},
+      {"/x/Brass", "Brass"},          {"/x/..syx", "Imported Bank"},
+      {"/x/...syx", "Imported Bank"}, {"/x/.syx", "Imported Bank"},
+      {"/x/.hidden.syx", "hidden"},   {"/x/a\\..\\b.syx", "b"},
+      {"/x/a:b|c.syx", "a_b_c"},      {"/x/K\xC3\xA4nge.syx", "K\xC3\xA4nge"},
+      {"/x/bad\xFF.syx", "bad_"},     {"/x/tab\tname.syx", "tab_name"},
   };
   for (const Case& c : cases)
   {
