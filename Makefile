@@ -84,5 +84,12 @@ contact-sheet: build
 control-sheet: build
 	@$(BUILD)/tools/korva-control-sheet $(BUILD)/control-sheet.png
 
+# The editor in a real X window (Xvfb): the default patch at 100 % and 200 %, with and without the
+# keyboard, and a busy patch, written to build/screenshots.
+.PHONY: screenshots
+screenshots: build
+	@KORVA_SCREENSHOTS=$(abspath $(BUILD))/screenshots $(BUILD)/tests/plugin_tests --gtest_filter=KorvaWindow.Screenshots --gtest_brief=1
+	@ls $(BUILD)/screenshots/*.png
+
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
