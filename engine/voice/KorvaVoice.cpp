@@ -208,11 +208,16 @@ void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
                                   const ModMatrix::Outputs& modulation)
 {
   // The note's own pitches are worked out at the trigger; what moves them all takes one power here.
-  const double shared = std::exp2((bendSemitones + modulation.mGlobalPitch) / 12.0 + glideOctaves);
+  // Only moved inputs take a new power.
+  const double exponent = (bendSemitones + modulation.mGlobalPitch) / 12.0 + glideOctaves;
+  if (!(exponent == mSharedPitch.mInput)) mSharedPitch = {exponent, std::exp2(exponent)};
+  const double shared = mSharedPitch.mFactor;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const float pitch = modulation.mPitch[k];
-    const double noteHz = mOperatorHz[k] * shared * (pitch == 0.0f ? 1.0 : std::exp2(pitch / 12.0));
+    PitchFactor& own = mOperatorPitchFactor[k];
+    if (!(pitch == own.mInput)) own = {pitch, pitch == 0.0f ? 1.0 : std::exp2(pitch / 12.0)};
+    const double noteHz = mOperatorHz[k] * shared * own.mFactor;
     mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep);
   }
 }

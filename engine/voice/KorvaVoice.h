@@ -128,5 +128,13 @@ private:
   Glide mGlide;
   std::array<float, kNumOperators> mOperatorPitch{}; // semitones relative to key 69
   std::array<double, kNumOperators> mOperatorHz{};   // the same pitches in Hz
+  // A pitch input (octaves, or semitones for an operator's own) and the factor 2^input it gives.
+  struct PitchFactor
+  {
+    double mInput = 0.0;
+    double mFactor = 1.0;
+  };
+  PitchFactor mSharedPitch;
+  std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
   int mVoiceIndex;
 };

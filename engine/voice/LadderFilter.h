@@ -12,6 +12,16 @@
 class LadderFilter
 {
 public:
+  // Every quantity of one sample is linear in the input and the four states but for the saturation:
+  // each row holds the weights of x, s1, s2, s3 and s4.
+  using Row = std::array<float, 5>;
+  struct Rows
+  {
+    Row mW;            // w = 2 y1 - s1, which the saturation turns into the next s1
+    Row mS2, mS3, mS4; // the next s2, s3, s4
+    Row mOutput;       // the mode's stage blend, compensated
+  };
+
   // Where the output is taken: after stage 1, or a blend of stages (1, 2), (2, 3), (3, 4).
   enum EMode
   {
@@ -31,17 +41,12 @@ public:
     void Store(LadderFilter& f) const;
 
   private:
-    // Every quantity of one sample is linear in the input and the four states but for the saturation:
-    // each row holds the weights of x, s1, s2, s3 and s4.
-    using Row = std::array<float, 5>;
     static float Apply(const Row& r, float x, float s1, float s2, float s3, float s4)
     {
       return (r[0] * x + r[1] * s1) + ((r[2] * s2 + r[3] * s3) + r[4] * s4);
     }
 
-    Row mW;                        // w = 2 y1 - s1, which the saturation turns into the next s1
-    Row mS2, mS3, mS4;             // the next s2, s3, s4
-    Row mOutput;                   // the mode's stage blend, compensated
+    Row mW, mS2, mS3, mS4, mOutput; // as in Rows
     float mSmallW2, mK3, mK5, mK7; // atan(a w) / a = w q(w^2) for small w
     float mA, mInvA;
     float mS1, mS2v, mS3v, mS4v;
@@ -101,10 +106,15 @@ private:
   float mG2 = 0.0f, mG3 = 0.0f, mG4 = 0.0f;
   float mFeedback = 0.0f;
   float mCompensation = 1.0f;
+  // The kernel's rows, built again only when coefficients, feedback or output settings move.
+  void BuildRows();
+  Rows mRows{};
+  bool mRowsStale = true;
 };
 
 template <typename Visitor> void LadderFilter::Visit(Visitor&& visit)
 {
+  if (mRowsStale) BuildRows();
   switch (mMode)
   {
   case kAfterStages34:
@@ -122,52 +132,13 @@ template <typename Visitor> void LadderFilter::Visit(Visitor&& visit)
   }
 }
 
-// The ladder written out from the states: the feedback sum of the later states R, the input to the stages
-// u = p x - f R - b s1, the stages y_k = G y_(k-1) + (1 - G) s_k; each state moves on to 2 y - s, the first
-// one through atan(a w) / a. Expanded once per rendering call into rows, so that a sample is a few short
-// sums instead of the stages one after another.
 template <int Mode>
 LadderFilter::Kernel<Mode>::Kernel(const LadderFilter& f)
-    : mSmallW2(1.0f / (64.0f * f.mSaturation * f.mSaturation)), mK3(-f.mSaturation * f.mSaturation / 3.0f),
+    : mW(f.mRows.mW), mS2(f.mRows.mS2), mS3(f.mRows.mS3), mS4(f.mRows.mS4), mOutput(f.mRows.mOutput),
+      mSmallW2(1.0f / (64.0f * f.mSaturation * f.mSaturation)), mK3(-f.mSaturation * f.mSaturation / 3.0f),
       mK5(mK3 * mK3 * 1.8f), mK7(mK5 * mK3 * (5.0f / 7.0f)), mA(f.mSaturation), mInvA(f.mInvSaturation),
       mS1(f.mS1), mS2v(f.mS2), mS3v(f.mS3), mS4v(f.mS4)
 {
-  using Weights = std::array<double, 5>;
-  const double G = f.mG, H = 1.0 - G, invOnePlusG = f.mInvOnePlusG;
-  const double inputScale = 1.0 / (1.0 + double(f.mFeedback) * f.mG4);
-  const double feedbackScale = f.mFeedback * inputScale;
-  const Weights rest{0.0, 0.0, f.mG2 * invOnePlusG, G * invOnePlusG, invOnePlusG};
-  Weights u{inputScale, -feedbackScale * f.mG3 * invOnePlusG, 0.0, 0.0, 0.0};
-  for (int i = 2; i < 5; ++i)
-    u[i] = -feedbackScale * rest[i];
-  std::array<Weights, 5> y{}; // y[1..4]
-  Weights previous = u;
-  for (int k = 1; k <= 4; ++k)
-  {
-    for (int i = 0; i < 5; ++i)
-      y[k][i] = G * previous[i] + (i == k ? H : 0.0);
-    previous = y[k];
-  }
-  auto next = [&y](int k)
-  {
-    Row row;
-    for (int i = 0; i < 5; ++i)
-      row[i] = static_cast<float>(2.0 * y[k][i] - (i == k ? 1.0 : 0.0));
-    return row;
-  };
-  mW = next(1);
-  mS2 = next(2);
-  mS3 = next(3);
-  mS4 = next(4);
-  const auto [earlier, later] = Mode == kAfterStage1     ? std::pair{1, 1}
-                                : Mode == kAfterStages12 ? std::pair{1, 2}
-                                : Mode == kAfterStages23 ? std::pair{2, 3}
-                                                         : std::pair{3, 4};
-  const double earlierWeight = Mode == kAfterStage1 ? 1.0 : f.mEarlierWeight;
-  const double laterWeight = Mode == kAfterStage1 ? 0.0 : f.mLaterWeight;
-  for (int i = 0; i < 5; ++i)
-    mOutput[i] =
-        static_cast<float>(f.mCompensation * (earlierWeight * y[earlier][i] + laterWeight * y[later][i]));
 }
 
 template <int Mode> void LadderFilter::Kernel<Mode>::Store(LadderFilter& f) const

@@ -10,6 +10,11 @@ void WavetableOscillator::Restart()
 
 void WavetableOscillator::SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
 {
+  // Pitch inputs move far more rarely than every rendering call.
+  const FrequencyInputs inputs{noteHz,  &tables, tableStep, mOperator->mWaveform, mOperator->mRatio,
+                               mOperator->mOffset};
+  if (inputs == mFrequencyInputs) return;
+  mFrequencyInputs = inputs;
   mNoteFrequency = static_cast<float>(noteHz);
   mOctave = WavetableSet::OctaveForFrequency(noteHz);
   const float* table = tables.Table(mOperator->mWaveform, mOctave);

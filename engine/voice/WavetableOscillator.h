@@ -67,6 +67,19 @@ private:
 
   static constexpr float kFastRange = 1 << 24; // floats above it have no fraction left
 
+  // What the last SetFrequency was given: the same again leaves everything as it stands.
+  struct FrequencyInputs
+  {
+    double mNoteHz = -1.0;
+    const WavetableSet* mTables = nullptr;
+    float mTableStep = 0.0f;
+    int mWaveform = -1;
+    float mRatio = 0.0f;
+    float mOffset = 0.0f;
+    bool operator==(const FrequencyInputs&) const = default;
+  };
+  FrequencyInputs mFrequencyInputs;
+
   const PatchOperator* mOperator;
   float mPhase = 0.0f;          // 0 <= phase < 8192
   float mPhaseIncrement = 0.0f; // per sample, 0 <= increment < 8192

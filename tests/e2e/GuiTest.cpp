@@ -243,4 +243,42 @@ TEST_F(GuiSmoke, WithoutADisplayTheEditorDoesNotClaimToBeOpen)
   gui->destroy(mInstance->Plugin());
 }
 
+// Hosts unload a plug-in and load it again in one process (a scan first, then the session). Each time its
+// editor opens and paints; librsvg aborts the process when a reloaded module registers its types again.
+TEST_F(GuiSmoke, ModuleLoadedAgainInTheSameProcessOpensItsEditorAgain)
+{
+  KORVA_REQUIRE_MODULE();
+  if (!StartServer())
+  {
+    if (HasFailure()) return;
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  Display* d = XOpenDisplay(mServer.Name().c_str());
+  ASSERT_NE(d, nullptr);
+  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, 0, kParentColour);
+  XMapWindow(d, parent);
+  XSync(d, False);
+  for (int round = 0; round < 3; ++round)
+  {
+    mModule = e2e::LoadModule();
+    ASSERT_TRUE(mModule);
+    mHost = std::make_unique<testhost::Host>();
+    mInstance = e2e::CreateInstance(*mModule, *mHost);
+    ASSERT_TRUE(mInstance);
+    const clap_plugin_gui* gui = mInstance->Extensions().gui;
+    ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(mInstance->Plugin(), &window)) << "round " << round;
+    Pump(3);
+    gui->destroy(mInstance->Plugin());
+    mInstance.reset();
+    mHost.reset();
+    mModule.reset(); // dlclose, as the host unloads it
+  }
+  XDestroyWindow(d, parent);
+  XCloseDisplay(d);
+}
+
 } // namespace

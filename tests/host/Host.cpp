@@ -76,9 +76,10 @@ void Host::InstanceDestroyed()
   --mLiveInstances;
 }
 
-void Host::SetPluginExtensions(const clap_plugin_timer_support* timerSupport,
+void Host::SetPluginExtensions(const clap_plugin_params* params, const clap_plugin_timer_support* timerSupport,
                                const clap_plugin_posix_fd_support* posixFdSupport)
 {
+  mPluginParams = params;
   mPluginTimerSupport = timerSupport;
   mPluginPosixFdSupport = posixFdSupport;
 }
@@ -101,6 +102,13 @@ void Host::Note(const char* call, Rule rule)
     why = "on the audio thread";
   if (why == nullptr) return;
   Violation(std::string(call) + ": " + why);
+}
+
+bool Host::KnowsPluginParams(const char* call)
+{
+  if (!mOptions.pluginExtensionsAfterInit || mPluginParams.load() != nullptr) return true;
+  Violation(std::string(call) + ": the host does not know the plug-in's params yet");
+  return false;
 }
 
 void Host::Violation(std::string text)
@@ -175,6 +183,7 @@ void Host::ParamsRescan(const clap_host* host, uint32_t flags)
 {
   Host& self = From(host);
   self.Note("params.rescan", Rule::MainThread);
+  if (!self.KnowsPluginParams("params.rescan")) return;
   std::lock_guard lock(self.mMutex);
   self.mParamRescans.push_back(flags);
 }
@@ -183,6 +192,7 @@ void Host::ParamsClear(const clap_host* host, clap_id id, uint32_t flags)
 {
   Host& self = From(host);
   self.Note("params.clear", Rule::MainThread);
+  if (!self.KnowsPluginParams("params.clear")) return;
   std::lock_guard lock(self.mMutex);
   self.mParamClears.push_back({id, flags});
 }
@@ -191,6 +201,7 @@ void Host::ParamsRequestFlush(const clap_host* host)
 {
   Host& self = From(host);
   self.Note("params.request_flush", Rule::NotAudioThread);
+  if (!self.KnowsPluginParams("params.request_flush")) return;
   ++self.mParamFlushRequests;
 }
 

@@ -35,7 +35,8 @@ struct HostOptions
   bool grantResize = true; // answer of gui request_resize
   // As the CLAP project's reference host (and hosts built on the CLAP helpers' plug-in proxy): the host
   // learns the plug-in's extensions only once init has returned, so a timer or descriptor registered
-  // before it knows the plug-in's timer-support or posix-fd-support is refused and recorded as a
+  // before it knows the plug-in's timer-support or posix-fd-support is refused, and a params rescan,
+  // clear or flush request before it knows the plug-in's params is ignored; each is recorded as a
   // violation (the reference host aborts there).
   bool pluginExtensionsAfterInit = false;
 };
@@ -100,7 +101,7 @@ public:
   void InstanceDestroyed();
 
   // The plug-in's extensions as the host looked them up after init (null: not offered).
-  void SetPluginExtensions(const clap_plugin_timer_support* timerSupport,
+  void SetPluginExtensions(const clap_plugin_params* params, const clap_plugin_timer_support* timerSupport,
                            const clap_plugin_posix_fd_support* posixFdSupport);
 
   // Takes a pending request_callback (true when there was one).
@@ -134,6 +135,8 @@ private:
   static Host& From(const clap_host* host);
   void Note(const char* call, Rule rule);
   void Violation(std::string text);
+  // In the reference host's mode: false (and a violation) while the host does not know the plug-in's params.
+  bool KnowsPluginParams(const char* call);
 
   static const void* GetExtension(const clap_host* host, const char* id);
   static void RequestRestart(const clap_host* host);
@@ -164,6 +167,7 @@ private:
   std::atomic<bool> mCreating{false};
   std::atomic<int> mLiveInstances{0};
   std::atomic<bool> mServedInstance{false};
+  std::atomic<const clap_plugin_params*> mPluginParams{nullptr};
   std::atomic<const clap_plugin_timer_support*> mPluginTimerSupport{nullptr};
   std::atomic<const clap_plugin_posix_fd_support*> mPluginPosixFdSupport{nullptr};
 

@@ -153,7 +153,7 @@ void Instance::QueryExtensions()
   mExtensions.timerSupport = static_cast<const clap_plugin_timer_support*>(get(CLAP_EXT_TIMER_SUPPORT));
   mExtensions.posixFdSupport =
       static_cast<const clap_plugin_posix_fd_support*>(get(CLAP_EXT_POSIX_FD_SUPPORT));
-  mHost.SetPluginExtensions(mExtensions.timerSupport, mExtensions.posixFdSupport);
+  mHost.SetPluginExtensions(mExtensions.params, mExtensions.timerSupport, mExtensions.posixFdSupport);
 }
 
 const void* Instance::Extension(const char* id) const
