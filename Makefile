@@ -39,6 +39,7 @@ test: build
 	@tools/run-tests.sh "Tests" $(BUILD) -j $(JOBS)
 
 asan: deps-test
+	@echo "Building every test with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/"
 	@$(CMAKE_GEN) -DKORVA_ASAN=ON -S . -B build-asan >/dev/null
 	@$(call compile,build-asan)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -46,14 +47,15 @@ asan: deps-test
 		-E '^QtractorScan\.'
 
 tsan: deps-test
+	@echo "Building every test with ThreadSanitizer in build-tsan/"
 	@$(CMAKE_GEN) -DKORVA_TSAN=ON -S . -B build-tsan >/dev/null
 	@$(call compile,build-tsan)
 	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 		tools/run-tests.sh "ThreadSanitizer" build-tsan -j $(JOBS) -E '^QtractorScan\.'
 
-# Both runs, then one line for the two.
+# Both runs, then one line for the two (from what each run recorded in its build folder).
 sanitize:
-	@status=0; \
+	@rm -f build-asan/test-summary.txt build-tsan/test-summary.txt; status=0; \
 	$(MAKE) --no-print-directory asan || status=1; \
 	$(MAKE) --no-print-directory tsan || status=1; \
 	tools/run-tests.sh --verdict "Sanitizers" build-asan build-tsan; \
@@ -63,7 +65,7 @@ sanitize:
 FUZZ_SECONDS ?= 60
 fuzz:
 	@tools/install-deps.sh fuzz
-	@fuzz/run.sh $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
 bench:
 	@tools/install-deps.sh bench
@@ -81,6 +83,13 @@ contact-sheet: build
 .PHONY: control-sheet
 control-sheet: build
 	@$(BUILD)/tools/korva-control-sheet $(BUILD)/control-sheet.png
+
+# The editor in a real X window (Xvfb): the default patch at 100 % and 200 %, with and without the
+# keyboard, and a busy patch, written to build/screenshots.
+.PHONY: screenshots
+screenshots: build
+	@KORVA_SCREENSHOTS=$(abspath $(BUILD))/screenshots $(BUILD)/tests/plugin_tests --gtest_filter=KorvaWindow.Screenshots --gtest_brief=1
+	@ls $(BUILD)/screenshots/*.png
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -16,24 +17,34 @@ namespace
 {
 using namespace bench;
 
+// CPU time of this thread, as the benchmark library's own CPU column counts it.
+double ThreadCpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_Engine(benchmark::State& state)
 {
   const int voices = static_cast<int>(state.range(0));
   const int blockSize = static_cast<int>(state.range(1));
   const int patchKind = static_cast<int>(state.range(2));
   BenchEngine engine(voices, blockSize, patchKind);
+  const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state)
   {
     engine.Process();
     benchmark::DoNotOptimize(engine.Output());
   }
-  // Seconds per voice-sample (shown with an SI prefix, e.g. "25n" = 25 ns) and audio seconds
-  // rendered per second of computing.
+  const double cpuSeconds = ThreadCpuSeconds() - cpuStart;
+  // CPU time per voice-sample (e.g. "25ns"), and audio seconds rendered per CPU second: a plain
+  // factor, which a rate counter would show with a "/s" it does not have.
   state.counters["voice_sample"] =
       benchmark::Counter(double(voices) * blockSize,
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["realtime_factor"] =
-      benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+      cpuSeconds > 0.0 ? double(state.iterations()) * blockSize / kRate / cpuSeconds : 0.0;
   state.SetLabel(PatchLabel(patchKind));
 }
 

@@ -1,21 +1,37 @@
 #!/bin/sh
 # Builds the fuzzers (the state decoder, the preset parser, the SysEx bank import, and the whole
-# plug-in fed random event lists and buffer shapes) with clang's libFuzzer and AddressSanitizer and
-# runs each for a bounded time. Usage: fuzz/run.sh [seconds per fuzzer, default 60]
-# Output, corpora and crash files go to build-fuzz/ at the repository root.
+# plug-in fed random event lists and buffer shapes) with clang's libFuzzer and AddressSanitizer,
+# runs each for a bounded time, then says in one line what ran, what it found and where its files
+# are.
+# Usage: fuzz/run.sh [seconds per fuzzer, default 60]; JOBS sets the compile jobs.
+# Everything goes to build-fuzz/ at the repository root: build.log, one NAME.log per fuzzer, the
+# corpora in corpus-CORPUS/ (seeds plus every new unit found), crash files in crashes/.
 set -eu
 
 seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-fuzz"
 cxx="${CXX_FUZZ:-clang++}"
-mkdir -p "$out"
+jobs="${JOBS:-$(nproc)}"
+mkdir -p "$out/crashes"
+
+# One line per fuzzer: its entry (fuzz/NAME.cpp), its corpus folder's name, the longest input in
+# bytes, and the seeds copied into that corpus (paths from the repository root; shell patterns
+# allowed; none: it starts from nothing). Seeds: a whole default state for the state decoder, the
+# preset fixtures for the parser, random bytes long enough for many blocks of events for the
+# plug-in; the SysEx fuzzer frames any input as a bank.
+fuzzers='
+FuzzStateChunk state 65536 fuzz/seeds/state/*
+FuzzPresetFile preset 65536 tests/storage/fixtures/*.preset
+FuzzSysexBank sysex 65536
+FuzzProcess process 4096 fuzz/seeds/process/*
+'
 
 # Every layer, for the decoders and for the whole plug-in, with the editor's embedded images and
 # fonts as the regular build draws them.
 resources="$root/build/resources"
 if [ ! -f "$resources/EmbeddedImages.cpp" ] || [ ! -f "$resources/EmbeddedFonts.cpp" ]; then
-  echo "drawing the editor's images"
+  echo "Fuzz: drawing the editor's images"
   cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -S "$root" -B "$root/build" >/dev/null
   cmake --build "$root/build" --target korva_resources >/dev/null
 fi
@@ -27,49 +43,59 @@ $resources/EmbeddedFonts.cpp"
 sanitizers="address,undefined"
 # The layers' headers reach the drawing libraries' headers (the framework's editor delegate).
 pkgflags="$(pkg-config --cflags cairo cairo-ft freetype2 librsvg-2.0)"
-common="-std=c++20 -O1 -g -fno-sanitize-recover=undefined -I$root $pkgflags"
 pkglibs="$(pkg-config --libs cairo cairo-ft freetype2 librsvg-2.0 x11)"
+common="-std=c++20 -O1 -g -fno-sanitize-recover=undefined -I$root $pkgflags"
 
 # The library code once, instrumented for coverage but without libFuzzer's main.
+echo "Fuzz: compiling the layers with libFuzzer (log: build-fuzz/build.log)"
 mkdir -p "$out/obj"
-echo "compiling the layers"
-echo "$sources" | xargs -P "$(nproc)" -I{} sh -c \
+: >"$out/build.log"
+if ! echo "$sources" | xargs -P "$jobs" -I{} sh -c \
   'o="$2/obj/$(echo "$1" | sed "s|^$3/||; s|/|_|g").o"; '"$cxx"' '"$common"' -fsanitize=fuzzer-no-link,'"$sanitizers"' -c "$1" -o "$o"' \
-  _ {} "$out" "$root"
+  _ {} "$out" "$root" >>"$out/build.log" 2>&1; then
+  tail -n 30 "$out/build.log"
+  echo "Fuzzing FAILED: the fuzzers did not compile (log: build-fuzz/build.log)"
+  exit 1
+fi
 rm -f "$out/libkorva_fuzz.a"
 ar rcs "$out/libkorva_fuzz.a" "$out"/obj/*.o
 
-build() {
-  name="$1"
-  echo "linking $name"
+status=0 ran="" failures=""
+while read -r name corpus maxlen seeds; do
+  [ -n "$name" ] || continue
   # shellcheck disable=SC2086
-  $cxx $common -fsanitize=fuzzer,$sanitizers -o "$out/$name" "$root/fuzz/$name.cpp" "$out/libkorva_fuzz.a" $pkglibs -lpthread -ldl
-}
+  if ! $cxx $common -fsanitize=fuzzer,$sanitizers -o "$out/$name" "$root/fuzz/$name.cpp" "$out/libkorva_fuzz.a" \
+    $pkglibs -lpthread -ldl >>"$out/build.log" 2>&1; then
+    tail -n 30 "$out/build.log"
+    failures="$failures; $name did not link (log: build-fuzz/build.log)"
+    status=1
+    continue
+  fi
+  mkdir -p "$out/corpus-$corpus"
+  # shellcheck disable=SC2086
+  [ -z "$seeds" ] || (cd "$root" && cp $seeds "$out/corpus-$corpus/")
 
-build FuzzStateChunk
-build FuzzPresetFile
-build FuzzSysexBank
-build FuzzProcess
+  log="$out/$name.log"
+  touch "$out/.run-start"
+  echo "Fuzz: running $name for $seconds s (log: build-fuzz/$name.log)"
+  if ! (cd "$out" && "./$name" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" "$out/corpus-$corpus") </dev/null >"$log" 2>&1; then
+    status=1
+    tail -n 40 "$log"
+    found=$(find "$out/crashes" -name "$name-*" -newer "$out/.run-start" | sed "s|^$root/||" | paste -sd ' ')
+    failures="$failures; $name failed${found:+ (crash file $found)}"
+  fi
+  n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  u=$(sed -n 's/^stat::new_units_added: *//p' "$log")
+  ran="${ran:+$ran, }$name ${n:-0} runs and ${u:-0} new units"
+done <<EOF
+$fuzzers
+EOF
 
-# Seeds: the preset fixtures for the parser, a whole default state for the state decoder, random
-# bytes long enough for many blocks of events for the plug-in. The SysEx fuzzer frames any input
-# as a bank and starts from nothing.
-mkdir -p "$out/corpus-state" "$out/corpus-preset" "$out/corpus-sysex" "$out/corpus-process"
-cp "$root"/tests/storage/fixtures/*.preset "$out/corpus-preset/"
-cp "$root"/fuzz/seeds/state/* "$out/corpus-state/"
-cp "$root"/fuzz/seeds/process/* "$out/corpus-process/"
-
-status=0
-for name in FuzzStateChunk FuzzPresetFile FuzzSysexBank FuzzProcess; do
-  maxlen=65536
-  case "$name" in
-    FuzzStateChunk) corpus="$out/corpus-state" ;;
-    FuzzSysexBank) corpus="$out/corpus-sysex" ;;
-    FuzzProcess) corpus="$out/corpus-process"; maxlen=4096 ;;
-    *) corpus="$out/corpus-preset" ;;
-  esac
-  echo "running $name for $seconds s"
-  (cd "$out" && "./$name" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus") || status=1
-done
+where="corpora in build-fuzz/corpus-*/, crash files in build-fuzz/crashes/"
+if [ $status -eq 0 ]; then
+  echo "Fuzzing PASSED: $ran ($seconds s each); no crash; $where"
+else
+  echo "Fuzzing FAILED: ${failures#; }; ${ran:-nothing ran}; $where"
+fi
 exit $status

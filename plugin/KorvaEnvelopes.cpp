@@ -193,9 +193,12 @@ void Korva::BuildEnvelopeMenus()
     BuildEnvelopeMenu(*presets, EnvelopeMenuTags::Save(k), EnvelopeMenuTags::Load(k));
     root->AddItem("Envelope Presets", presets);
     root->AddSeparator();
+    // One separator between the single copies and the copies to all.
+    bool copiesToAll = false;
     for (const EnvelopeCopyItem& item : EnvelopeCopyItemsOf(k))
     {
-      if (item.mTargets.size() > 1 && root->GetItem(root->NItems() - 1)->GetTag() != -1) root->AddSeparator();
+      if (item.mTargets.size() > 1 && !copiesToAll) root->AddSeparator();
+      copiesToAll = copiesToAll || item.mTargets.size() > 1;
       root->AddItem(item.mText.c_str(), item.mTag);
     }
     mEnvelopeMenus[static_cast<size_t>(k)] = presets;

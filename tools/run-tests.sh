@@ -13,8 +13,8 @@ if [ "${1:-}" = "--verdict" ]; then
   line="" status=0
   for build in "$@"; do
     if [ -f "$(summary_file "$build")" ]; then
-      read -r label passed failed skipped <"$(summary_file "$build")"
-      part="${label//_/ }: $passed passed, $failed failed, $skipped skipped"
+      read -r label run passed failed skipped <"$(summary_file "$build")"
+      part="${label//_/ }: $run run, $passed passed, $failed failed, $skipped skipped"
       [ "$failed" -eq 0 ] || status=1
     else
       part="$build: not run (the build failed)"
@@ -61,8 +61,16 @@ test_output() {
 
 if [ -n "$failed_names" ] && [ -f "$details" ]; then
   while IFS= read -r t; do
-    echo "---- FAILED $t (last 40 lines of its output)"
-    test_output "$t" | tail -n 40
+    output=$(test_output "$t")
+    # A sanitizer's report starts with its error line; what follows it (the stack) says the most.
+    report='^==[0-9]*==ERROR: \|^WARNING: ThreadSanitizer: '
+    if echo "$output" | grep -q "$report"; then
+      echo "---- FAILED $t (its sanitizer report, first 30 lines)"
+      echo "$output" | sed -n "/$report/,\$p" | head -n 30
+    else
+      echo "---- FAILED $t (last 40 lines of its output)"
+      echo "$output" | tail -n 40
+    fi
   done <<<"$failed_names"
   echo "----"
 fi
@@ -79,7 +87,8 @@ if [ $ctest_status -ne 0 ] && [ "$failed" -eq 0 ]; then
   tail -n 20 "$log"
   failed=1
 fi
-printf '%s %s %s %s\n' "$(echo "$name" | tr ' ' '_')" "$passed" "$failed" "$skipped" >"$(summary_file "$build")"
+printf '%s %s %s %s %s\n' "$(echo "$name" | tr ' ' '_')" "$run_total" "$passed" "$failed" "$skipped" \
+  >"$(summary_file "$build")"
 verdict=$([ "$failed" -eq 0 ] && echo PASSED || echo FAILED)
 echo "$name $verdict: $run_total run, $passed passed, $failed failed, $skipped skipped ($seconds s; log: $log)"
 [ "$failed" -eq 0 ]

@@ -342,7 +342,13 @@ void VoiceAllocator::NoteOff(const VoiceInputEvent& event, int64_t sampleTime)
 
   if (!mono)
   {
-    if (mSustainPedalDown) return;
+    // The note keeps sounding until the pedal goes up; its key must be among the sustained ones
+    // then, even when a note-off of the same key on another channel took it off the list before.
+    if (mSustainPedalDown)
+    {
+      mSustainedKeys.Add(key);
+      return;
+    }
     // Channel and key name the note: an MPE zone change since its note-on must not leave it hanging.
     VoiceAddress address = event.mAddress;
     address.mZone = kAnyZone;

@@ -142,6 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
             {{512, testhost::InputEvents().Midi(0, 0xB0, 64, 127).NoteOn(10, 1, 60, 1.0)},
              {512, testhost::InputEvents().ParamValue(0, kParamMpe, 1.0)},
              {512, testhost::InputEvents().NoteOff(0, 1, 60).Midi(10, 0xB1, 64, 0).Midi(10, 0xB0, 64, 0)}},
+            true},
+        MistimedCase{
+            "SameKeyEndedOnAnotherChannelBeforeThePedal",
+            {{512, testhost::InputEvents().NoteOn(0, 1, 61, 1.0).NoteOff(10, 2, 61).Midi(20, 0xB0, 64, 127)},
+             {512, testhost::InputEvents().NoteOff(0, 1, 61).Midi(10, 0xB0, 64, 0)}},
             true}),
     [](const auto& info) { return std::string(info.param.name); });
 

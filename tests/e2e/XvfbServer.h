@@ -61,6 +61,8 @@ public:
   }
 
   const std::string& Name() const { return mName; }
+  // The screen's size and depth, set before Start; large editors at large scales need more.
+  std::string mScreen = "1280x1024x24";
 
   void Stop()
   {
@@ -76,7 +78,7 @@ private:
   bool Launch(int writeFd)
   {
     std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(writeFd),
-                                  "-screen",   "0",          "1280x1024x24",
+                                  "-screen",   "0",          mScreen,
                                   "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args)

@@ -15,6 +15,8 @@
 #include "controls/IVTWWheelControl.h"
 #include "controls/IValueMouseDragControl.h"
 #include "controls/IWaveformPanelControl.h"
+#include "controls/IMessageboxControl.h"
+#include "toolkit/IPopupMenu.h"
 #include "editor/EditorTags.h"
 #include "engine/patch/KorvaParameters.h"
 
@@ -120,6 +122,164 @@ TEST_F(KorvaLayout, PicturesAtScalesOneAndTwoWithAndWithoutTheKeyboard)
       Window().WritePNG(layout_test::PicturePath("layout-x" + std::to_string(static_cast<int>(scale)) +
                                                  (keyboard ? "" : "-nokeyboard") + ".png"));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The topmost shown control over the point, mouse targets or not.
+IControl* ShownAt(IGraphics& g, float x, float y)
+{
+  for (int i = g.NControls() - 1; i >= 0; --i)
+    if (IControl* c = g.GetControl(i); !c->IsHidden() && c->GetRECT().Contains(x, y)) return c;
+  return nullptr;
+}
+
+bool Hidden(IGraphics& g, int tag)
+{
+  return g.GetControlWithTag(tag)->IsHidden();
+}
+void Click(IGraphics& g, float x, float y)
+{
+  g.OnMouseDown(x, y, IMouseMod(true));
+  g.OnMouseUp(x, y, IMouseMod(true));
+}
+ITabStripControl2& Strip(IGraphics& g, int tag)
+{
+  return *dynamic_cast<ITabStripControl2*>(g.GetControlWithTag(tag));
+}
+void ClickTab(IGraphics& g, int stripTag, int tab)
+{
+  const IRECT& r = Strip(g, stripTag).GetTabRect(tab);
+  Click(g, r.MW(), r.MH());
+}
+
+TEST_F(KorvaLayout, PagesTabsAndSyncSwitchesAtOpeningAndAfterClicks)
+{
+  Create();
+  IGraphics& g = Open();
+  // Opening: operator A, modulation envelope 1, LFO 1 with the rate its sync chooses (synced by
+  // default), slots 1 to 4, the delay with its one TIME knob, the message box hidden.
+  for (int k = 1; k < 4; ++k)
+    EXPECT_TRUE(Hidden(g, kCtrlTagEnvOpA + kCtrlTagOpBase[k]));
+  EXPECT_FALSE(Hidden(g, kCtrlTagEnvOpA));
+  EXPECT_TRUE(Hidden(g, kCtrlTagEnvMod2));
+  EXPECT_FALSE(Hidden(g, kCtrlTagLfo1RateSync));
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo1Rate));
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo2Rate));
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo2RateSync));
+  EXPECT_EQ(Hidden(g, kCtrlTagDelayTime), mKorva->GetParam(kParamDelaySync)->Value() >= 0.5);
+  EXPECT_NE(Hidden(g, kCtrlTagDelayTime), Hidden(g, kCtrlTagDelayTimeSync));
+  EXPECT_TRUE(Hidden(g, kCtrlTagReflect));
+  ASSERT_NE(mKorva->GetMessageBox(), nullptr);
+  EXPECT_TRUE(mKorva->GetMessageBox()->IsHidden());
+
+  // Operator C's tab: its controls only; the link switch and the tabs stay.
+  ClickTab(g, kCtrlTagOperatorTabs, 2);
+  for (int k = 0; k < 4; ++k)
+    for (int tag : {kCtrlTagOpWaveform, kCtrlTagOpLevel, kCtrlTagEnvOpA})
+      EXPECT_EQ(Hidden(g, tag + kCtrlTagOpBase[k]), k != 2) << k << " " << tag;
+  EXPECT_FALSE(Hidden(g, kCtrlTagOperatorLink));
+
+  // The LFO 1 sync switch swaps the rate knobs at once; LFO 2's page shows one rate by its sync.
+  Click(g, 49, 471);
+  EXPECT_FALSE(Hidden(g, kCtrlTagLfo1Rate));
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo1RateSync));
+  ClickTab(g, kCtrlTagLfoTabs, 1);
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo1Rate));
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo1Delay));
+  EXPECT_NE(Hidden(g, kCtrlTagLfo2Rate), Hidden(g, kCtrlTagLfo2RateSync));
+  EXPECT_EQ(Hidden(g, kCtrlTagLfo2Rate), mKorva->GetParam(kParamLfo2Sync)->Value() >= 0.5);
+  ClickTab(g, kCtrlTagLfoTabs, 0);
+  EXPECT_FALSE(Hidden(g, kCtrlTagLfo1Rate));
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo2Rate));
+  EXPECT_TRUE(Hidden(g, kCtrlTagLfo2RateSync));
+
+  // The delay sync switch swaps TIME; the reverb tab hides both and the switch.
+  const bool msHidden = Hidden(g, kCtrlTagDelayTime);
+  Click(g, 470, 512);
+  EXPECT_NE(Hidden(g, kCtrlTagDelayTime), msHidden);
+  EXPECT_NE(Hidden(g, kCtrlTagDelayTime), Hidden(g, kCtrlTagDelayTimeSync));
+  ClickTab(g, kCtrlTagDelayReverbTabs, 1);
+  EXPECT_TRUE(Hidden(g, kCtrlTagDelayTime));
+  EXPECT_TRUE(Hidden(g, kCtrlTagDelayTimeSync));
+  EXPECT_FALSE(Hidden(g, kCtrlTagReflect));
+  EXPECT_EQ(ShownAt(g, 470, 512)->GetParamIdx(), kNoParameter); // the frame, not the sync switch
+
+  // The matrix labels stay on both pages; the slot controls go with their page.
+  ClickTab(g, kCtrlTagModMatrixTabs, 1);
+  IControl* label = ShownAt(g, 220, 376);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetParamIdx(), kNoParameter);
+  EXPECT_FALSE(label->IsHidden());
+  EXPECT_EQ(ShownAt(g, 391, 376)->GetParamIdx(), kParamMod5Amount);
+
+  // Reopened: the first tabs again.
+  mKorva->CloseWindow();
+  IGraphics& again = Open();
+  for (int tag : {kCtrlTagOperatorTabs, kCtrlTagModEnvTabs, kCtrlTagLfoTabs, kCtrlTagModMatrixTabs,
+                  kCtrlTagDelayReverbTabs})
+    EXPECT_EQ(Strip(again, tag).GetCurrentTab(), 0) << tag;
+}
+
+TEST_F(KorvaLayout, EnvelopeCogsOpenTheirEnvelopesMenusAndTheFitIsOncePerInstance)
+{
+  Create();
+  IGraphics& g = Open();
+  for (int k = 0; k < 4; ++k)
+  {
+    ClickTab(g, kCtrlTagOperatorTabs, k);
+    Click(g, 30, 180);
+    EXPECT_EQ(g.GetOpenPopupMenu(), mKorva->GetEnvelopeRootMenu(k)) << k;
+    g.OnMouseDown(5, 700, IMouseMod(true)); // outside: the menu closes with nothing chosen
+    g.OnMouseUp(5, 700, IMouseMod(true));
+    EXPECT_FALSE(g.IsPopupMenuOpen());
+  }
+  Click(g, 513, 181);
+  EXPECT_EQ(g.GetOpenPopupMenu(), mKorva->GetEnvelopeRootMenu(4));
+  g.OnMouseDown(5, 700, IMouseMod(true));
+  g.OnMouseUp(5, 700, IMouseMod(true));
+  ClickTab(g, kCtrlTagModEnvTabs, 1);
+  Click(g, 513, 181);
+  EXPECT_EQ(g.GetOpenPopupMenu(), mKorva->GetEnvelopeRootMenu(5));
+  g.OnMouseDown(5, 700, IMouseMod(true));
+  g.OnMouseUp(5, 700, IMouseMod(true));
+
+  // The operator menus: presets, copies to the others, copies to all; the modulation envelopes'
+  // have no "all Mod Envelopes".
+  const IPopupMenu& b = *mKorva->GetEnvelopeRootMenu(1);
+  const std::vector<std::pair<std::string, int>> expectedB = {
+      {"Envelope Presets", -1},          {"", -1},
+      {"Copy B to Op Env A", 7},         {"Copy B to Op Env C", 8},
+      {"Copy B to Op Env D", 9},         {"Copy B to Mod Env 1", 10},
+      {"Copy B to Mod Env 2", 11},       {"", -1},
+      {"Copy B to all Op Envelopes", 12}, {"Copy B to all Mod Envelopes", 13}};
+  const IPopupMenu& mod2 = *mKorva->GetEnvelopeRootMenu(5);
+  const std::vector<std::pair<std::string, int>> expectedMod2 = {
+      {"Envelope Presets", -1},       {"", -1}, {"Copy Mod 2 to Op Env A", 34}, {"Copy Mod 2 to Op Env B", 35},
+      {"Copy Mod 2 to Op Env C", 36}, {"Copy Mod 2 to Op Env D", 37}, {"Copy Mod 2 to Mod Env 1", 38}, {"", -1},
+      {"Copy Mod 2 to all Op Envelopes", 39}};
+  for (const auto& [menu, expected] : {std::pair{&b, expectedB}, std::pair{&mod2, expectedMod2}})
+  {
+    ASSERT_EQ(menu->NItems(), static_cast<int>(expected.size()));
+    for (int i = 0; i < menu->NItems(); ++i)
+    {
+      EXPECT_EQ(menu->GetItemText(i), expected[i].first) << i;
+      EXPECT_EQ(menu->GetItem(i)->GetTag(), expected[i].second) << i;
+    }
+  }
+  EXPECT_EQ(b.GetItem(0)->GetSubmenu(), mKorva->GetEnvelopeMenu(1));
+  EXPECT_EQ(mod2.GetItem(0)->GetSubmenu(), mKorva->GetEnvelopeMenu(5));
+
+  // The first opening fitted every editor; the next keeps the constructor's zoom.
+  auto zoom = [&](IGraphics& ui, int tag) { return dynamic_cast<IVMultistageEnvelopeControl*>(ui.GetControlWithTag(tag))->GetZoom(); };
+  const float fitted = zoom(g, kCtrlTagEnvOpA);
+  mKorva->CloseWindow();
+  IGraphics& again = Open();
+  EXPECT_NE(zoom(again, kCtrlTagEnvOpA), fitted);
+  EXPECT_FLOAT_EQ(zoom(again, kCtrlTagEnvMod2), 0.2f);
 }
 
 } // namespace

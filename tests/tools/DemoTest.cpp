@@ -102,8 +102,6 @@ protected:
     std::string error;
     sModule = testhost::Module::Load(KORVA_CLAP_PATH, &error);
     ASSERT_TRUE(sModule) << error;
-    sDemo = std::make_unique<render::Demo>();
-    ASSERT_TRUE(render::RenderDemo(*sModule, *sDemo, &error)) << error;
   }
   static void TearDownTestSuite()
   {
@@ -113,31 +111,41 @@ protected:
 
   void SetUp() override
   {
-    if (!sModule || !sDemo) GTEST_SKIP() << "the demo did not render";
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "one thread renders the demo: nothing for ThreadSanitizer to see, at many times the cost";
+#endif
+    if (!sModule) GTEST_SKIP() << "the plug-in did not load";
   }
 
-  // The demo's part of one patch.
-  static render::Stereo Section(const std::string& name)
+  // The whole demo, rendered once per test program and only where a test needs it (the sanitizer
+  // builds run every test in a program of its own).
+  static const render::Demo& WholeDemo()
   {
-    for (const render::DemoSection& s : sDemo->sections)
-      if (s.name == name)
-      {
-        const auto from = static_cast<long>(s.start), to = static_cast<long>(s.start + s.frames);
-        return {std::vector<double>(sDemo->audio.left.begin() + from, sDemo->audio.left.begin() + to),
-                std::vector<double>(sDemo->audio.right.begin() + from, sDemo->audio.right.begin() + to)};
-      }
-    ADD_FAILURE() << "the demo has no patch " << name;
-    return {};
+    if (!sDemo)
+    {
+      sDemo = std::make_unique<render::Demo>();
+      std::string error;
+      EXPECT_TRUE(render::RenderDemo(*sModule, *sDemo, &error)) << error;
+    }
+    return *sDemo;
   }
+
+  // One demo patch as the demo plays it.
+  static render::Stereo Play(const std::string& name) { return Render(render::FindDemoPatch(name), name); }
 
   // Other notes through one demo patch, some of its settings changed.
   static render::Stereo Play(const std::string& name, std::vector<render::NoteEvent> notes,
                              std::vector<render::ParamSetting> changes = {})
   {
     render::DemoPatch patch = render::FindDemoPatch(name);
-    EXPECT_EQ(patch.name, name);
     patch.notes = std::move(notes);
     patch.settings.insert(patch.settings.end(), changes.begin(), changes.end());
+    return Render(patch, name);
+  }
+
+  static render::Stereo Render(const render::DemoPatch& patch, const std::string& name)
+  {
+    EXPECT_EQ(patch.name, name);
     render::Stereo out;
     std::string error;
     EXPECT_TRUE(render::RenderPatch(*sModule, patch, out, &error)) << error;
@@ -153,35 +161,37 @@ std::unique_ptr<render::Demo> DemoTest::sDemo;
 
 TEST_F(DemoTest, EveryPatchIsAudibleUnclippedAndAboutAsLoudAsTheOthers)
 {
+  const render::Demo& demo = WholeDemo();
   const std::vector<std::string> names = {"Electric Piano", "Ladder Bass", "Feedback Bell", "Chorus Pad",
                                           "LFO Sequence"};
-  ASSERT_EQ(sDemo->sections.size(), names.size());
+  ASSERT_EQ(demo.sections.size(), names.size());
+  ASSERT_EQ(demo.audio.left.size(), demo.audio.right.size());
   double loudest = 0.0;
-  for (const render::DemoSection& s : sDemo->sections)
+  for (const render::DemoSection& s : demo.sections)
     loudest = std::max(loudest, s.rms);
   for (size_t i = 0; i < names.size(); ++i)
   {
-    const render::DemoSection& s = sDemo->sections[i];
+    const render::DemoSection& s = demo.sections[i];
     SCOPED_TRACE(s.name);
     EXPECT_EQ(s.name, names[i]);
     EXPECT_LT(s.peak, 0.95);
     EXPECT_GT(s.peak, 0.1);
     EXPECT_GT(20.0 * std::log10(s.rms / loudest), -7.0);
     // Each one ends where its tail has died away: neither cut off loud nor left running silent.
-    const render::Stereo audio = Section(s.name);
-    const double seconds = static_cast<double>(s.frames) / kDemoSampleRate;
-    EXPECT_LT(Peak(Slice(audio.left, seconds - 0.01, seconds)), 0.01);
-    EXPECT_GE(std::max(std::fabs(audio.left.back()), std::fabs(audio.right.back())), 1e-4);
+    const auto end = demo.audio.left.begin() + static_cast<long>(s.start + s.frames);
+    EXPECT_LT(Peak(std::vector<double>(end - static_cast<long>(0.01 * kDemoSampleRate), end)), 0.01);
+    EXPECT_GE(std::max(std::fabs(*(end - 1)), std::fabs(demo.audio.right[s.start + s.frames - 1])), 1e-4);
   }
 }
 
 TEST_F(DemoTest, RendersTheSameSamplesEveryTime)
 {
-  render::Demo again;
-  std::string error;
-  ASSERT_TRUE(render::RenderDemo(*sModule, again, &error)) << error;
-  EXPECT_TRUE(again.audio.left == sDemo->audio.left);
-  EXPECT_TRUE(again.audio.right == sDemo->audio.right);
+  // The two that draw random numbers: the sample-and-hold LFO and the reverb's noise guard.
+  for (const char* name : {"LFO Sequence", "Chorus Pad"})
+  {
+    const render::Stereo first = Play(name), second = Play(name);
+    EXPECT_TRUE(first.left == second.left && first.right == second.right) << name;
+  }
 }
 
 TEST_F(DemoTest, ElectricPianoIsLouderAndBrighterTheHarderItIsPlayed)
@@ -239,7 +249,7 @@ TEST_F(DemoTest, BellHasStrongPartialsOutsideTheHarmonicSeries)
 
 TEST_F(DemoTest, PadSpreadsAcrossLeftAndRightWhileTheDryBassStaysCentred)
 {
-  const render::Stereo pad = Section("Chorus Pad");
+  const render::Stereo pad = Play("Chorus Pad");
   std::vector<double> mid(pad.Frames()), side(pad.Frames());
   for (size_t i = 0; i < pad.Frames(); ++i)
   {
@@ -248,7 +258,7 @@ TEST_F(DemoTest, PadSpreadsAcrossLeftAndRightWhileTheDryBassStaysCentred)
   }
   EXPECT_GT(20.0 * std::log10(Rms(side) / Rms(mid)), -12.0);
   // The voices are mono; only the delays and the reverb make two channels.
-  const render::Stereo bass = Section("Ladder Bass");
+  const render::Stereo bass = Play("Ladder Bass");
   EXPECT_TRUE(bass.left == bass.right);
 }
 
