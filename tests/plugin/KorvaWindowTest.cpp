@@ -24,6 +24,7 @@
 #include "tests/framework/HostGestures.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
+#include "tests/host/StateStreams.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
 #include "tests/framework/PluginWindowFixture.h"
@@ -530,6 +531,47 @@ TEST_F(KorvaWindow, PresetChosenInThePresetBarChangesTheSoundAndEveryControl)
   EXPECT_GT(energyA, 0.0);
   EXPECT_GT(difference, 0.1 * energyA) << "the preset changes the sound";
   mPlugin->deactivate(mPlugin);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(KorvaWindow, StateLoadedWithTheEditorOpenMovesEveryControl)
+{
+  Start();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const auto* state = static_cast<const clap_plugin_state*>(mPlugin->get_extension(mPlugin, CLAP_EXT_STATE));
+  ASSERT_NE(state, nullptr);
+  for (const auto& [param, value] : std::vector<std::pair<int, double>>{
+           {kParamOpCRatio, 7.25}, {kParamFilterType, 5}, {kParamLfo1Sync, 0}, {kParamMod3Amount, -45},
+           {kParamReverbMix, 80}, {kParamTranspose, 5}, {kParamDelaySync, 1}})
+    FromHost(param, value);
+  std::map<int, double> saved;
+  for (int i = 0; i < kNumParams; ++i)
+    saved[i] = mKorva->GetParam(i)->Value();
+  testhost::StateOutputStream out;
+  ASSERT_TRUE(state->save(mPlugin, out.Stream()));
+  for (int i = 0; i < kNumParams; ++i)
+    FromHost(i, mKorva->GetParam(i)->GetDefault());
+
+  testhost::StateInputStream in(out.Bytes());
+  ASSERT_TRUE(state->load(mPlugin, in.Stream()));
+  Pump(3);
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    const iplug::IParam* p = mKorva->GetParam(i);
+    EXPECT_DOUBLE_EQ(p->Value(), saved[i]) << p->GetName();
+    UI().ForAllControls(
+        [&](iplug::igraphics::IControl& c)
+        {
+          if (c.GetParamIdx() == i) EXPECT_DOUBLE_EQ(c.GetValue(), p->ToNormalized(saved[i])) << p->GetName();
+        });
+  }
+  EXPECT_FALSE(UI().GetControlWithTag(kCtrlTagLfo1Rate)->IsHidden());
+  EXPECT_TRUE(UI().GetControlWithTag(kCtrlTagLfo1RateSync)->IsHidden());
+  EXPECT_FALSE(UI().GetControlWithTag(kCtrlTagDelayTimeSync)->IsHidden());
 }
 
 } // namespace
