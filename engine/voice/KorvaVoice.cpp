@@ -337,12 +337,16 @@ void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, FmStep operators, floa
 {
   // Local copies stay in registers; the caller's kernel and the oscillators keep the states afterwards.
   FilterKernel filter = kernel;
+  float y[kChunkFrames];
   for (int j = 0; j < count; ++j)
-  {
-    const double y = filter.Tick(gain * operators.Next(amplitude[j]));
-    if (left) left[first + j] += y;
-    if (right) right[first + j] += y;
-  }
+    y[j] = filter.Tick(gain * operators.Next(amplitude[j]));
   operators.Store(mOscillators);
   kernel = filter;
+  // Added apart from the sample loop, which keeps it short.
+  if (left)
+    for (int j = 0; j < count; ++j)
+      left[first + j] += double(y[j]);
+  if (right)
+    for (int j = 0; j < count; ++j)
+      right[first + j] += double(y[j]);
 }
