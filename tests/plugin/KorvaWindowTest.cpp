@@ -368,18 +368,20 @@ TEST_F(KorvaWindow, Screenshots)
   Start();
   if (IsSkipped() || HasFatalFailure()) return;
 
-  auto reopen = [&](int sizeItem, bool keyboard)
+  // A new instance over these settings, its editor open: the look of a first opening.
+  auto renew = [&](float scale, bool keyboard)
   {
-    iplug::igraphics::IPopupMenu* sizes = mKorva->GetUISizeMenu();
-    sizes->SetChosenItemIdx(sizeItem);
-    sizes->ExecFunction();
-    if (keyboard != mKorva->GetShowKeyboard())
-    {
-      iplug::igraphics::IPopupMenu* menu = mKorva->GetMainMenu();
-      menu->SetChosenItemIdx(menu->GetIndexOfTag(kMainMenuToggleKeyboard));
-      menu->ExecFunction();
-    }
     mGui->destroy(mPlugin);
+    mPlugin->destroy(mPlugin);
+    std::ofstream(mDataFolder / "settings.ini")
+        << "[settings]\nscale=" << scale << "\nshowkeyboard=" << (keyboard ? 1 : 0) << "\n";
+    mPlug = MakePlug(mHost.ClapHost());
+    mPlugin = mPlug->clapPlugin();
+    ASSERT_TRUE(mPlugin->init(mPlugin));
+    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
+    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
     ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE(SetParent());
     ASSERT_TRUE(mGui->show(mPlugin));
@@ -395,16 +397,19 @@ TEST_F(KorvaWindow, Screenshots)
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_height(image), h);
-    // The header bar, and the bottom of the background gradient below the last row of frames.
+    // The header bar, a frame's body, and with the strip the bottom of the background gradient (a
+    // new instance's context starts 718 high, so without the strip the gradient is cut off).
     EXPECT_EQ(xvfb_test::PngPixel(image, static_cast<int>(500 * scale), static_cast<int>(2 * scale)), 0x232323u);
-    EXPECT_EQ(xvfb_test::PngPixel(image, 2, h - 2), 0x4B4B4Bu) << name;
+    EXPECT_EQ(xvfb_test::PngPixel(image, static_cast<int>(16 * scale), static_cast<int>(615 * scale)), 0x323232u)
+        << name;
+    if (keyboard) EXPECT_EQ(xvfb_test::PngPixel(image, 2, h - 2), 0x4B4B4Bu) << name;
     cairo_surface_destroy(image);
   };
 
-  for (const auto& [item, scale] : {std::pair<int, float>{2, 1.f}, std::pair<int, float>{7, 2.f}})
+  for (float scale : {1.f, 2.f})
     for (bool keyboard : {true, false})
     {
-      reopen(item, keyboard);
+      renew(scale, keyboard);
       shoot("default-" + std::to_string(static_cast<int>(scale * 100)) + (keyboard ? "" : "-nokeyboard") + ".png",
             scale, keyboard);
     }
@@ -431,9 +436,9 @@ TEST_F(KorvaWindow, Screenshots)
     const iplug::igraphics::IRECT& r = strip->GetTabRect(tab);
     Press({-1, r.MW(), r.MH(), false});
   };
-  for (const auto& [item, scale] : {std::pair<int, float>{2, 1.f}, std::pair<int, float>{7, 2.f}})
+  for (float scale : {1.f, 2.f})
   {
-    reopen(item, true);
+    renew(scale, true);
     mScale = scale;
     for (const auto& [param, value] : busy)
       FromHost(param, value);
