@@ -25,6 +25,7 @@
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
 #include "tests/host/StateStreams.h"
+#include "tests/plugin/KorvaLayoutFixture.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
 #include "tests/framework/PluginWindowFixture.h"
@@ -363,7 +364,7 @@ TEST_F(KorvaWindow, FiftyOpeningsThenDestroyedWithTheEditorOpenAndIdleCostsLittl
 TEST_F(KorvaWindow, Screenshots)
 {
   const char* dir = std::getenv("KORVA_SCREENSHOTS");
-  const fs::path folder = dir ? dir : "screenshots";
+  const fs::path folder = dir ? fs::path(dir) : layout_test::TestProgramFolder() / "screenshots";
   fs::create_directories(folder);
   Start();
   if (IsSkipped() || HasFatalFailure()) return;
