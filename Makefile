@@ -5,10 +5,10 @@ CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 CLAP_DIR   := $(HOME)/.clap
 DATA_DIR   := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tallowick/Korva
 
-# Ninja keeps its one status line on a terminal; elsewhere (CI, logs) only what the compiler says.
-NINJA_QUIET := $$([ -t 1 ] || echo --quiet)
-# $(call compile,DIR[,TARGETS]): builds those targets (all when none) in DIR.
-compile = cmake --build $(1) -j $(JOBS) $(if $(2),--target $(2)) -- $(NINJA_QUIET)
+# $(call compile,DIR[,TARGETS]): builds those targets (all when none) in DIR. Ninja keeps its one
+# status line on a terminal; elsewhere (CI, logs) only what the compiler says is shown.
+compile = cmake_build="cmake --build $(1) -j $(JOBS) $(if $(2),--target $(2))"; \
+	if [ -t 1 ]; then $$cmake_build; else $$cmake_build -- --quiet; fi
 
 .PHONY: all build configure run test sanitize asan tsan fuzz bench clean deps-run deps-test
 

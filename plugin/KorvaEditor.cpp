@@ -242,9 +242,7 @@ void Korva::ApplySyncRule(int syncParam, int freeParam, int syncedParam)
   const int page = syncParam == kParamLfo2Sync ? 1 : 0;
   if (auto* strip = dynamic_cast<ITabStripControl2*>(ui->GetControlWithTag(stripTag)))
     if (strip->GetCurrentTab() != page) return;
-  const bool synced = GetParam(syncParam)->Value() >= 0.5;
-  ui->HideControl(freeParam, synced);
-  ui->HideControl(syncedParam, !synced);
+  ApplySyncKnobRule(*ui, syncParam, freeParam, syncedParam);
 }
 
 void Korva::OnModChange(int slot, double amount)
@@ -283,11 +281,7 @@ void Korva::RefreshPatchControls()
   IGraphics* ui = GetUI();
   if (!ui) return;
   auto rateRule = [&](int syncParam, int freeParam, int syncedParam)
-  {
-    const bool synced = GetParam(syncParam)->Value() >= 0.5;
-    ui->HideControl(freeParam, synced);
-    ui->HideControl(syncedParam, !synced);
-  };
+  { ApplySyncKnobRule(*ui, syncParam, freeParam, syncedParam); };
   auto selectFirstTab = [&](int tag)
   {
     if (auto* strip = dynamic_cast<ITabStripControl2*>(ui->GetControlWithTag(tag))) strip->SelectTab(0);

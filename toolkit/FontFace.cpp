@@ -98,9 +98,14 @@ std::shared_ptr<FontFace> FontFace::FromBytes(const void* bytes, size_t size)
     DoneFace(ft, data->face);
     return nullptr;
   }
+  const FT_Face face = data->face;
+  const long lineHeight = static_cast<long>(face->ascender) - static_cast<long>(face->descender);
   data.release(); // owned by the cairo face now
   std::shared_ptr<FontFace> font(new FontFace());
   font->mCairoFace = cairoFace;
+  // Faces without usable vertical metrics (bitmap-only, damaged) keep em sizes.
+  if (face->units_per_EM > 0 && lineHeight > 0)
+    font->mEmPerLineHeight = static_cast<double>(face->units_per_EM) / static_cast<double>(lineHeight);
   return font;
 }
 

@@ -18,10 +18,14 @@ public:
   FontFace& operator=(const FontFace&) = delete;
 
   cairo_font_face_t* GetCairoFace() const { return mCairoFace; }
+  // Text sizes are line heights (ascender to descender), the measure the editor's geometry is laid
+  // out in; cairo takes em sizes. An em size is a text size times this factor.
+  double GetEmPerLineHeight() const { return mEmPerLineHeight; }
 
 private:
   FontFace() = default;
   cairo_font_face_t* mCairoFace = nullptr;
+  double mEmPerLineHeight = 1.0;
 };
 
 } // namespace iplug::igraphics

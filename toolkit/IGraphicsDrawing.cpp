@@ -356,7 +356,8 @@ bool IGraphics::SelectFont(cairo_t* cr, const IText& text) const
   auto it = mFonts.find(text.mFont);
   if (it == mFonts.end()) return false;
   cairo_set_font_face(cr, it->second->GetCairoFace());
-  cairo_set_font_size(cr, text.mSize > 0.f ? text.mSize : DEFAULT_TEXT_SIZE);
+  const double size = text.mSize > 0.f ? text.mSize : DEFAULT_TEXT_SIZE;
+  cairo_set_font_size(cr, size * it->second->GetEmPerLineHeight());
   return true;
 }
 

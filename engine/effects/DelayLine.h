@@ -29,6 +29,8 @@ public:
 
   // Audio thread: one sample in, the mixed output back.
   double Process(double in);
+  // Audio thread: in[0 .. n) through Process into out, in runs that no index wraps within.
+  void Process(const double* in, double* out, int n);
 
   // Audio thread, between runs of Process: the n samples just processed are checked for
   // silence when their input was silent (a sounding input resets the count).
@@ -76,4 +78,41 @@ inline double DelayLine::Process(double in)
   if (++mRead >= mLength) mRead = 0;
   if (++mWrite >= mLength) mWrite = 0;
   return out;
+}
+
+inline void DelayLine::Process(const double* in, double* out, int n)
+{
+  // A delay of a sample or more reads only what is in the line, never the sample coming in.
+  if (!(mDelay >= 1.0))
+  {
+    for (int i = 0; i < n; ++i)
+      out[i] = Process(in[i]);
+    return;
+  }
+  double* buffer = mBuffer.data();
+  for (int i = 0; i < n;)
+  {
+    if (mRead == 0)
+    {
+      out[i] = Process(in[i]); // the sample before the tap is the line's last
+      ++i;
+      continue;
+    }
+    const int run = std::min({n - i, mLength - mRead, mLength - mWrite});
+    const double* tap = buffer + mRead;
+    double* write = buffer + mWrite;
+    for (int j = 0; j < run; ++j)
+    {
+      const double x = in[i + j];
+      const double v = tap[j];
+      const double d = v + (tap[j - 1] - v) * mFrac;
+      write[j] = mFeedback * d + x;
+      out[i + j] = d * mWet + x * mDry;
+    }
+    mRead += run;
+    mWrite += run;
+    if (mRead >= mLength) mRead = 0;
+    if (mWrite >= mLength) mWrite = 0;
+    i += run;
+  }
 }

@@ -112,16 +112,16 @@ void GlobalEffectsChain::TakeSettings(const GlobalEffectSettings& settings)
 void GlobalEffectsChain::RunDelays(const GlobalEffectSettings::Delay& delay, double* __restrict l,
                                    double* __restrict r, int n)
 {
+  // The two delays do not hear each other: each runs over the slice on its own.
+  std::array<double, kSliceSize> mono, pingA, pingB;
+  mDelay.Process(l, mono.data(), n);
+  mPingPong.Process(l, pingA.data(), pingB.data(), n);
   const double width = delay.mWidth;
   const double monoShare = delay.mMonoShare;
   for (int i = 0; i < n; ++i)
   {
-    const double x = l[i];
-    const double mono = mDelay.Process(x);
-    double pingA, pingB;
-    mPingPong.Process(x, x, pingA, pingB);
-    l[i] = pingA * width + mono * monoShare;
-    r[i] = pingB * width + mono * monoShare;
+    l[i] = pingA[i] * width + mono[i] * monoShare;
+    r[i] = pingB[i] * width + mono[i] * monoShare;
   }
 }
 

@@ -29,6 +29,9 @@ public:
 
   // Audio thread: one sample per input, one per output.
   void Process(double inA, double inB, double& outA, double& outB);
+  // Audio thread: in[0 .. n) into both lines, as Process(in[i], in[i], outA[i], outB[i]), in runs
+  // that no index wraps within.
+  void Process(const double* in, double* outA, double* outB, int n);
 
   // Audio thread, between runs of Process: the n samples just processed are checked for
   // silence when their input was silent (a sounding input resets the count).
@@ -95,4 +98,52 @@ inline void PingPongDelay::Process(double inA, double inB, double& outA, double&
   if (++mReadB >= mLength) mReadB = 0;
   if (++mWriteA >= mLength) mWriteA = 0;
   if (++mWriteB >= mLength) mWriteB = 0;
+}
+
+inline void PingPongDelay::Process(const double* in, double* outA, double* outB, int n)
+{
+  // Delays of a sample or more read only what is in the lines (B's is twice A's or the longest).
+  if (!(mDelayA >= 1.0 && mDelayB >= 1.0))
+  {
+    for (int i = 0; i < n; ++i)
+      Process(in[i], in[i], outA[i], outB[i]);
+    return;
+  }
+  double* bufferA = mBufferA.data();
+  double* bufferB = mBufferB.data();
+  for (int i = 0; i < n;)
+  {
+    if (mReadA == 0 || mReadB == 0)
+    {
+      Process(in[i], in[i], outA[i], outB[i]); // a tap's sample before is its line's last
+      ++i;
+      continue;
+    }
+    const int run = std::min({n - i, mLength - mReadA, mLength - mReadB, mLength - mWriteA, mLength - mWriteB});
+    const double* tapA = bufferA + mReadA;
+    const double* tapB = bufferB + mReadB;
+    double* writeA = bufferA + mWriteA;
+    double* writeB = bufferB + mWriteB;
+    for (int j = 0; j < run; ++j)
+    {
+      const double x = in[i + j];
+      const double va = tapA[j];
+      const double a = va + (tapA[j - 1] - va) * mFracA;
+      const double vb = tapB[j];
+      const double b = vb + (tapB[j - 1] - vb) * mFracB;
+      writeA[j] = mFeedback * b + x;
+      writeB[j] = mFeedback * a + x;
+      outA[i + j] = b * mWet + x * mDry;
+      outB[i + j] = a * mWet + x * mDry;
+    }
+    mReadA += run;
+    mReadB += run;
+    mWriteA += run;
+    mWriteB += run;
+    if (mReadA >= mLength) mReadA = 0;
+    if (mReadB >= mLength) mReadB = 0;
+    if (mWriteA >= mLength) mWriteA = 0;
+    if (mWriteB >= mLength) mWriteB = 0;
+    i += run;
+  }
 }

@@ -294,18 +294,23 @@ KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& in
 void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int count,
                                 AmplitudeChunk& amplitude)
 {
+  // Operator by operator into rows, which vectorise, then interleaved sample by sample.
+  float rows[kNumOperators][kChunkFrames];
   for (int k = 0; k < kNumOperators; ++k)
   {
     float envelope[kChunkFrames];
     mEnvelopes[k].TickChunk(envelope, count);
     const double* row = constants.mLevelRow[k];
     const double offset = constants.mLevelOffset[k];
-    for (int j = 0; j < count; ++j)
-    {
-      const double level = row ? row[first + j] : constants.mPatchLevel[k];
-      amplitude[j].mOf[k] = static_cast<float>(envelope[j] * level + offset);
-    }
+    if (row)
+      for (int j = 0; j < count; ++j)
+        rows[k][j] = static_cast<float>(envelope[j] * row[first + j] + offset);
+    else
+      for (int j = 0; j < count; ++j)
+        rows[k][j] = static_cast<float>(envelope[j] * constants.mPatchLevel[k] + offset);
   }
+  for (int j = 0; j < count; ++j)
+    amplitude[j].mOf = {rows[0][j], rows[1][j], rows[2][j], rows[3][j]};
 }
 
 void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude,
@@ -332,12 +337,16 @@ void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, FmStep operators, floa
 {
   // Local copies stay in registers; the caller's kernel and the oscillators keep the states afterwards.
   FilterKernel filter = kernel;
+  float y[kChunkFrames];
   for (int j = 0; j < count; ++j)
-  {
-    const double y = filter.Tick(gain * operators.Next(amplitude[j]));
-    if (left) left[first + j] += y;
-    if (right) right[first + j] += y;
-  }
+    y[j] = filter.Tick(gain * operators.Next(amplitude[j]));
   operators.Store(mOscillators);
   kernel = filter;
+  // Added apart from the sample loop, which keeps it short.
+  if (left)
+    for (int j = 0; j < count; ++j)
+      left[first + j] += double(y[j]);
+  if (right)
+    for (int j = 0; j < count; ++j)
+      right[first + j] += double(y[j]);
 }

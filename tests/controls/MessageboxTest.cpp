@@ -86,8 +86,9 @@ TEST(WrapTextLines, BreaksBetweenWordsKeepsLongWordsWholeAndNeverStartsAnEmptyLi
 TEST(WrapTextLines, BreaksOnlyBetweenWholeUtf8Characters)
 {
   ControlsEditor ed;
-  // "Grüße aus Köln" with a width that fits about one word: the words stay whole.
-  const Lines lines = Wrap(ed.g(), "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x82\xAC\xE2\x82\xAC", 30);
+  // "Grüße aus Köln" with a width that fits "Köln" but not its space: the words stay whole.
+  const double width = CharWidths(ed.g(), TEXT_MESSAGE, "K\xC3\xB6ln") + Width(ed.g(), TEXT_MESSAGE, " ") / 2;
+  const Lines lines = Wrap(ed.g(), "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x82\xAC\xE2\x82\xAC", width);
   const Lines want = {"Gr\xC3\xBC\xC3\x9F" "e", "aus ", "K\xC3\xB6ln", "\xE2\x82\xAC\xE2\x82\xAC"};
   EXPECT_EQ(lines, want);
   // A stray byte counts as one character and ends nothing early.

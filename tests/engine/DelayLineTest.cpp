@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -120,4 +122,53 @@ TEST(PingPongDelay, LeftHearsTheLongLineRightTheShortOneAndEachFeedsTheOther)
   delay.Process(0.25, -0.5, a, b);
   EXPECT_DOUBLE_EQ(a, -0.5 * 0.4 + 0.25 * 0.6);
   EXPECT_DOUBLE_EQ(b, 0.25 * 0.4 - 0.5 * 0.6);
+}
+
+// The run form gives the per-sample form's samples bit for bit and leaves the lines the same: short
+// lines (a rate of 100 Hz, 500 cells) so that runs meet every wrap, delays from 0 through below a
+// sample to the longest, slices of odd sizes.
+TEST(DelayLine, RunsMatchSampleBySampleAcrossWraps)
+{
+  std::vector<double> in(1733);
+  uint32_t noise = 1;
+  for (double& x : in)
+  {
+    noise = noise * 1664525u + 1013904223u;
+    x = double(noise) / 4294967296.0 - 0.5;
+  }
+  for (double ms : {0.0, 4.0, 10.0, 15.0, 372.5, 2490.0, 4990.0})
+    for (int slice : {1, 37, 64})
+    {
+      DelayLine bySample, byRun;
+      PingPongDelay pingBySample, pingByRun;
+      for (DelayLine* line : {&bySample, &byRun})
+      {
+        line->SetSampleRate(100);
+        line->SetDelay(ms);
+        line->SetFeedback(0.7);
+        line->SetMix(0.4);
+      }
+      for (PingPongDelay* line : {&pingBySample, &pingByRun})
+      {
+        line->SetSampleRate(100);
+        line->SetDelay(ms);
+        line->SetFeedback(0.7);
+        line->SetMix(0.4);
+      }
+      std::vector<double> out(in.size()), a(in.size()), b(in.size());
+      for (size_t start = 0; start < in.size(); start += size_t(slice))
+      {
+        const int n = int(std::min(in.size() - start, size_t(slice)));
+        byRun.Process(in.data() + start, out.data() + start, n);
+        pingByRun.Process(in.data() + start, a.data() + start, b.data() + start, n);
+      }
+      for (size_t i = 0; i < in.size(); ++i)
+      {
+        ASSERT_EQ(out[i], bySample.Process(in[i])) << ms << " ms, slices of " << slice << ", at " << i;
+        double expectA, expectB;
+        pingBySample.Process(in[i], in[i], expectA, expectB);
+        ASSERT_EQ(a[i], expectA) << ms << " ms, slices of " << slice << ", at " << i;
+        ASSERT_EQ(b[i], expectB) << ms << " ms, slices of " << slice << ", at " << i;
+      }
+    }
 }

@@ -68,11 +68,20 @@ protected:
   Korva* mKorva = nullptr;
 };
 
-// Where the layout's pictures go: build/layout-pictures (or $KORVA_PICTURES).
+// The folder of the test program, inside the build folder: pictures never land in the sources,
+// wherever the program is started from.
+inline std::filesystem::path TestProgramFolder()
+{
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::temp_directory_path() : exe.parent_path();
+}
+
+// Where the layout's pictures go: layout-pictures beside the test program (or $KORVA_PICTURES).
 inline std::string PicturePath(const std::string& name)
 {
   const char* dir = std::getenv("KORVA_PICTURES");
-  const std::filesystem::path folder = dir ? dir : "layout-pictures";
+  const std::filesystem::path folder = dir ? std::filesystem::path(dir) : TestProgramFolder() / "layout-pictures";
   std::filesystem::create_directories(folder);
   return (folder / name).string();
 }

@@ -24,6 +24,8 @@
 #include "tests/framework/HostGestures.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
+#include "tests/host/StateStreams.h"
+#include "tests/plugin/KorvaLayoutFixture.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
 #include "tests/framework/PluginWindowFixture.h"
@@ -362,23 +364,25 @@ TEST_F(KorvaWindow, FiftyOpeningsThenDestroyedWithTheEditorOpenAndIdleCostsLittl
 TEST_F(KorvaWindow, Screenshots)
 {
   const char* dir = std::getenv("KORVA_SCREENSHOTS");
-  const fs::path folder = dir ? dir : "screenshots";
+  const fs::path folder = dir ? fs::path(dir) : layout_test::TestProgramFolder() / "screenshots";
   fs::create_directories(folder);
   Start();
   if (IsSkipped() || HasFatalFailure()) return;
 
-  auto reopen = [&](int sizeItem, bool keyboard)
+  // A new instance over these settings, its editor open: the look of a first opening.
+  auto renew = [&](float scale, bool keyboard)
   {
-    iplug::igraphics::IPopupMenu* sizes = mKorva->GetUISizeMenu();
-    sizes->SetChosenItemIdx(sizeItem);
-    sizes->ExecFunction();
-    if (keyboard != mKorva->GetShowKeyboard())
-    {
-      iplug::igraphics::IPopupMenu* menu = mKorva->GetMainMenu();
-      menu->SetChosenItemIdx(menu->GetIndexOfTag(kMainMenuToggleKeyboard));
-      menu->ExecFunction();
-    }
     mGui->destroy(mPlugin);
+    mPlugin->destroy(mPlugin);
+    std::ofstream(mDataFolder / "settings.ini")
+        << "[settings]\nscale=" << scale << "\nshowkeyboard=" << (keyboard ? 1 : 0) << "\n";
+    mPlug = MakePlug(mHost.ClapHost());
+    mPlugin = mPlug->clapPlugin();
+    ASSERT_TRUE(mPlugin->init(mPlugin));
+    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
+    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
     ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE(SetParent());
     ASSERT_TRUE(mGui->show(mPlugin));
@@ -394,16 +398,19 @@ TEST_F(KorvaWindow, Screenshots)
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_height(image), h);
-    // The header bar, and the bottom of the background gradient below the last row of frames.
+    // The header bar, a frame's body, and with the strip the bottom of the background gradient (a
+    // new instance's context starts 718 high, so without the strip the gradient is cut off).
     EXPECT_EQ(xvfb_test::PngPixel(image, static_cast<int>(500 * scale), static_cast<int>(2 * scale)), 0x232323u);
-    EXPECT_EQ(xvfb_test::PngPixel(image, 2, h - 2), 0x4B4B4Bu) << name;
+    EXPECT_EQ(xvfb_test::PngPixel(image, static_cast<int>(16 * scale), static_cast<int>(615 * scale)), 0x323232u)
+        << name;
+    if (keyboard) EXPECT_EQ(xvfb_test::PngPixel(image, 2, h - 2), 0x4B4B4Bu) << name;
     cairo_surface_destroy(image);
   };
 
-  for (const auto& [item, scale] : {std::pair<int, float>{2, 1.f}, std::pair<int, float>{7, 2.f}})
+  for (float scale : {1.f, 2.f})
     for (bool keyboard : {true, false})
     {
-      reopen(item, keyboard);
+      renew(scale, keyboard);
       shoot("default-" + std::to_string(static_cast<int>(scale * 100)) + (keyboard ? "" : "-nokeyboard") + ".png",
             scale, keyboard);
     }
@@ -430,9 +437,9 @@ TEST_F(KorvaWindow, Screenshots)
     const iplug::igraphics::IRECT& r = strip->GetTabRect(tab);
     Press({-1, r.MW(), r.MH(), false});
   };
-  for (const auto& [item, scale] : {std::pair<int, float>{2, 1.f}, std::pair<int, float>{7, 2.f}})
+  for (float scale : {1.f, 2.f})
   {
-    reopen(item, true);
+    renew(scale, true);
     mScale = scale;
     for (const auto& [param, value] : busy)
       FromHost(param, value);
@@ -530,6 +537,47 @@ TEST_F(KorvaWindow, PresetChosenInThePresetBarChangesTheSoundAndEveryControl)
   EXPECT_GT(energyA, 0.0);
   EXPECT_GT(difference, 0.1 * energyA) << "the preset changes the sound";
   mPlugin->deactivate(mPlugin);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(KorvaWindow, StateLoadedWithTheEditorOpenMovesEveryControl)
+{
+  Start();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const auto* state = static_cast<const clap_plugin_state*>(mPlugin->get_extension(mPlugin, CLAP_EXT_STATE));
+  ASSERT_NE(state, nullptr);
+  for (const auto& [param, value] : std::vector<std::pair<int, double>>{
+           {kParamOpCRatio, 7.25}, {kParamFilterType, 5}, {kParamLfo1Sync, 0}, {kParamMod3Amount, -45},
+           {kParamReverbMix, 80}, {kParamTranspose, 5}, {kParamDelaySync, 1}})
+    FromHost(param, value);
+  std::map<int, double> saved;
+  for (int i = 0; i < kNumParams; ++i)
+    saved[i] = mKorva->GetParam(i)->Value();
+  testhost::StateOutputStream out;
+  ASSERT_TRUE(state->save(mPlugin, out.Stream()));
+  for (int i = 0; i < kNumParams; ++i)
+    FromHost(i, mKorva->GetParam(i)->GetDefault());
+
+  testhost::StateInputStream in(out.Bytes());
+  ASSERT_TRUE(state->load(mPlugin, in.Stream()));
+  Pump(3);
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    const iplug::IParam* p = mKorva->GetParam(i);
+    EXPECT_DOUBLE_EQ(p->Value(), saved[i]) << p->GetName();
+    UI().ForAllControls(
+        [&](iplug::igraphics::IControl& c)
+        {
+          if (c.GetParamIdx() == i) EXPECT_DOUBLE_EQ(c.GetValue(), p->ToNormalized(saved[i])) << p->GetName();
+        });
+  }
+  EXPECT_FALSE(UI().GetControlWithTag(kCtrlTagLfo1Rate)->IsHidden());
+  EXPECT_TRUE(UI().GetControlWithTag(kCtrlTagLfo1RateSync)->IsHidden());
+  EXPECT_FALSE(UI().GetControlWithTag(kCtrlTagDelayTimeSync)->IsHidden());
 }
 
 } // namespace
