@@ -53,12 +53,14 @@ double QuantiseAndLimit(double x)
 }
 } // namespace
 
-GlobalEffectsChain::GlobalEffectsChain(double sampleRate)
+template <typename ReverbCell> BasicGlobalEffectsChain<ReverbCell>::BasicGlobalEffectsChain(double sampleRate)
 {
   BuildChorus(IntegerRate(sampleRate), GlobalEffectSettings::Chorus{});
 }
 
-void GlobalEffectsChain::BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings)
+template <typename ReverbCell>
+void BasicGlobalEffectsChain<ReverbCell>::BuildChorus(int32_t rate,
+                                                      const GlobalEffectSettings::Chorus& settings)
 {
   for (size_t s = 0; s < mChorus.size(); ++s)
   {
@@ -70,7 +72,8 @@ void GlobalEffectsChain::BuildChorus(int32_t rate, const GlobalEffectSettings::C
   mChorusRate = rate;
 }
 
-void GlobalEffectsChain::Reset(double sampleRate, const GlobalEffectSettings& settings)
+template <typename ReverbCell>
+void BasicGlobalEffectsChain<ReverbCell>::Reset(double sampleRate, const GlobalEffectSettings& settings)
 {
   const int32_t rate = IntegerRate(sampleRate);
   for (DacFilter& filter : mDac)
@@ -88,7 +91,8 @@ void GlobalEffectsChain::Reset(double sampleRate, const GlobalEffectSettings& se
   TakeSettings(settings);
 }
 
-void GlobalEffectsChain::TakeSettings(const GlobalEffectSettings& settings)
+template <typename ReverbCell>
+void BasicGlobalEffectsChain<ReverbCell>::TakeSettings(const GlobalEffectSettings& settings)
 {
   for (std::unique_ptr<ChorusStage>& stage : mChorus)
     stage->SetModulation(settings.mChorus.mCentre, settings.mChorus.mDepth);
@@ -109,8 +113,9 @@ void GlobalEffectsChain::TakeSettings(const GlobalEffectSettings& settings)
   if (reverb.mDampingHz != mReverb.DampingHz()) mReverb.SetDamping(reverb.mDampingHz);
 }
 
-void GlobalEffectsChain::RunDelays(const GlobalEffectSettings::Delay& delay, double* __restrict l,
-                                   double* __restrict r, int n)
+template <typename ReverbCell>
+void BasicGlobalEffectsChain<ReverbCell>::RunDelays(const GlobalEffectSettings::Delay& delay,
+                                                    double* __restrict l, double* __restrict r, int n)
 {
   // The two delays do not hear each other: each runs over the slice on its own.
   std::array<double, kSliceSize> mono, pingA, pingB;
@@ -126,7 +131,7 @@ void GlobalEffectsChain::RunDelays(const GlobalEffectSettings::Delay& delay, dou
 }
 
 // The hold and the filter in locals over the run: the output stores cannot touch them.
-void GlobalEffectsChain::RunDac(int channel, double* x, int n)
+template <typename ReverbCell> void BasicGlobalEffectsChain<ReverbCell>::RunDac(int channel, double* x, int n)
 {
   DacHold hold = mDacHold[size_t(channel)];
   DacFilter filter = mDac[size_t(channel)];
@@ -149,8 +154,10 @@ void GlobalEffectsChain::RunDac(int channel, double* x, int n)
   mDac[size_t(channel)] = filter;
 }
 
-void GlobalEffectsChain::Process(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
-                                 double* left, double* right, const double* gain, int nFrames)
+template <typename ReverbCell>
+void BasicGlobalEffectsChain<ReverbCell>::Process(const GlobalEffectSettings& settings, bool reverbOn,
+                                                  bool dacOn, double* left, double* right, const double* gain,
+                                                  int nFrames)
 {
   if (!left || nFrames <= 0) return;
   TakeSettings(settings);
@@ -169,8 +176,9 @@ void GlobalEffectsChain::Process(const GlobalEffectSettings& settings, bool reve
   }
 }
 
-bool GlobalEffectsChain::PassSilence(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
-                                     const double* in, int n)
+template <typename ReverbCell>
+bool BasicGlobalEffectsChain<ReverbCell>::PassSilence(const GlobalEffectSettings& settings, bool reverbOn,
+                                                      bool dacOn, const double* in, int n)
 {
   const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
   if (chorus.mOn[0] || chorus.mOn[1] || reverbOn || dacOn) return false;
@@ -180,8 +188,10 @@ bool GlobalEffectsChain::PassSilence(const GlobalEffectSettings& settings, bool 
   return true;
 }
 
-void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
-                                      const double* in, const double* gain, int n)
+template <typename ReverbCell>
+void BasicGlobalEffectsChain<ReverbCell>::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn,
+                                                       bool dacOn, const double* in, const double* gain,
+                                                       int n)
 {
   // Stage after stage over the slice: each stage is causal on its own input, so the result is the
   // one a sample-by-sample pass gives, and each loop stays small.
@@ -238,3 +248,6 @@ void GlobalEffectsChain::ProcessSlice(const GlobalEffectSettings& settings, bool
     r[i] *= gain[i];
   }
 }
+
+template class BasicGlobalEffectsChain<float>;
+template class BasicGlobalEffectsChain<double>;

@@ -19,8 +19,9 @@
 // Threads: construction and Reset on the main thread, not processing (they allocate); Process and
 // ClearReverbLines on the audio thread (or the main thread while not processing). A Reset at the
 // integer rate the chain already runs at only clears and allocates nothing: the engine's reset on
-// the audio thread relies on it.
-class GlobalEffectsChain
+// the audio thread relies on it. ReverbCell is the reverb's sample type: float in the engine, double
+// for the reference its difference is measured against.
+template <typename ReverbCell> class BasicGlobalEffectsChain
 {
 public:
   static constexpr int kDacHoldSamples = 6; // a new value every 6 samples
@@ -37,7 +38,7 @@ public:
   };
 
   // The chorus stages are built for sampleRate (Hz, as an integer rate).
-  explicit GlobalEffectsChain(double sampleRate);
+  explicit BasicGlobalEffectsChain(double sampleRate);
 
   // For sampleRate (Hz, above 0): the DAC filters' coefficient; the chorus stages rebuilt (cleared,
   // depth kept) when the integer rate changed; the delays cleared and given their times again; the
@@ -55,7 +56,7 @@ public:
   const ChorusStage& GetChorus(int stage) const { return *mChorus[size_t(stage & 1)]; }
   const DelayLine& GetDelay() const { return mDelay; }
   const PingPongDelay& GetPingPong() const { return mPingPong; }
-  const Reverb& GetReverb() const { return mReverb; }
+  const BasicReverb<ReverbCell>& GetReverb() const { return mReverb; }
   const DacFilter& GetDacFilter(int channel) const { return mDac[size_t(channel & 1)]; }
   const DacHold& GetDacHold(int channel) const { return mDacHold[size_t(channel & 1)]; }
 
@@ -77,10 +78,12 @@ private:
   int32_t mChorusRate = 0;
   DelayLine mDelay;
   PingPongDelay mPingPong;
-  Reverb mReverb;
+  BasicReverb<ReverbCell> mReverb;
   std::array<DacFilter, 2> mDac{};
   std::array<DacHold, 2> mDacHold{};
   std::array<double, kSliceSize> mSliceLeft{};
   std::array<double, kSliceSize> mSliceRight{};
   std::array<double, kSliceSize> mSliceWet{}; // the chorus stages' sum
 };
+
+using GlobalEffectsChain = BasicGlobalEffectsChain<float>;

@@ -18,11 +18,11 @@ int32_t PredelayLengthFor(int32_t rate)
 }
 } // namespace
 
-Reverb::Reverb(uint64_t noiseSeed)
+template <typename Cell> BasicReverb<Cell>::BasicReverb(uint64_t noiseSeed)
 {
-  mLineCells.assign(size_t(kLayouts[1].mEnd), 0.0);
-  for (std::vector<double>& buffer : mPredelay)
-    buffer.assign(size_t(mPredelayLength), 0.0);
+  mLineCells.assign(size_t(kLayouts[1].mEnd), Cell(0));
+  for (std::vector<Cell>& buffer : mPredelay)
+    buffer.assign(size_t(mPredelayLength), Cell(0));
 
   RandomGenerator random(noiseSeed);
   for (uint32_t& state : mNoise)
@@ -31,7 +31,7 @@ Reverb::Reverb(uint64_t noiseSeed)
     filter.SetSampleRate(44100.0);
 }
 
-uint32_t Reverb::DrawNoiseState(RandomGenerator& random)
+template <typename Cell> uint32_t BasicReverb<Cell>::DrawNoiseState(RandomGenerator& random)
 {
   // xorshift stays at 0 for ever: draw again until the state is not 0.
   uint32_t state = 0;
@@ -40,12 +40,12 @@ uint32_t Reverb::DrawNoiseState(RandomGenerator& random)
   return state;
 }
 
-int32_t Reverb::LineLength(int network, int stage, int position) const
+template <typename Cell> int32_t BasicReverb<Cell>::LineLength(int network, int stage, int position) const
 {
   return kLayouts[size_t(network & 1)].mLength[size_t((stage & 3) * kStages + (position & 3))];
 }
 
-void Reverb::SetSampleRate(int32_t rate)
+template <typename Cell> void BasicReverb<Cell>::SetSampleRate(int32_t rate)
 {
   rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
   ResetZeroed(size_t(PredelayLengthFor(rate)), mPredelay[0], mPredelay[1]);
@@ -61,13 +61,13 @@ void Reverb::SetSampleRate(int32_t rate)
     filter.SetSampleRate(double(rate));
 }
 
-void Reverb::SetPredelay(double fraction)
+template <typename Cell> void BasicReverb<Cell>::SetPredelay(double fraction)
 {
   mPredelayFraction = std::isfinite(fraction) ? fraction : 0.0;
   UpdatePredelayTicks();
 }
 
-void Reverb::UpdatePredelayTicks()
+template <typename Cell> void BasicReverb<Cell>::UpdatePredelayTicks()
 {
   // The index never reaches the length: at most length - 1 ticks.
   const double ticks =
@@ -75,14 +75,17 @@ void Reverb::UpdatePredelayTicks()
   mPredelayTicks = static_cast<int32_t>(ticks);
 }
 
-void Reverb::SetDamping(double hz)
+template <typename Cell> void BasicReverb<Cell>::SetDamping(double hz)
 {
   mDampingHz = hz;
   for (SVFilter& filter : mDamping)
     filter.SetCutoff(hz);
 }
 
-void Reverb::ClearLines()
+template <typename Cell> void BasicReverb<Cell>::ClearLines()
 {
-  std::fill(mLineCells.begin(), mLineCells.end(), 0.0);
+  std::fill(mLineCells.begin(), mLineCells.end(), Cell(0));
 }
+
+template class BasicReverb<float>;
+template class BasicReverb<double>;

@@ -13,8 +13,10 @@
 // Two independent feedback networks, left and right, of sixteen delay lines in four stages of four
 // with a Householder-like mix between stages. The networks tick at about half the sample rate: the
 // input is averaged down, processed once per tick and interpolated back up; each channel then passes
-// a damping low-pass. Buffers are allocated at construction and at a rate change (main thread).
-class Reverb
+// a damping low-pass. Buffers are allocated at construction and at a rate change (main thread). The
+// lines, predelay and network run in Cell: float in the engine, where the difference to double stays
+// far below hearing and a tick moves half the bytes; the double form is the reference for that.
+template <typename Cell> class BasicReverb
 {
 public:
   static constexpr int kStages = 4;
@@ -27,7 +29,7 @@ public:
   static constexpr double kNoiseScale = 1.18e-17;
 
   // noiseSeed seeds the generator that draws the two noise states of the denormal guard.
-  explicit Reverb(uint64_t noiseSeed = RandomGenerator::kDefaultSeed);
+  explicit BasicReverb(uint64_t noiseSeed = RandomGenerator::kDefaultSeed);
 
   // Main thread, not processing: rate in Hz (below 1 counts as 1). New zeroed predelay buffers, the
   // tick step for the rate and the predelay ticks again; the lines keep their content. Give the
@@ -80,15 +82,15 @@ private:
   void Step(Running& r, double& left, double& right);
 
   void UpdatePredelayTicks();
-  template <int Network> double RunNetwork(double u);
+  template <int Network> Cell RunNetwork(Cell u);
   static double Interpolate(const Running& r, int channel, double t);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
-  std::vector<double> mLineCells; // every line's L + 1 cells, line after line
-  uint32_t mLineTick = 0;         // ticks so far, modulo 2^32 (a multiple of every ring size)
+  std::vector<Cell> mLineCells; // every line's L + 1 cells, line after line
+  uint32_t mLineTick = 0;       // ticks so far, modulo 2^32 (a multiple of every ring size)
   int32_t mPredelayLength = 8825;
-  std::array<std::vector<double>, 2> mPredelay;
-  std::array<double, 8> mFeedback{};
+  std::array<std::vector<Cell>, 2> mPredelay;
+  std::array<Cell, 8> mFeedback{};
   int32_t mPredelayIndex = 1;
   std::array<double, 2> mTickC{}, mTickA{}, mTickB{}; // newest first
   std::array<double, 2> mPreviousInput{};
@@ -107,45 +109,49 @@ private:
   std::array<SVFilter, 2> mDamping{};
 };
 
+using Reverb = BasicReverb<float>;
+
 // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the stage
-// before. Each line is written at the tick count and read L ticks behind it: L ticks of delay.
-template <int Network> double Reverb::RunNetwork(double u)
+// before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. The
+// four lanes of a stage are plain loops over arrays of four, which the compiler turns into vector code.
+template <typename Cell> template <int Network> Cell BasicReverb<Cell>::RunNetwork(Cell u)
 {
   constexpr ReverbNetworkLayout layout = kLayouts[Network];
-  double* feedback = &mFeedback[size_t(Network * kStages)];
-  double* cells = mLineCells.data();
+  constexpr int kLanes = ReverbNetworkLayout::kLanes;
+  Cell* __restrict feedback = &mFeedback[size_t(Network * kStages)];
+  Cell* __restrict cells = mLineCells.data();
   const uint32_t t = mLineTick;
-  double z[kStages];
-  for (int j = 0; j < kStages; ++j)
-    z[j] = feedback[j] * mReflectionGain + u;
-  double y[kStages];
+  const Cell g = Cell(mReflectionGain);
+  alignas(16) Cell z[kLanes];
+  alignas(16) Cell y[kLanes];
+  for (int j = 0; j < kLanes; ++j)
+    z[j] = feedback[j] * g + u;
   for (int s = 0; s < kStages; ++s)
   {
-    for (int j = 0; j < kStages; ++j)
-    {
-      const size_t i = size_t(s * kStages + j);
-      double* ring = cells + layout.mOffset[i];
-      ring[t & layout.mMask[i]] = z[j];
-      y[j] = ring[(t - uint32_t(layout.mLength[i])) & layout.mMask[i]];
-    }
-    // Each value less the other three: -2 x a vector of equal values, 2 x one that sums to zero.
-    z[0] = y[0] - (y[1] + y[2] + y[3]);
-    z[1] = y[1] - (y[0] + y[2] + y[3]);
-    z[2] = y[2] - (y[0] + y[1] + y[3]);
-    z[3] = y[3] - (y[0] + y[1] + y[2]);
+    const uint32_t mask = layout.mMask[size_t(s)];
+    const Cell* ring = cells + layout.mOffset[size_t(s)];
+    Cell* row = cells + layout.mOffset[size_t(s)] + size_t(t & mask) * kLanes;
+    for (int j = 0; j < kLanes; ++j)
+      row[j] = z[j];
+    for (int j = 0; j < kLanes; ++j)
+      y[j] = ring[size_t((t - uint32_t(layout.mLength[size_t(s * kLanes + j)])) & mask) * kLanes + size_t(j)];
+    // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
+    const Cell sum = (y[0] + y[1]) + (y[2] + y[3]);
+    for (int j = 0; j < kLanes; ++j)
+      z[j] = (y[j] + y[j]) - sum;
   }
-  for (int j = 0; j < kStages; ++j)
+  for (int j = 0; j < kLanes; ++j)
     feedback[j] = z[j];
-  return (y[0] + y[1] + y[2] + y[3]) * kOutputScale;
+  return ((y[0] + y[1]) + (y[2] + y[3])) * Cell(kOutputScale);
 }
 
-inline Reverb::Running Reverb::Load() const
+template <typename Cell> typename BasicReverb<Cell>::Running BasicReverb<Cell>::Load() const
 {
   return {mTickC,       mTickA,     mTickB,         mPreviousInput, mPreviousPredelayed,
           mAccumulator, mTickPhase, mPredelayIndex, mNoise,         mDamping};
 }
 
-inline void Reverb::Keep(const Running& r)
+template <typename Cell> inline void BasicReverb<Cell>::Keep(const Running& r)
 {
   mTickC = r.mTickC;
   mTickA = r.mTickA;
@@ -159,7 +165,7 @@ inline void Reverb::Keep(const Running& r)
   mDamping = r.mDamping;
 }
 
-inline double Reverb::Interpolate(const Running& r, int channel, double t)
+template <typename Cell> inline double BasicReverb<Cell>::Interpolate(const Running& r, int channel, double t)
 {
   // A quadratic Bezier curve from b through a to c, plus a.
   const size_t c = size_t(channel);
@@ -168,7 +174,7 @@ inline double Reverb::Interpolate(const Running& r, int channel, double t)
          (r.mTickA[c] + e * (e * r.mTickB[c] + t * r.mTickA[c]) + t * (e * r.mTickA[c] + t * r.mTickC[c]));
 }
 
-inline void Reverb::Step(Running& r, double& left, double& right)
+template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double& left, double& right)
 {
   r.mTickPhase += mTickStep;
   double in[2] = {left, right};
@@ -183,16 +189,16 @@ inline void Reverb::Step(Running& r, double& left, double& right)
   {
     r.mTickPhase = 0.0;
     const int32_t p = r.mPredelayIndex;
-    mPredelay[0][size_t(p)] = r.mAccumulator[0];
-    mPredelay[1][size_t(p)] = r.mAccumulator[1];
+    mPredelay[0][size_t(p)] = Cell(r.mAccumulator[0]);
+    mPredelay[1][size_t(p)] = Cell(r.mAccumulator[1]);
     r.mPredelayIndex = p >= mPredelayTicks ? 0 : p + 1;
     for (int c = 0; c < 2; ++c)
     {
       const size_t n = size_t(c);
-      const double d = mPredelay[n][size_t(r.mPredelayIndex)];
+      const double d = double(mPredelay[n][size_t(r.mPredelayIndex)]);
       const double u = d + r.mPreviousPredelayed[n];
       r.mPreviousPredelayed[n] = d;
-      const double output = c == 0 ? RunNetwork<0>(u) : RunNetwork<1>(u);
+      const double output = double(c == 0 ? RunNetwork<0>(Cell(u)) : RunNetwork<1>(Cell(u)));
       r.mTickB[n] = r.mTickA[n];
       r.mTickA[n] = r.mTickC[n];
       r.mTickC[n] = output;
@@ -217,7 +223,8 @@ inline void Reverb::Step(Running& r, double& left, double& right)
   right = out[1];
 }
 
-inline void Reverb::Process(double inL, double inR, double& outL, double& outR)
+template <typename Cell>
+inline void BasicReverb<Cell>::Process(double inL, double inR, double& outL, double& outR)
 {
   Process(&inL, &inR, 1);
   outL = inL;
@@ -225,7 +232,7 @@ inline void Reverb::Process(double inL, double inR, double& outL, double& outR)
 }
 
 // The running state in locals: the stores into the lines and buffers cannot touch it.
-inline void Reverb::Process(double* left, double* right, int n)
+template <typename Cell> inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
 {
   Running r = Load();
   for (int i = 0; i < n; ++i)

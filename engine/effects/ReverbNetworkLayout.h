@@ -4,15 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where the cells of one network's sixteen lines lie: a power-of-two ring per line, read L ticks behind
-// the shared tick count, so that a line costs one store and one load at constant offsets and masks.
+// Where the cells of one network's sixteen lines lie. The four lines of a stage share one
+// power-of-two ring of rows, one lane per line: a tick writes the stage's four inputs as one row at the
+// shared tick count and reads each lane L ticks behind it, at constant offsets and masks.
 struct ReverbNetworkLayout
 {
   static constexpr int kLines = 16;
-  std::array<int32_t, kLines> mLength{}; // L, stage after stage
-  std::array<uint32_t, kLines> mMask{};  // ring size - 1; the ring holds at least L + 1 cells
-  std::array<int32_t, kLines> mOffset{}; // first cell among all lines' cells
-  int32_t mEnd = 0;                      // one past the network's last cell
+  static constexpr int kStages = 4;
+  static constexpr int kLanes = 4;
+  std::array<int32_t, kLines> mLength{};  // L, stage after stage
+  std::array<uint32_t, kStages> mMask{};  // rows - 1; the ring holds at least L + 1 rows for each lane
+  std::array<int32_t, kStages> mOffset{}; // the stage's first cell among all lines' cells
+  int32_t mEnd = 0;                       // one past the network's last cell
 
   // The left network's line (stage s, position j) is lengths[s][j]; the right one's is lengths[j][3 - s].
   static constexpr ReverbNetworkLayout Of(const std::array<int32_t, kLines>& lengths, int network,
@@ -20,19 +23,21 @@ struct ReverbNetworkLayout
   {
     ReverbNetworkLayout layout;
     int32_t offset = firstCell;
-    for (int s = 0; s < 4; ++s)
-      for (int j = 0; j < 4; ++j)
+    for (int s = 0; s < kStages; ++s)
+    {
+      uint32_t rows = 1;
+      for (int j = 0; j < kLanes; ++j)
       {
-        const size_t i = size_t(s * 4 + j);
+        const size_t i = size_t(s * kLanes + j);
         const int32_t length = network == 0 ? lengths[i] : lengths[size_t(j * 4 + 3 - s)];
-        uint32_t ring = 1;
-        while (ring < uint32_t(length) + 1)
-          ring *= 2;
+        while (rows < uint32_t(length) + 1)
+          rows *= 2;
         layout.mLength[i] = length;
-        layout.mMask[i] = ring - 1;
-        layout.mOffset[i] = offset;
-        offset += int32_t(ring);
       }
+      layout.mMask[size_t(s)] = rows - 1;
+      layout.mOffset[size_t(s)] = offset;
+      offset += int32_t(rows) * kLanes;
+    }
     layout.mEnd = offset;
     return layout;
   }

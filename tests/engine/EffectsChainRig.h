@@ -8,10 +8,13 @@
 
 // A global chain fed directly: effect settings come from the engine's own parameter conversion
 // (an EngineRig at its defaults), the chain runs at unity gain on a signal the test chooses.
-class EffectsChainRig
+template <typename ReverbCell> class BasicEffectsChainRig
 {
 public:
-  explicit EffectsChainRig(double rate = 48000.0) : mRate(rate), mEngine(rate, 256), mChain(rate) { Reset(); }
+  explicit BasicEffectsChainRig(double rate = 48000.0) : mRate(rate), mEngine(rate, 256), mChain(rate)
+  {
+    Reset();
+  }
 
   void Set(int param, double value) { mEngine.Dsp().SetParam(param, value); }
   // The chain at the rig's rate with the settings as they stand (delays and predelay cleared).
@@ -39,9 +42,11 @@ public:
     return x;
   }
 
-  GlobalEffectsChain& Chain() { return mChain; }
+  BasicGlobalEffectsChain<ReverbCell>& Chain() { return mChain; }
   double mRate;
   EngineRig mEngine;
-  GlobalEffectsChain mChain;
+  BasicGlobalEffectsChain<ReverbCell> mChain;
   std::vector<double> mLeft, mRight;
 };
+
+using EffectsChainRig = BasicEffectsChainRig<float>;

@@ -1,7 +1,7 @@
 #include "EffectsChainRig.h"
 
-#include "engine/effects/ChorusStage.h"
 #include "engine/RandomGenerator.h"
+#include "engine/effects/ChorusStage.h"
 
 #include <gtest/gtest.h>
 
@@ -276,4 +276,84 @@ TEST(GlobalEffectsChain, DelayEchoesKeepTheirTimeAfterSilence)
   rig.Set(kParamDelayMix, 100.0);
   rig.Run(std::vector<double>(T, 0.0));
   EXPECT_NEAR(rig.mLeft[10 + T - T / 2], 1.0, 1e-12);
+}
+
+namespace
+{
+// Every effect on, the reverb's reflection near its top so that its tail lasts the whole run.
+template <typename ReverbCell> void SetEveryEffectOn(BasicEffectsChainRig<ReverbCell>& rig, bool dacOn)
+{
+  const std::pair<int, double> settings[] = {
+      {kParamChorusStage1, 1},
+      {kParamChorusStage2, 1},
+      {kParamChorusDepth, 60},
+      {kParamChorusMix, 50},
+      {kParamDistortionGain, 12},
+      {kParamDistortionShape, 2},
+      {kParamDistortionMaxVolume, -6},
+      {kParamDistortionMix, 50},
+      {kParamDelaySync, 0},
+      {kParamDelayTime, 350},
+      {kParamDelayFeedback, 60},
+      {kParamDelayPingPongWidth, 50},
+      {kParamDelayMix, 40},
+      {kParamReverbReflection, 95},
+      {kParamReverbPredelay, 40},
+      {kParamReverbDamping, 30},
+      {kParamReverbMix, 60},
+      {kParamVintageDac, dacOn ? 1.0 : 0.0},
+  };
+  for (const auto& [index, value] : settings)
+    rig.Set(index, value);
+  rig.Reset();
+}
+
+struct ChainDifference
+{
+  double mLargest; // the largest difference
+  double mPeakDb;  // the same, dB relative to the reference's peak
+  double mRmsDb;   // the difference's RMS over the run, dB relative to the same peak
+};
+
+// The single-precision chain against its double reference over half a second of noise and three
+// seconds of tail.
+ChainDifference FloatChainDifference(bool dacOn)
+{
+  std::vector<double> in = Noise(size_t(3.5 * 48000));
+  std::fill(in.begin() + 24000, in.end(), 0.0);
+  for (double& x : in)
+    x *= 0.5;
+  BasicEffectsChainRig<float> single;
+  BasicEffectsChainRig<double> reference;
+  SetEveryEffectOn(single, dacOn);
+  SetEveryEffectOn(reference, dacOn);
+  single.Run(in);
+  reference.Run(in);
+  double peak = 0.0, largest = 0.0, sum = 0.0, tail = 0.0;
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    peak = std::max({peak, std::fabs(reference.mLeft[i]), std::fabs(reference.mRight[i])});
+    const double l = single.mLeft[i] - reference.mLeft[i], r = single.mRight[i] - reference.mRight[i];
+    largest = std::max({largest, std::fabs(l), std::fabs(r)});
+    sum += l * l + r * r;
+    if (i + 4800 > in.size()) tail = std::max(tail, std::fabs(reference.mLeft[i]));
+  }
+  EXPECT_GT(tail, 1e-3 * peak); // the reverb still rings at the end
+  const double rms = std::sqrt(sum / double(2 * in.size()));
+  return {largest, 20.0 * std::log10(std::max(largest, 1e-300) / peak),
+          20.0 * std::log10(std::max(rms, 1e-300) / peak)};
+}
+} // namespace
+
+// The reverb runs in single precision. Without the DAC emulation the difference to the double form
+// stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit step's edge can
+// round to the neighbouring step: the difference is then one step at most (what the emulation's own
+// quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
+TEST(GlobalEffectsChain, SinglePrecisionReverbStaysFarBelowHearing)
+{
+  const ChainDifference clean = FloatChainDifference(false);
+  EXPECT_LT(clean.mPeakDb, -120.0);
+  const ChainDifference dac = FloatChainDifference(true);
+  EXPECT_LE(dac.mLargest, 2.0 / GlobalEffectsChain::kDacSteps);
+  EXPECT_LT(dac.mRmsDb, -100.0);
 }
