@@ -9,8 +9,7 @@
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
 #include "engine/patch/KorvaParameters.h"
-#include "framework/IGEditorDelegate.h"
-#include "toolkit/HeadlessWindow.h"
+#include "tests/framework/HeadlessEditorDelegate.h"
 #include "toolkit/IGraphics.h"
 
 #include <benchmark/benchmark.h>
@@ -26,35 +25,19 @@ constexpr int kHeight = 718;
 constexpr int kColumns = 14;
 constexpr int kKnobRows = 6;
 
-class ControlsBenchEditor final : public IGEditorDelegate
+class ControlsBenchEditor final : public framework_test::HeadlessEditorDelegate
 {
 public:
-  explicit ControlsBenchEditor(float scale) : IGEditorDelegate(kNumParams)
+  explicit ControlsBenchEditor(float scale) : HeadlessEditorDelegate(kNumParams, kWidth, kHeight, scale)
   {
     DeclareKorvaParameters([this](int i) { return GetParam(i); });
-    SetScreenScale(scale);
-    SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*this, kWidth, kHeight);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
     SetLayoutFunction([this](IGraphics* g) { Layout(*g); });
     OpenWindow(nullptr);
   }
   ~ControlsBenchEditor() override { CloseWindow(); }
 
-  HeadlessWindow& Window() { return *static_cast<HeadlessWindow*>(GetUI()->GetWindow()); }
   IControl& FirstKnob() { return *mFirstKnob; }
   int Controls() const { return mControls; }
-
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int, int, bool) override { return true; }
-  void SendMidiMsgFromUI(const IMidiMsg&) override {}
-  void SendSysexMsgFromUI(const ISysEx&) override {}
 
 private:
   // The section frames, six rows of knobs (every third with a modulation range, every seventh
