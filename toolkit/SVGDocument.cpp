@@ -1,6 +1,7 @@
 #include "toolkit/SVGDocument.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 namespace iplug::igraphics
@@ -8,6 +9,17 @@ namespace iplug::igraphics
 
 namespace
 {
+// The first handle registers librsvg's GObject types, and GLib never forgets a type. Should the host
+// unload the plug-in, librsvg would go with it, and the next load would register the types again:
+// librsvg aborts the host's process then. So librsvg stays loaded once it has been used.
+void KeepLibrsvgLoaded()
+{
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&rsvg_handle_new_from_data), &info) == 0 || !info.dli_fname) return;
+  // Already loaded: this only takes a reference that is never given back.
+  dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // Width and height in pixels: the absolute size when the document gives one, else its view box.
 bool IntrinsicSize(RsvgHandle* handle, double& w, double& h)
 {
@@ -25,6 +37,8 @@ bool IntrinsicSize(RsvgHandle* handle, double& w, double& h)
 std::shared_ptr<SVGDocument> SVGDocument::FromBytes(const void* data, size_t size, float dpi)
 {
   if (!data || size == 0) return nullptr;
+  static const bool kept = (KeepLibrsvgLoaded(), true);
+  (void)kept;
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_data(static_cast<const guint8*>(data), size, &error);
   if (!handle)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "EnvelopeEditorFixture.h"
+#include "engine/EngineCommandQueue.h"
 #include "tests/engine/EngineRig.h"
 
 using namespace controls_test;
@@ -204,8 +205,10 @@ TEST(EnvelopeEditHandOver, EditsWhileTheAudioThreadRenders)
   }
   stop.store(true, std::memory_order_release);
   audio.join();
-  // Edits parked while the ring was full move in as the blocks make room.
-  for (int i = 0; i < 100; ++i)
+  // Edits parked while the ring was full move in as the blocks make room, a full ring per block at
+  // the least: even if the audio thread took none of them, these blocks take them all.
+  const int blocks = edited.mPosted / EngineCommandQueue::kDefaultCapacity + 2;
+  for (int i = 0; i < blocks; ++i)
   {
     rig.Dsp().FlushPendingChanges();
     rig.RenderBlock();
