@@ -1,5 +1,6 @@
 // Redraws of a 1011 x 718 editor filled with the product's knobs, value fields and section
 // controls in the editor's look, beside the stock controls' figures of ToolkitBench.cpp.
+#include "bench/RedrawTimings.h"
 #include "bench/SectionControlsLayout.h"
 #include "controls/IFloatValueMouseDragControl.h"
 #include "controls/IVTWKnobControl.h"
@@ -89,8 +90,7 @@ private:
 void ControlsFullRedraw(benchmark::State& state)
 {
   ControlsBenchEditor editor(static_cast<float>(state.range(0)));
-  for (auto _ : state)
-    editor.Window().RenderAll();
+  bench::TimeFullRedraws(state, editor.Window());
   state.SetLabel(std::to_string(editor.Controls()) + " product controls");
 }
 BENCHMARK(ControlsFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -99,14 +99,7 @@ BENCHMARK(ControlsFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void ControlsOneKnobRedraw(benchmark::State& state)
 {
   ControlsBenchEditor editor(static_cast<float>(state.range(0)));
-  editor.Window().RenderAll();
-  double value = 0.0;
-  for (auto _ : state)
-  {
-    value = value > 0.9 ? 0.0 : value + 0.05;
-    editor.FirstKnob().SetValueFromDelegate(value);
-    benchmark::DoNotOptimize(editor.Window().Frame());
-  }
+  bench::TimeOneKnobRedraws(state, editor.Window(), editor.FirstKnob());
 }
 BENCHMARK(ControlsOneKnobRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

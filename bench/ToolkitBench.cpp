@@ -1,3 +1,4 @@
+#include "bench/RedrawTimings.h"
 #include "framework/IParam.h"
 #include "tests/framework/HeadlessEditorDelegate.h"
 #include "toolkit/IGraphics.h"
@@ -98,8 +99,7 @@ void FullRedraw(benchmark::State& state)
 {
   BenchEditor editor(static_cast<float>(state.range(0)));
   if (!editor.HasFont()) state.SkipWithError("DejaVu Sans is not installed");
-  for (auto _ : state)
-    editor.Window().RenderAll();
+  bench::TimeFullRedraws(state, editor.Window());
   state.SetLabel("130 controls");
 }
 BENCHMARK(FullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -109,14 +109,7 @@ void OneKnobRedraw(benchmark::State& state)
 {
   BenchEditor editor(static_cast<float>(state.range(0)));
   if (!editor.HasFont()) state.SkipWithError("DejaVu Sans is not installed");
-  editor.Window().RenderAll();
-  double value = 0.0;
-  for (auto _ : state)
-  {
-    value = value > 0.9 ? 0.0 : value + 0.05;
-    editor.FirstKnob().SetValueFromDelegate(value);
-    benchmark::DoNotOptimize(editor.Window().Frame());
-  }
+  bench::TimeOneKnobRedraws(state, editor.Window(), editor.FirstKnob());
 }
 BENCHMARK(OneKnobRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
