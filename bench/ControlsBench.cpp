@@ -1,5 +1,6 @@
 // Redraws of a 1011 x 718 editor filled with the product's knobs, value fields and section
 // controls in the editor's look, beside the stock controls' figures of ToolkitBench.cpp.
+#include "bench/RedrawTimings.h"
 #include "bench/SectionControlsLayout.h"
 #include "controls/IFloatValueMouseDragControl.h"
 #include "controls/IVTWKnobControl.h"
@@ -9,8 +10,7 @@
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
 #include "engine/patch/KorvaParameters.h"
-#include "framework/IGEditorDelegate.h"
-#include "toolkit/HeadlessWindow.h"
+#include "tests/framework/HeadlessEditorDelegate.h"
 #include "toolkit/IGraphics.h"
 
 #include <benchmark/benchmark.h>
@@ -26,35 +26,19 @@ constexpr int kHeight = 718;
 constexpr int kColumns = 14;
 constexpr int kKnobRows = 6;
 
-class ControlsBenchEditor final : public IGEditorDelegate
+class ControlsBenchEditor final : public framework_test::HeadlessEditorDelegate
 {
 public:
-  explicit ControlsBenchEditor(float scale) : IGEditorDelegate(kNumParams)
+  explicit ControlsBenchEditor(float scale) : HeadlessEditorDelegate(kNumParams, kWidth, kHeight, scale)
   {
     DeclareKorvaParameters([this](int i) { return GetParam(i); });
-    SetScreenScale(scale);
-    SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*this, kWidth, kHeight);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
     SetLayoutFunction([this](IGraphics* g) { Layout(*g); });
     OpenWindow(nullptr);
   }
   ~ControlsBenchEditor() override { CloseWindow(); }
 
-  HeadlessWindow& Window() { return *static_cast<HeadlessWindow*>(GetUI()->GetWindow()); }
   IControl& FirstKnob() { return *mFirstKnob; }
   int Controls() const { return mControls; }
-
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int, int, bool) override { return true; }
-  void SendMidiMsgFromUI(const IMidiMsg&) override {}
-  void SendSysexMsgFromUI(const ISysEx&) override {}
 
 private:
   // The section frames, six rows of knobs (every third with a modulation range, every seventh
@@ -106,8 +90,7 @@ private:
 void ControlsFullRedraw(benchmark::State& state)
 {
   ControlsBenchEditor editor(static_cast<float>(state.range(0)));
-  for (auto _ : state)
-    editor.Window().RenderAll();
+  bench::TimeFullRedraws(state, editor.Window());
   state.SetLabel(std::to_string(editor.Controls()) + " product controls");
 }
 BENCHMARK(ControlsFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -116,14 +99,7 @@ BENCHMARK(ControlsFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void ControlsOneKnobRedraw(benchmark::State& state)
 {
   ControlsBenchEditor editor(static_cast<float>(state.range(0)));
-  editor.Window().RenderAll();
-  double value = 0.0;
-  for (auto _ : state)
-  {
-    value = value > 0.9 ? 0.0 : value + 0.05;
-    editor.FirstKnob().SetValueFromDelegate(value);
-    benchmark::DoNotOptimize(editor.Window().Frame());
-  }
+  bench::TimeOneKnobRedraws(state, editor.Window(), editor.FirstKnob());
 }
 BENCHMARK(ControlsOneKnobRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,6 @@
-#include "framework/IGEditorDelegate.h"
+#include "bench/RedrawTimings.h"
 #include "framework/IParam.h"
-#include "toolkit/HeadlessWindow.h"
+#include "tests/framework/HeadlessEditorDelegate.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/ISVGSwitchControl.h"
 #include "toolkit/ITextControl.h"
@@ -46,39 +46,22 @@ bool LoadFont(IGraphics& g)
 
 // An editor of the product's size filled with stock controls: a grid of labelled knobs with their
 // values, a band of image switches and a band of texts, over a gradient ground.
-class BenchEditor final : public IGEditorDelegate
+class BenchEditor final : public framework_test::HeadlessEditorDelegate
 {
 public:
-  explicit BenchEditor(float scale) : IGEditorDelegate(kKnobs + kSwitches)
+  explicit BenchEditor(float scale) : HeadlessEditorDelegate(kKnobs + kSwitches, kWidth, kHeight, scale)
   {
     for (int i = 0; i < kKnobs; ++i)
       GetParam(i)->InitDouble("Knob", 0.01 * i, 0.0, 1.0, 0.001);
     for (int i = 0; i < kSwitches; ++i)
       GetParam(kKnobs + i)->InitEnum("Switch", i % 2, {"Off", "On"});
-    SetScreenScale(scale);
-    SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*this, kWidth, kHeight);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
     SetLayoutFunction([this](IGraphics* g) { Layout(*g); });
     OpenWindow(nullptr);
   }
   ~BenchEditor() override { CloseWindow(); }
 
-  HeadlessWindow& Window() { return *static_cast<HeadlessWindow*>(GetUI()->GetWindow()); }
   IControl& FirstKnob() { return *mFirstKnob; }
   bool HasFont() const { return mHasFont; }
-
-  // Nothing is listening on the plug-in side.
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int, int, bool) override { return true; }
-  void SendMidiMsgFromUI(const IMidiMsg&) override {}
-  void SendSysexMsgFromUI(const ISysEx&) override {}
 
 private:
   void Layout(IGraphics& g)
@@ -116,8 +99,7 @@ void FullRedraw(benchmark::State& state)
 {
   BenchEditor editor(static_cast<float>(state.range(0)));
   if (!editor.HasFont()) state.SkipWithError("DejaVu Sans is not installed");
-  for (auto _ : state)
-    editor.Window().RenderAll();
+  bench::TimeFullRedraws(state, editor.Window());
   state.SetLabel("130 controls");
 }
 BENCHMARK(FullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -127,14 +109,7 @@ void OneKnobRedraw(benchmark::State& state)
 {
   BenchEditor editor(static_cast<float>(state.range(0)));
   if (!editor.HasFont()) state.SkipWithError("DejaVu Sans is not installed");
-  editor.Window().RenderAll();
-  double value = 0.0;
-  for (auto _ : state)
-  {
-    value = value > 0.9 ? 0.0 : value + 0.05;
-    editor.FirstKnob().SetValueFromDelegate(value);
-    benchmark::DoNotOptimize(editor.Window().Frame());
-  }
+  bench::TimeOneKnobRedraws(state, editor.Window(), editor.FirstKnob());
 }
 BENCHMARK(OneKnobRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -1,19 +1,14 @@
 // The envelope editor in a real X server: an XTest drag of operator A's first point lengthens the
 // attack, and a note played through the host afterwards rises with the edited envelope.
-#include "tests/e2e/KorvaFixture.h"
-
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
-// Last: Xlib's macros must not meet the headers above.
-#include <X11/Xlib.h>
+// Last: it brings in Xlib, whose macros must not meet the headers above.
+#include "tests/e2e/KorvaWindowFixture.h"
+
 #include <X11/extensions/XTest.h>
-
-#include "tests/e2e/XvfbServer.h"
 
 namespace
 {
@@ -22,21 +17,9 @@ using namespace xvfb_test;
 constexpr double kRate = 48000.0;
 constexpr uint32_t kBlock = 480; // 10 ms
 
-class EnvelopeEditorGui : public ::testing::Test
+class EnvelopeEditorGui : public e2e::KorvaWindowFixture
 {
 protected:
-  void Pump(int rounds)
-  {
-    const auto* fdSupport = mInstance->Extensions().posixFdSupport;
-    for (int i = 0; i < rounds; ++i)
-    {
-      for (const auto& [fd, flags] : mHost->Fds())
-        fdSupport->on_fd(mInstance->Plugin(), fd, CLAP_POSIX_FD_READ);
-      mInstance->PumpTimers();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
   // RMS of channel 0 over each 10 ms block of a note held for `blocks` blocks, then silence after it.
   std::vector<double> PlayNote(int blocks)
   {
@@ -57,35 +40,17 @@ protected:
       mInstance->Process(kBlock, b == 0 ? off : testhost::InputEvents());
     return rms;
   }
-
-  XvfbServer mServer;
-  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
-  std::unique_ptr<testhost::Module> mModule;
-  std::unique_ptr<testhost::Host> mHost;
-  std::unique_ptr<testhost::Instance> mInstance;
 };
 } // namespace
 
 TEST_F(EnvelopeEditorGui, DraggedAttackPointShapesTheNextNote)
 {
   KORVA_REQUIRE_MODULE();
-  if (!StartForTest(mServer))
-  {
-    if (HasFailure()) return;
-    GTEST_SKIP() << "Xvfb is not installed";
-  }
-  mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
-  Display* d = XOpenDisplay(mServer.Name().c_str());
-  ASSERT_NE(d, nullptr);
-  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1011, 718, 0, 0, 0xFFFFFF);
-  XMapWindow(d, parent);
-  XSync(d, False);
-
-  mModule = e2e::LoadModule();
-  ASSERT_TRUE(mModule);
-  mHost = std::make_unique<testhost::Host>();
-  mInstance = e2e::CreateInstance(*mModule, *mHost);
-  ASSERT_TRUE(mInstance);
+  KORVA_REQUIRE_XVFB();
+  ASSERT_NO_FATAL_FAILURE(OpenParent(1011, 718));
+  Display* d = mDisplay;
+  const Window parent = mParent;
+  ASSERT_NO_FATAL_FAILURE(LoadInstance());
   ASSERT_TRUE(mInstance->Activate(kRate, 1, kBlock));
 
   // The default attack: full level within the first 10 ms.
@@ -96,10 +61,7 @@ TEST_F(EnvelopeEditorGui, DraggedAttackPointShapesTheNextNote)
   const clap_plugin* plugin = mInstance->Plugin();
   const clap_plugin_gui* gui = mInstance->Extensions().gui;
   ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
-  clap_window window{};
-  window.api = CLAP_WINDOW_API_X11;
-  window.x11 = parent;
-  ASSERT_TRUE(gui->set_parent(plugin, &window));
+  ASSERT_TRUE(SetParent(gui, parent));
   ASSERT_TRUE(gui->show(plugin));
   Pump(10);
   const std::vector<Window> children = ChildrenOf(d, parent);
@@ -146,5 +108,4 @@ TEST_F(EnvelopeEditorGui, DraggedAttackPointShapesTheNextNote)
   EXPECT_TRUE(mHost->Violations().empty());
   mInstance.reset();
   XDestroyWindow(d, parent);
-  XCloseDisplay(d);
 }

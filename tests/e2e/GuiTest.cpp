@@ -1,30 +1,24 @@
 // The editor in a real X server: Xvfb started by the test, a parent window made with Xlib, the
 // plug-in's child window driven through the host's timer and descriptor calls, a click through
 // XTest and a capture written as PNG.
-#include "tests/e2e/KorvaFixture.h"
-
 #include <cairo.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-// Last: Xlib's macros (None, Status, True, ...) must not meet the headers above.
-#include <X11/Xlib.h>
+// Last: it brings in Xlib, whose macros (None, Status, True, ...) must not meet the headers above.
+#include "tests/e2e/KorvaWindowFixture.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
-#include "tests/e2e/XvfbServer.h"
 
 namespace
 {
 
 using namespace xvfb_test;
 
-constexpr unsigned long kParentColour = 0xFFFFFF;
 // Points of the editor's layout: the header bar, a section frame's body, and the background
 // gradient's bottom at both lower corners.
 struct EditorPoint
@@ -41,70 +35,28 @@ int ReportLostConnection(Display*)
   return 0;
 }
 
-class GuiSmoke : public ::testing::Test
-{
-protected:
-  // Skips, or fails on CI, without Xvfb; else starts it and points DISPLAY at it.
-  bool StartServer()
-  {
-    if (!StartForTest(mServer)) return false;
-    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
-    return true;
-  }
-
-  // The host's loop: the descriptors it watches, then its timers, every 20 ms.
-  void Pump(int rounds)
-  {
-    const auto* fdSupport = mInstance->Extensions().posixFdSupport;
-    for (int i = 0; i < rounds; ++i)
-    {
-      for (const auto& [fd, flags] : mHost->Fds())
-        fdSupport->on_fd(mInstance->Plugin(), fd, CLAP_POSIX_FD_READ);
-      mInstance->PumpTimers();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
-  XvfbServer mServer;
-  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
-  std::unique_ptr<testhost::Module> mModule;
-  std::unique_ptr<testhost::Host> mHost;
-  std::unique_ptr<testhost::Instance> mInstance;
-};
+class GuiSmoke : public e2e::KorvaWindowFixture {};
 
 TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsLayout)
 {
   KORVA_REQUIRE_MODULE();
-  if (!StartServer())
-  {
-    if (HasFailure()) return;
-    GTEST_SKIP() << "Xvfb is not installed";
-  }
-  Display* d = XOpenDisplay(mServer.Name().c_str());
-  ASSERT_NE(d, nullptr);
-  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, 0, kParentColour);
-  XMapWindow(d, parent);
-  XSync(d, False);
+  KORVA_REQUIRE_XVFB();
+  ASSERT_NO_FATAL_FAILURE(OpenParent(1200, 900));
+  Display* d = mDisplay;
+  const Window parent = mParent;
 
-  mModule = e2e::LoadModule();
-  ASSERT_TRUE(mModule);
   // A host that learns the plug-in's timer and descriptor support only after init, as the CLAP
   // reference host does: the editor must still get its timer and its watched connection.
   testhost::HostOptions options;
   options.pluginExtensionsAfterInit = true;
-  mHost = std::make_unique<testhost::Host>(options);
-  mInstance = e2e::CreateInstance(*mModule, *mHost);
-  ASSERT_TRUE(mInstance);
+  ASSERT_NO_FATAL_FAILURE(LoadInstance(options));
   const clap_plugin* plugin = mInstance->Plugin();
   const clap_plugin_gui* gui = mInstance->Extensions().gui;
   ASSERT_NE(gui, nullptr);
   ASSERT_NE(mInstance->Extensions().posixFdSupport, nullptr);
 
   ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
-  clap_window window{};
-  window.api = CLAP_WINDOW_API_X11;
-  window.x11 = parent;
-  ASSERT_TRUE(gui->set_parent(plugin, &window));
+  ASSERT_TRUE(SetParent(gui, parent));
   EXPECT_TRUE(gui->show(plugin));
   uint32_t w = 0, h = 0;
   ASSERT_TRUE(gui->get_size(plugin, &w, &h));
@@ -174,7 +126,6 @@ TEST_F(GuiSmoke, EditorOpensAsAChildWindowTakesAClickAndPaintsItsLayout)
 
   mInstance.reset();
   XDestroyWindow(d, parent);
-  XCloseDisplay(d);
 }
 
 TEST_F(GuiSmoke, ServerGoingAwayLeavesTheHostRunning)
@@ -185,11 +136,7 @@ TEST_F(GuiSmoke, ServerGoingAwayLeavesTheHostRunning)
   // exit handler, once in the caller), which ThreadSanitizer reports; the other builds run this.
   GTEST_SKIP() << "libX11's lost-connection path is reported by ThreadSanitizer";
 #endif
-  if (!StartServer())
-  {
-    if (HasFailure()) return;
-    GTEST_SKIP() << "Xvfb is not installed";
-  }
+  KORVA_REQUIRE_XVFB();
   // The test's own connection dies with the server too; that must not end the test.
   const XIOErrorHandler previous = XSetIOErrorHandler(ReportLostConnection);
   Display* d = XOpenDisplay(mServer.Name().c_str());
@@ -199,17 +146,10 @@ TEST_F(GuiSmoke, ServerGoingAwayLeavesTheHostRunning)
   XMapWindow(d, parent);
   XSync(d, False);
 
-  mModule = e2e::LoadModule();
-  ASSERT_TRUE(mModule);
-  mHost = std::make_unique<testhost::Host>();
-  mInstance = e2e::CreateInstance(*mModule, *mHost);
-  ASSERT_TRUE(mInstance);
+  ASSERT_NO_FATAL_FAILURE(LoadInstance());
   const clap_plugin_gui* gui = mInstance->Extensions().gui;
   ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
-  clap_window window{};
-  window.api = CLAP_WINDOW_API_X11;
-  window.x11 = parent;
-  ASSERT_TRUE(gui->set_parent(mInstance->Plugin(), &window));
+  ASSERT_TRUE(SetParent(gui, parent));
   Pump(3);
   ASSERT_EQ(mHost->Fds().size(), 1u);
 
@@ -226,11 +166,7 @@ TEST_F(GuiSmoke, WithoutADisplayTheEditorDoesNotClaimToBeOpen)
 {
   KORVA_REQUIRE_MODULE();
   ScopedDisplayVariable display(":9999"); // no server there
-  mModule = e2e::LoadModule();
-  ASSERT_TRUE(mModule);
-  mHost = std::make_unique<testhost::Host>();
-  mInstance = e2e::CreateInstance(*mModule, *mHost);
-  ASSERT_TRUE(mInstance);
+  ASSERT_NO_FATAL_FAILURE(LoadInstance());
   const clap_plugin_gui* gui = mInstance->Extensions().gui;
   ASSERT_NE(gui, nullptr);
   ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
@@ -248,29 +184,16 @@ TEST_F(GuiSmoke, WithoutADisplayTheEditorDoesNotClaimToBeOpen)
 TEST_F(GuiSmoke, ModuleLoadedAgainInTheSameProcessOpensItsEditorAgain)
 {
   KORVA_REQUIRE_MODULE();
-  if (!StartServer())
-  {
-    if (HasFailure()) return;
-    GTEST_SKIP() << "Xvfb is not installed";
-  }
-  Display* d = XOpenDisplay(mServer.Name().c_str());
-  ASSERT_NE(d, nullptr);
-  const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, 0, kParentColour);
-  XMapWindow(d, parent);
-  XSync(d, False);
+  KORVA_REQUIRE_XVFB();
+  ASSERT_NO_FATAL_FAILURE(OpenParent(1200, 900));
+  Display* d = mDisplay;
+  const Window parent = mParent;
   for (int round = 0; round < 3; ++round)
   {
-    mModule = e2e::LoadModule();
-    ASSERT_TRUE(mModule);
-    mHost = std::make_unique<testhost::Host>();
-    mInstance = e2e::CreateInstance(*mModule, *mHost);
-    ASSERT_TRUE(mInstance);
+    ASSERT_NO_FATAL_FAILURE(LoadInstance());
     const clap_plugin_gui* gui = mInstance->Extensions().gui;
     ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
-    ASSERT_TRUE(gui->set_parent(mInstance->Plugin(), &window)) << "round " << round;
+    ASSERT_TRUE(SetParent(gui, parent)) << "round " << round;
     Pump(3);
     gui->destroy(mInstance->Plugin());
     mInstance.reset();
@@ -278,7 +201,6 @@ TEST_F(GuiSmoke, ModuleLoadedAgainInTheSameProcessOpensItsEditorAgain)
     mModule.reset(); // dlclose, as the host unloads it
   }
   XDestroyWindow(d, parent);
-  XCloseDisplay(d);
 }
 
 } // namespace

@@ -1,19 +1,11 @@
 // X errors on the editor's own connection, as a host that destroys its window first causes them: they
 // never end the host, and errors on the host's own connection still reach the host's handler.
-#include "tests/e2e/KorvaFixture.h"
 
-#include <chrono>
-#include <thread>
-
-// Last: Xlib's macros (None, Status, True, ...) must not meet the headers above.
-#include <X11/Xlib.h>
-
-#include "tests/e2e/XvfbServer.h"
+// Last: it brings in Xlib, whose macros must not meet other headers.
+#include "tests/e2e/KorvaWindowFixture.h"
 
 namespace
 {
-
-using namespace xvfb_test;
 
 int gHostErrors = 0;
 int CountHostError(Display*, XErrorEvent*)
@@ -22,60 +14,25 @@ int CountHostError(Display*, XErrorEvent*)
   return 0;
 }
 
-class GuiXErrors : public ::testing::Test
+class GuiXErrors : public e2e::KorvaWindowFixture
 {
 protected:
   void SetUp() override
   {
     KORVA_REQUIRE_MODULE();
-    if (!StartForTest(mServer))
-    {
-      if (HasFailure()) return;
-      GTEST_SKIP() << "Xvfb is not installed";
-    }
-    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
-    mDisplay = XOpenDisplay(mServer.Name().c_str());
-    ASSERT_NE(mDisplay, nullptr);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1200, 900, 0, 0, 0xFFFFFF);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
-
-    mModule = e2e::LoadModule();
-    ASSERT_TRUE(mModule);
-    mHost = std::make_unique<testhost::Host>();
-    mInstance = e2e::CreateInstance(*mModule, *mHost);
-    ASSERT_TRUE(mInstance);
+    KORVA_REQUIRE_XVFB();
+    ASSERT_NO_FATAL_FAILURE(OpenParent(1200, 900));
+    ASSERT_NO_FATAL_FAILURE(LoadInstance());
     mGui = mInstance->Extensions().gui;
     ASSERT_NE(mGui, nullptr);
-  }
-
-  void TearDown() override
-  {
-    mInstance.reset();
-    if (mDisplay) XCloseDisplay(mDisplay);
   }
 
   void OpenEditor()
   {
     ASSERT_TRUE(mGui->create(Plugin(), CLAP_WINDOW_API_X11, false));
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = mParent;
-    ASSERT_TRUE(mGui->set_parent(Plugin(), &window));
+    ASSERT_TRUE(SetParent(mGui, mParent));
     mGui->show(Plugin());
     Pump(3);
-  }
-
-  // The host's loop: the descriptors it watches, then its timers.
-  void Pump(int rounds)
-  {
-    for (int i = 0; i < rounds; ++i)
-    {
-      for (const auto& [fd, flags] : mHost->Fds())
-        mInstance->Extensions().posixFdSupport->on_fd(Plugin(), fd, CLAP_POSIX_FD_READ);
-      mInstance->PumpTimers();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
   }
 
   // Every gui call a host may still make after its window went away, before the editor has read
@@ -96,13 +53,6 @@ protected:
 
   const clap_plugin* Plugin() const { return mInstance->Plugin(); }
 
-  XvfbServer mServer;
-  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
-  std::unique_ptr<testhost::Module> mModule;
-  std::unique_ptr<testhost::Host> mHost;
-  std::unique_ptr<testhost::Instance> mInstance;
   const clap_plugin_gui* mGui = nullptr;
 };
 

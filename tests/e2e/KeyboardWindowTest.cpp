@@ -1,22 +1,17 @@
 // The on-screen keyboard and the wheels in a real X window: XTest presses, drags and releases reach
 // the plug-in as MIDI, which it plays and echoes to the host's MIDI output; the host hiding its
 // window mid-drag and closing the editor while a key is held each end the note.
-#include "tests/e2e/KorvaFixture.h"
-
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-// Last: Xlib's macros must not meet the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// Last: it brings in Xlib, whose macros must not meet the headers above.
+#include "tests/e2e/KorvaWindowFixture.h"
 
-#include "tests/e2e/XvfbServer.h"
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -36,37 +31,21 @@ struct Midi
   bool operator==(const Midi&) const = default;
 };
 
-class KeyboardWindow : public ::testing::Test
+class KeyboardWindow : public e2e::KorvaWindowFixture
 {
 protected:
   void SetUp() override
   {
     KORVA_REQUIRE_MODULE();
-    if (!StartForTest(mServer))
-    {
-      if (HasFailure()) return;
-      GTEST_SKIP() << "Xvfb is not installed";
-    }
-    mDisplayVariable = std::make_unique<ScopedDisplayVariable>(mServer.Name());
-    mDisplay = XOpenDisplay(mServer.Name().c_str());
-    ASSERT_NE(mDisplay, nullptr);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1100, 800, 0, 0, 0xFFFFFF);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
-    mModule = e2e::LoadModule();
-    ASSERT_TRUE(mModule);
-    mHost = std::make_unique<testhost::Host>();
-    mInstance = e2e::CreateInstance(*mModule, *mHost);
-    ASSERT_TRUE(mInstance);
+    KORVA_REQUIRE_XVFB();
+    ASSERT_NO_FATAL_FAILURE(OpenParent(1100, 800));
+    ASSERT_NO_FATAL_FAILURE(LoadInstance());
     ASSERT_TRUE(mInstance->Activate(48000, 1, 512));
     ASSERT_TRUE(mInstance->StartProcessing());
     mGui = mInstance->Extensions().gui;
     ASSERT_NE(mGui, nullptr);
     ASSERT_TRUE(mGui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = mParent;
-    ASSERT_TRUE(mGui->set_parent(mInstance->Plugin(), &window));
+    ASSERT_TRUE(SetParent(mGui, mParent));
     ASSERT_TRUE(mGui->show(mInstance->Plugin()));
     Pump(5);
     const std::vector<Window> children = ChildrenOf(mDisplay, mParent);
@@ -74,28 +53,11 @@ protected:
     mChild = children[0];
   }
 
-  void TearDown() override
-  {
-    if (mInstance)
-    {
-      if (mInstance->Processing()) mInstance->StopProcessing();
-      mInstance.reset();
-    }
-    if (mDisplay) XCloseDisplay(mDisplay);
-  }
-
-  // The host's loop: the descriptors it watches, then its timers, every 20 ms.
+  // The host's loop, after what this test sent the server has reached it.
   void Pump(int rounds)
   {
     XSync(mDisplay, False);
-    const auto* fdSupport = mInstance->Extensions().posixFdSupport;
-    for (int i = 0; i < rounds; ++i)
-    {
-      for (const auto& [fd, flags] : mHost->Fds())
-        fdSupport->on_fd(mInstance->Plugin(), fd, CLAP_POSIX_FD_READ);
-      mInstance->PumpTimers();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    KorvaWindowFixture::Pump(rounds);
   }
 
   void MoveTo(float x, float y)
@@ -134,14 +96,7 @@ protected:
     return midi;
   }
 
-  XvfbServer mServer;
-  std::unique_ptr<ScopedDisplayVariable> mDisplayVariable;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
   Window mChild = 0;
-  std::unique_ptr<testhost::Module> mModule;
-  std::unique_ptr<testhost::Host> mHost;
-  std::unique_ptr<testhost::Instance> mInstance;
   const clap_plugin_gui* mGui = nullptr;
 };
 

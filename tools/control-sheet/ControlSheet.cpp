@@ -15,8 +15,7 @@
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
 #include "engine/patch/KorvaParameters.h"
-#include "framework/IGEditorDelegate.h"
-#include "toolkit/HeadlessWindow.h"
+#include "tests/framework/HeadlessEditorDelegate.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/ITextControl.h"
 
@@ -86,20 +85,13 @@ Layout MakeLayout()
 }
 
 // An editor with the plug-in's parameters that draws the sheet; nothing goes anywhere.
-class SheetEditor final : public IGEditorDelegate
+class SheetEditor final : public framework_test::HeadlessEditorDelegate
 {
 public:
-  SheetEditor(const Layout& layout, float scale) : IGEditorDelegate(kNumParams), mLayout(layout)
+  SheetEditor(const Layout& layout, float scale)
+      : HeadlessEditorDelegate(kNumParams, layout.width, layout.height, scale), mLayout(layout)
   {
     DeclareKorvaParameters([this](int i) { return GetParam(i); });
-    SetScreenScale(scale);
-    SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*this, mLayout.width, mLayout.height);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
     SetLayoutFunction([this](IGraphics* g) { Build(*g); });
     OpenWindow(nullptr);
     // After the opening, which sends every parameter's own value to the controls.
@@ -115,17 +107,9 @@ public:
 
   cairo_surface_t* Render()
   {
-    auto* window = static_cast<HeadlessWindow*>(GetUI()->GetWindow());
-    window->RenderAll();
-    return static_cast<cairo_surface_t*>(window->GetNativeHandle());
+    Window().RenderAll();
+    return static_cast<cairo_surface_t*>(Window().GetNativeHandle());
   }
-
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int, int, bool) override { return true; }
-  void SendMidiMsgFromUI(const IMidiMsg&) override {}
-  void SendSysexMsgFromUI(const ISysEx&) override {}
 
 private:
   void Build(IGraphics& g)

@@ -1,0 +1,107 @@
+#pragma once
+// Korva.clap loaded through the test host with its editor in a private Xvfb: the server, DISPLAY
+// pointed at it, the host's connection and parent window, the instance, and the host's loop.
+// Include after every other header (it brings in Xlib).
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tests/e2e/KorvaFixture.h"
+
+// Last: Xlib's macros must not meet the headers above.
+#include <X11/Xlib.h>
+
+#include "tests/e2e/XvfbServer.h"
+
+// Skips the test without Xvfb (on CI that fails instead, as StartForTest says); else the fixture's
+// server runs and DISPLAY names it. For TEST_F bodies and SetUp of a KorvaWindowFixture.
+#define KORVA_REQUIRE_XVFB()                                                                                 \
+  do                                                                                                         \
+  {                                                                                                          \
+    if (!StartServer())                                                                                      \
+    {                                                                                                        \
+      if (HasFailure()) return;                                                                              \
+      GTEST_SKIP() << "Xvfb is not installed";                                                               \
+    }                                                                                                        \
+  } while (false)
+
+namespace e2e
+{
+
+class KorvaWindowFixture : public ::testing::Test
+{
+protected:
+  static constexpr unsigned long kParentColour = 0xFFFFFF;
+
+  void TearDown() override
+  {
+    if (mInstance)
+    {
+      if (mInstance->Processing()) mInstance->StopProcessing();
+      mInstance.reset();
+    }
+    if (mDisplay) XCloseDisplay(mDisplay);
+  }
+
+  // False when the test cannot run; KORVA_REQUIRE_XVFB turns that into a skip or a failure.
+  bool StartServer()
+  {
+    if (!xvfb_test::StartForTest(mServer)) return false;
+    mDisplayVariable = std::make_unique<xvfb_test::ScopedDisplayVariable>(mServer.Name());
+    return true;
+  }
+
+  // The host's own connection and a mapped parent window of that size; the fixture closes the
+  // connection after the instance has gone.
+  void OpenParent(int width, int height)
+  {
+    mDisplay = XOpenDisplay(mServer.Name().c_str());
+    ASSERT_NE(mDisplay, nullptr);
+    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 0, 0, kParentColour);
+    XMapWindow(mDisplay, mParent);
+    XSync(mDisplay, False);
+  }
+
+  // Korva.clap loaded, a host made with these options, and the plug-in created and initialised.
+  void LoadInstance(const testhost::HostOptions& options = {})
+  {
+    mModule = LoadModule();
+    ASSERT_TRUE(mModule);
+    mHost = std::make_unique<testhost::Host>(options);
+    mInstance = CreateInstance(*mModule, *mHost);
+    ASSERT_TRUE(mInstance);
+  }
+
+  // The editor's window into the host's parent window.
+  bool SetParent(const clap_plugin_gui* gui, Window parent)
+  {
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    return gui->set_parent(mInstance->Plugin(), &window);
+  }
+
+  // The host's loop: the descriptors it watches, then its timers, every 20 ms.
+  void Pump(int rounds)
+  {
+    const auto* fdSupport = mInstance->Extensions().posixFdSupport;
+    for (int i = 0; i < rounds; ++i)
+    {
+      for (const auto& [fd, flags] : mHost->Fds())
+        fdSupport->on_fd(mInstance->Plugin(), fd, CLAP_POSIX_FD_READ);
+      mInstance->PumpTimers();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  xvfb_test::XvfbServer mServer;
+  std::unique_ptr<xvfb_test::ScopedDisplayVariable> mDisplayVariable;
+  Display* mDisplay = nullptr;
+  Window mParent = 0;
+  std::unique_ptr<testhost::Module> mModule;
+  std::unique_ptr<testhost::Host> mHost;
+  std::unique_ptr<testhost::Instance> mInstance;
+};
+
+} // namespace e2e
