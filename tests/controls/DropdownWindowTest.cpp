@@ -93,14 +93,6 @@ class DropdownWindow : public framework_test::PluginWindowFixture
 protected:
   IPlugCLAP* MakePlug(const clap_host* host) override { return mDropdownPlug = new DropdownPlug(host); }
 
-  std::vector<Gesture> Flush()
-  {
-    testhost::InputEvents in;
-    testhost::OutputEvents out;
-    mParams->flush(mPlugin, in.List(), out.List());
-    return GesturesIn(out);
-  }
-
   // The colour at an editor point of a capture of the editor's window.
   uint32_t CapturedAt(Window child, float x, float y)
   {

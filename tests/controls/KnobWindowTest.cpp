@@ -138,14 +138,6 @@ protected:
     Button(1, false);
   }
 
-  // What the plug-in has for the host now.
-  std::vector<Gesture> Flush(const testhost::InputEvents& in = {})
-  {
-    testhost::OutputEvents out;
-    mParams->flush(mPlugin, in.List(), out.List());
-    return GesturesIn(out);
-  }
-
   igraphics::IControl& Control(int tag) { return *mKnobPlug->GetUI()->GetControlWithTag(tag); }
 
   framework_test::XTest mXTest;

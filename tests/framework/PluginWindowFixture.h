@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "framework/IPlugCLAP.h"
+#include "tests/framework/HostGestures.h"
 #include "tests/host/Host.h"
+#include "tests/host/InputEvents.h"
+#include "tests/host/OutputEvents.h"
 
 // Last: Xlib's macros must not meet the headers above.
 #include <X11/Xlib.h>
@@ -61,6 +64,13 @@ protected:
     XMapWindow(mDisplay, mParent);
     XSync(mDisplay, False);
 
+    ASSERT_NO_FATAL_FAILURE(CreatePlug());
+    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
+  }
+
+  // A new plug-in made and initialised, and its extensions.
+  void CreatePlug()
+  {
     mPlug = MakePlug(mHost.ClapHost());
     mPlugin = mPlug->clapPlugin();
     ASSERT_TRUE(mPlugin->init(mPlugin));
@@ -68,7 +78,6 @@ protected:
     mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
     mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
-    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
   }
 
   void TearDown() override
@@ -88,6 +97,14 @@ protected:
     window.api = CLAP_WINDOW_API_X11;
     window.x11 = mParent;
     return mGui->set_parent(mPlugin, &window);
+  }
+
+  // The gestures and values the plug-in has for the host now, after the host's own events.
+  std::vector<Gesture> Flush(const testhost::InputEvents& in = {})
+  {
+    testhost::OutputEvents out;
+    mParams->flush(mPlugin, in.List(), out.List());
+    return GesturesIn(out);
   }
 
   // The host's loop: the descriptors it watches, then its timers.

@@ -180,12 +180,6 @@ protected:
     Button(false);
     Pump(1);
   }
-  std::vector<Gesture> Flush(const testhost::InputEvents& in = {})
-  {
-    testhost::OutputEvents out;
-    mParams->flush(mPlugin, in.List(), out.List());
-    return GesturesIn(out);
-  }
   // A value from the host, as its automation sends it (normalised for double parameters).
   void FromHost(int param, double plainValue)
   {
@@ -376,13 +370,7 @@ TEST_F(KorvaWindow, Screenshots)
     mPlugin->destroy(mPlugin);
     std::ofstream(mDataFolder / "settings.ini")
         << "[settings]\nscale=" << scale << "\nshowkeyboard=" << (keyboard ? 1 : 0) << "\n";
-    mPlug = MakePlug(mHost.ClapHost());
-    mPlugin = mPlug->clapPlugin();
-    ASSERT_TRUE(mPlugin->init(mPlugin));
-    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
-    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
-    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
-    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
+    ASSERT_NO_FATAL_FAILURE(CreatePlug());
     ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE(SetParent());
     ASSERT_TRUE(mGui->show(mPlugin));
