@@ -99,6 +99,20 @@ protected:
     return mGui->set_parent(mPlugin, &window);
   }
 
+  // The editor made, put into the parent window (at the fixture's scale, or at the one the plug-in
+  // keeps) and shown, the host's loop run; mChild is its window.
+  void OpenEditor(int rounds, bool setScale = true)
+  {
+    ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
+    if (setScale) ASSERT_TRUE(mGui->set_scale(mPlugin, mScale));
+    ASSERT_TRUE(SetParent());
+    ASSERT_TRUE(mGui->show(mPlugin));
+    Pump(rounds);
+    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
+    ASSERT_EQ(children.size(), 1u);
+    mChild = children[0];
+  }
+
   // The gestures and values the plug-in has for the host now, after the host's own events.
   std::vector<Gesture> Flush(const testhost::InputEvents& in = {})
   {
@@ -148,6 +162,7 @@ protected:
   std::unique_ptr<xvfb_test::ScopedDisplayVariable> mDisplayVariable;
   Display* mDisplay = nullptr;
   Window mParent = 0;
+  Window mChild = 0; // the editor's window, once open
   testhost::Host mHost;
   iplug::IPlugCLAP* mPlug = nullptr;
   const clap_plugin* mPlugin = nullptr;

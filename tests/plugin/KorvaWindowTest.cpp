@@ -146,13 +146,7 @@ protected:
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
     XResizeWindow(mDisplay, mParent, 2150, 1550);
-    ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent());
-    ASSERT_TRUE(mGui->show(mPlugin));
-    Pump(6);
-    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
-    ASSERT_EQ(children.size(), 1u);
-    mChild = children[0];
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false)); // at the scale of its settings
   }
 
   void MoveTo(float x, float y)
@@ -195,7 +189,6 @@ protected:
   std::string mDataHome;
   fs::path mDataFolder;
   framework_test::XTest mXTest;
-  Window mChild = 0;
   Korva* mKorva = nullptr;
 };
 
