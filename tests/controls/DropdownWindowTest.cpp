@@ -93,14 +93,6 @@ class DropdownWindow : public framework_test::PluginWindowFixture
 protected:
   IPlugCLAP* MakePlug(const clap_host* host) override { return mDropdownPlug = new DropdownPlug(host); }
 
-  std::vector<Gesture> Flush()
-  {
-    testhost::InputEvents in;
-    testhost::OutputEvents out;
-    mParams->flush(mPlugin, in.List(), out.List());
-    return GesturesIn(out);
-  }
-
   // The colour at an editor point of a capture of the editor's window.
   uint32_t CapturedAt(Window child, float x, float y)
   {
@@ -124,14 +116,8 @@ TEST_F(DropdownWindow, ChosenItemIsOneGestureDismissalSendsNothing)
 {
   const XTest xtest;
   ASSERT_TRUE(xtest.Usable()) << "libXtst.so.6 is missing";
-  ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
-  ASSERT_TRUE(mGui->set_scale(mPlugin, mScale));
-  ASSERT_TRUE(SetParent());
-  ASSERT_TRUE(mGui->show(mPlugin));
-  Pump(10);
-  const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
-  ASSERT_EQ(children.size(), 1u);
-  const Window child = children[0];
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(10));
+  const Window child = mChild;
   IDropdownPanelControl* dropdown = mDropdownPlug->Dropdown();
   ASSERT_NE(dropdown, nullptr);
   IGraphics& g = *mDropdownPlug->GetUI();

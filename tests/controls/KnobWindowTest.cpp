@@ -95,14 +95,7 @@ protected:
     PluginWindowFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
-    ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(mGui->set_scale(mPlugin, kScale));
-    ASSERT_TRUE(SetParent());
-    ASSERT_TRUE(mGui->show(mPlugin));
-    Pump(8);
-    const std::vector<Window> children = ChildrenOf(mDisplay, mParent);
-    ASSERT_EQ(children.size(), 1u);
-    mChild = children[0];
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(8));
   }
 
   void TearDown() override
@@ -138,18 +131,9 @@ protected:
     Button(1, false);
   }
 
-  // What the plug-in has for the host now.
-  std::vector<Gesture> Flush(const testhost::InputEvents& in = {})
-  {
-    testhost::OutputEvents out;
-    mParams->flush(mPlugin, in.List(), out.List());
-    return GesturesIn(out);
-  }
-
   igraphics::IControl& Control(int tag) { return *mKnobPlug->GetUI()->GetControlWithTag(tag); }
 
   framework_test::XTest mXTest;
-  Window mChild = 0;
   KnobPlug* mKnobPlug = nullptr;
 };
 

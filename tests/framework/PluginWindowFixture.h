@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "framework/IPlugCLAP.h"
+#include "tests/framework/HostGestures.h"
 #include "tests/host/Host.h"
+#include "tests/host/InputEvents.h"
+#include "tests/host/OutputEvents.h"
 
 // Last: Xlib's macros must not meet the headers above.
 #include <X11/Xlib.h>
@@ -61,6 +64,13 @@ protected:
     XMapWindow(mDisplay, mParent);
     XSync(mDisplay, False);
 
+    ASSERT_NO_FATAL_FAILURE(CreatePlug());
+    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
+  }
+
+  // A new plug-in made and initialised, and its extensions.
+  void CreatePlug()
+  {
     mPlug = MakePlug(mHost.ClapHost());
     mPlugin = mPlug->clapPlugin();
     ASSERT_TRUE(mPlugin->init(mPlugin));
@@ -68,7 +78,6 @@ protected:
     mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
     mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
-    ASSERT_TRUE(mGui && mParams && mTimers && mFds);
   }
 
   void TearDown() override
@@ -88,6 +97,28 @@ protected:
     window.api = CLAP_WINDOW_API_X11;
     window.x11 = mParent;
     return mGui->set_parent(mPlugin, &window);
+  }
+
+  // The editor made, put into the parent window (at the fixture's scale, or at the one the plug-in
+  // keeps) and shown, the host's loop run; mChild is its window.
+  void OpenEditor(int rounds, bool setScale = true)
+  {
+    ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
+    if (setScale) ASSERT_TRUE(mGui->set_scale(mPlugin, mScale));
+    ASSERT_TRUE(SetParent());
+    ASSERT_TRUE(mGui->show(mPlugin));
+    Pump(rounds);
+    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
+    ASSERT_EQ(children.size(), 1u);
+    mChild = children[0];
+  }
+
+  // The gestures and values the plug-in has for the host now, after the host's own events.
+  std::vector<Gesture> Flush(const testhost::InputEvents& in = {})
+  {
+    testhost::OutputEvents out;
+    mParams->flush(mPlugin, in.List(), out.List());
+    return GesturesIn(out);
   }
 
   // The host's loop: the descriptors it watches, then its timers.
@@ -131,6 +162,7 @@ protected:
   std::unique_ptr<xvfb_test::ScopedDisplayVariable> mDisplayVariable;
   Display* mDisplay = nullptr;
   Window mParent = 0;
+  Window mChild = 0; // the editor's window, once open
   testhost::Host mHost;
   iplug::IPlugCLAP* mPlug = nullptr;
   const clap_plugin* mPlugin = nullptr;

@@ -20,8 +20,7 @@
 #include "framework/PlugDescriptor.h"
 #include "plugin/Korva.h"
 #include "tests/host/Host.h"
-#include "tests/host/InputEvents.h"
-#include "tests/host/OutputEvents.h"
+#include "tests/plugin/KorvaParamsFixture.h"
 #include "toolkit/HeadlessWindow.h"
 #include "toolkit/IGraphics.h"
 
@@ -30,15 +29,13 @@ using namespace iplug::igraphics;
 namespace
 {
 
-class KorvaEditor : public ::testing::Test
+class KorvaEditor : public KorvaParamsFixture
 {
 protected:
   void SetUp() override
   {
-    mKorva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), mHost.ClapHost()});
-    mPlugin = mKorva->clapPlugin();
-    ASSERT_TRUE(mPlugin->init(mPlugin));
-    mParams = static_cast<const clap_plugin_params*>(mPlugin->get_extension(mPlugin, CLAP_EXT_PARAMS));
+    KorvaParamsFixture::SetUp();
+    if (HasFatalFailure()) return;
     mKorva->SetMakeGraphicsFunction(
         [this]
         {
@@ -47,7 +44,6 @@ protected:
           return g;
         });
   }
-  void TearDown() override { mPlugin->destroy(mPlugin); }
 
   IGraphics& Open()
   {
@@ -61,18 +57,6 @@ protected:
     mKorva->GetParam(param)->Set(plain);
     mKorva->OnParamChange(param, iplug::kHost, -1);
     FromHost(param, plain);
-  }
-  // The values the host receives at its next flush, by parameter.
-  std::map<clap_id, double> Flush()
-  {
-    testhost::InputEvents in;
-    testhost::OutputEvents out;
-    mParams->flush(mPlugin, in.List(), out.List());
-    std::map<clap_id, double> values;
-    for (const testhost::RecordedEvent& e : out.Events())
-      if (const auto* v = e.As<clap_event_param_value>(); v && e.IsCore(CLAP_EVENT_PARAM_VALUE))
-        values[v->param_id] = v->value;
-    return values;
   }
   // The layout's control under this tag.
   template <typename T> T* Tagged(IGraphics& g, int tag)
@@ -88,11 +72,6 @@ protected:
     const Waveform& w = mKorva->GetWaveform();
     return std::vector<double>(w.Buffer(), w.Buffer() + w.Count());
   }
-
-  testhost::Host mHost;
-  Korva* mKorva = nullptr;
-  const clap_plugin* mPlugin = nullptr;
-  const clap_plugin_params* mParams = nullptr;
 };
 
 TEST_F(KorvaEditor, WithoutAnEditorTheReactionsTouchNothing)

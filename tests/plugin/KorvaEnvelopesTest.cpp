@@ -13,6 +13,7 @@
 #include "plugin/Korva.h"
 #include "storage/EnvelopeFile.h"
 #include "tests/host/Host.h"
+#include "tests/plugin/KorvaLayoutFixture.h"
 #include "toolkit/HeadlessWindow.h"
 #include "toolkit/IGraphics.h"
 
@@ -39,19 +40,17 @@ private:
   std::string* mAnswer;
 };
 
-class KorvaEnvelopes : public ::testing::Test
+class KorvaEnvelopes : public layout_test::KorvaLayout
 {
 protected:
   void SetUp() override
   {
-    std::string pattern = (fs::temp_directory_path() / "korva-envelopes-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mDataHome = pattern;
-    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-    mFolder = fs::path(mDataHome) / "Tallowick" / "Korva" / "Envelopes";
+    KorvaLayout::SetUp();
+    if (HasFatalFailure()) return;
+    mFolder = mDataFolder / "Envelopes";
     fs::create_directories(mFolder);
-    mKorva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), mHost.ClapHost()});
-    ASSERT_TRUE(mKorva->clapPlugin()->init(mKorva->clapPlugin()));
+    ASSERT_NO_FATAL_FAILURE(Create());
+    // The editor's file chooser answers as the test says.
     mKorva->SetMakeGraphicsFunction(
         [this]
         {
@@ -61,13 +60,6 @@ protected:
           return g;
         });
     ASSERT_NE(mKorva->OpenWindow(nullptr), nullptr);
-  }
-  void TearDown() override
-  {
-    mKorva->CloseWindow();
-    mKorva->clapPlugin()->destroy(mKorva->clapPlugin());
-    std::error_code ignored;
-    fs::remove_all(mDataHome, ignored);
   }
 
   IVMultistageEnvelopeControl& Editor(int tag)
@@ -105,11 +97,8 @@ protected:
     return shown;
   }
 
-  std::string mDataHome;
   fs::path mFolder;
   std::string mAnswer;
-  testhost::Host mHost;
-  Korva* mKorva = nullptr;
 };
 
 ::testing::AssertionResult Same(const EnvelopeStages& a, const EnvelopeStages& b)

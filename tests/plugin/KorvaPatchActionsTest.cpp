@@ -16,6 +16,7 @@
 #include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
+#include "tests/plugin/KorvaLayoutFixture.h"
 #include "tests/storage/SysexBankBuilder.h"
 #include "toolkit/HeadlessWindow.h"
 #include "toolkit/IControl.h"
@@ -55,38 +56,20 @@ private:
   std::string* mAsked;
 };
 
-class KorvaPatchActions : public ::testing::Test
+class KorvaPatchActions : public layout_test::KorvaLayout
 {
 protected:
   void SetUp() override
   {
-    std::string pattern = (fs::temp_directory_path() / "korva-actions-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mDataHome = pattern;
-    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-    mPresets = fs::path(mDataHome) / "Tallowick" / "Korva" / "Presets";
-    fs::create_directories(mPresets);
-    mKorva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), mHost.ClapHost()});
-    ASSERT_TRUE(mKorva->clapPlugin()->init(mKorva->clapPlugin()));
-  }
-  void TearDown() override
-  {
-    mKorva->CloseWindow();
-    mKorva->clapPlugin()->destroy(mKorva->clapPlugin());
-    std::error_code ignored;
-    fs::remove_all(mDataHome, ignored);
+    KorvaLayout::SetUp();
+    if (HasFatalFailure()) return;
+    mPresets = mDataFolder / "Presets";
+    Create();
   }
 
   // The editor, headless, with its own layout and one probe control on every parameter.
   void OpenEditor()
   {
-    mKorva->SetMakeGraphicsFunction(
-        [this]
-        {
-          auto* g = new IGraphics(*mKorva, 1011, 718, 60, 1.f);
-          g->SetWindow(std::make_unique<HeadlessWindow>());
-          return g;
-        });
     ASSERT_NE(mKorva->OpenWindow(nullptr), nullptr);
     mProbes.clear();
     for (int i = 0; i < kNumParams; ++i)
@@ -131,10 +114,7 @@ protected:
     return storage::ReadStateChunk(chunk, 0, nullptr).value_or(storage::PatchSnapshot{});
   }
 
-  std::string mDataHome;
   fs::path mPresets;
-  testhost::Host mHost;
-  Korva* mKorva = nullptr;
   std::vector<IControl*> mProbes;
 };
 

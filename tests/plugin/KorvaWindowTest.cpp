@@ -146,13 +146,7 @@ protected:
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
     XResizeWindow(mDisplay, mParent, 2150, 1550);
-    ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent());
-    ASSERT_TRUE(mGui->show(mPlugin));
-    Pump(6);
-    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
-    ASSERT_EQ(children.size(), 1u);
-    mChild = children[0];
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false)); // at the scale of its settings
   }
 
   void MoveTo(float x, float y)
@@ -180,12 +174,6 @@ protected:
     Button(false);
     Pump(1);
   }
-  std::vector<Gesture> Flush(const testhost::InputEvents& in = {})
-  {
-    testhost::OutputEvents out;
-    mParams->flush(mPlugin, in.List(), out.List());
-    return GesturesIn(out);
-  }
   // A value from the host, as its automation sends it (normalised for double parameters).
   void FromHost(int param, double plainValue)
   {
@@ -201,7 +189,6 @@ protected:
   std::string mDataHome;
   fs::path mDataFolder;
   framework_test::XTest mXTest;
-  Window mChild = 0;
   Korva* mKorva = nullptr;
 };
 
@@ -376,13 +363,7 @@ TEST_F(KorvaWindow, Screenshots)
     mPlugin->destroy(mPlugin);
     std::ofstream(mDataFolder / "settings.ini")
         << "[settings]\nscale=" << scale << "\nshowkeyboard=" << (keyboard ? 1 : 0) << "\n";
-    mPlug = MakePlug(mHost.ClapHost());
-    mPlugin = mPlug->clapPlugin();
-    ASSERT_TRUE(mPlugin->init(mPlugin));
-    mGui = Extension<clap_plugin_gui>(CLAP_EXT_GUI);
-    mParams = Extension<clap_plugin_params>(CLAP_EXT_PARAMS);
-    mTimers = Extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
-    mFds = Extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
+    ASSERT_NO_FATAL_FAILURE(CreatePlug());
     ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE(SetParent());
     ASSERT_TRUE(mGui->show(mPlugin));
