@@ -45,14 +45,7 @@ ISVG Picture(int i)
 
 Config DropdownConfig()
 {
-  Config config;
-  config.nParams = 1;
-  config.nPresets = 1;
-  config.channelIOStr = "0-2";
-  config.plugType = 1;
-  config.plugHasUI = true;
-  config.plugWidth = kWidth;
-  config.plugHeight = kHeight;
+  Config config = framework_test::WindowPlugConfig(1, kWidth, kHeight);
   config.plugMinWidth = kWidth;
   config.plugMaxWidth = kWidth * 2;
   config.plugMinHeight = kHeight;

@@ -38,14 +38,7 @@ const igraphics::IRECT kField(120, 30, 187, 69); // value text from x = 122, cel
 
 Config WindowConfig()
 {
-  Config config;
-  config.nParams = 2;
-  config.nPresets = 1;
-  config.channelIOStr = "0-2";
-  config.plugType = 1;
-  config.plugHasUI = true;
-  config.plugWidth = kWidth;
-  config.plugHeight = kHeight;
+  Config config = framework_test::WindowPlugConfig(2, kWidth, kHeight);
   config.plugMinWidth = 100;
   config.plugMaxWidth = 900;
   config.plugMinHeight = 60;

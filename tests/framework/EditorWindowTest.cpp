@@ -29,14 +29,7 @@ constexpr double kScale = 2.0;
 
 Config LayoutConfig()
 {
-  Config config;
-  config.nParams = 4;
-  config.nPresets = 1;
-  config.channelIOStr = "0-2";
-  config.plugType = 1;
-  config.plugHasUI = true;
-  config.plugWidth = toolkit_test::kLayoutWidth;
-  config.plugHeight = toolkit_test::kLayoutHeight;
+  Config config = framework_test::WindowPlugConfig(4, toolkit_test::kLayoutWidth, toolkit_test::kLayoutHeight);
   config.plugMinWidth = 150;
   config.plugMaxWidth = 900;
   config.plugMinHeight = 100;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "framework/Config.h"
 #include "framework/IPlugCLAP.h"
 #include "tests/framework/HostGestures.h"
 #include "tests/host/Host.h"
@@ -41,6 +42,21 @@ struct XTest
   }
   bool Usable() const { return motion && button && key; }
 };
+
+// A test plug-in's configuration: an instrument of these parameters with an editor of this size; the
+// caller sets the limits a host may resize it within.
+inline iplug::Config WindowPlugConfig(int nParams, int width, int height)
+{
+  iplug::Config config;
+  config.nParams = nParams;
+  config.nPresets = 1;
+  config.channelIOStr = "0-2";
+  config.plugType = 1;
+  config.plugHasUI = true;
+  config.plugWidth = width;
+  config.plugHeight = height;
+  return config;
+}
 
 class PluginWindowFixture : public ::testing::Test
 {
