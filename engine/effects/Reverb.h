@@ -207,17 +207,20 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
     ++mLineTick;
   }
 
+  // Stage by stage over both channels, so that the interpolation, limit and mix run as pairs.
+  double w[2];
+  for (int c = 0; c < 2; ++c)
+    w[c] = Interpolate(r, c, r.mTickPhase);
+  for (int c = 0; c < 2; ++c)
+    r.mDamping[size_t(c)].Process(w[c]);
   double out[2];
   for (int c = 0; c < 2; ++c)
+    out[c] = std::clamp(w[c], -1.0, 1.0) * mWet + in[c] * mDry;
+  for (uint32_t& x : r.mNoise)
   {
-    double w = Interpolate(r, c, r.mTickPhase);
-    r.mDamping[size_t(c)].Process(w);
-    w = std::clamp(w, -1.0, 1.0);
-    uint32_t& x = r.mNoise[size_t(c)];
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
-    out[c] = w * mWet + in[c] * mDry;
   }
   left = out[0];
   right = out[1];
