@@ -120,7 +120,10 @@ protected:
   void OpenEditor(int rounds, bool setScale = true)
   {
     ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
-    if (setScale) ASSERT_TRUE(mGui->set_scale(mPlugin, mScale));
+    if (setScale)
+    {
+      ASSERT_TRUE(mGui->set_scale(mPlugin, mScale));
+    }
     ASSERT_TRUE(SetParent());
     ASSERT_TRUE(mGui->show(mPlugin));
     Pump(rounds);
