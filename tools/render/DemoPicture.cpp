@@ -1,4 +1,4 @@
-#include "tools/render/Spectrogram.h"
+#include "tools/render/DemoPicture.h"
 
 #include "editor/EditorResources.h"
 #include "engine/tables/Fft.h"
@@ -147,7 +147,7 @@ void DrawAxes(cairo_t* cr, const Demo& demo, double seconds)
 
 } // namespace
 
-bool WriteSpectrogram(const Demo& demo, const std::string& path, std::string* error)
+bool WriteDemoPicture(const Demo& demo, const std::string& path, std::string* error)
 {
   const size_t frames = demo.audio.Frames();
   if (frames == 0)

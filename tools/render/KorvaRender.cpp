@@ -10,7 +10,7 @@
 
 #include "tests/host/Module.h"
 #include "tools/render/DemoRender.h"
-#include "tools/render/Spectrogram.h"
+#include "tools/render/DemoPicture.h"
 
 namespace
 {
@@ -79,12 +79,12 @@ int main(int argc, char** argv)
                 static_cast<double>(s.frames) / render::kDemoSampleRate, Dbfs(s.peak), Dbfs(s.rms));
   if (argc == 4)
   {
-    if (!render::WriteSpectrogram(demo, argv[3], &error))
+    if (!render::WriteDemoPicture(demo, argv[3], &error))
     {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    std::printf("Spectrogram: %s\n", argv[3]);
+    std::printf("Picture: %s\n", argv[3]);
   }
   return 0;
 }
