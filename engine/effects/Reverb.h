@@ -66,6 +66,22 @@ private:
   static constexpr std::array<ReverbNetworkLayout, 2> kLayouts = {
       ReverbNetworkLayout::Of(kLengths, 0, 0),
       ReverbNetworkLayout::Of(kLengths, 1, ReverbNetworkLayout::Of(kLengths, 0, 0).mEnd)};
+  static constexpr int kGroup = ReverbNetworkLayout::kGroup;
+  static constexpr int kLanes = ReverbNetworkLayout::kLanes;
+  // A group's reads reach only ticks before it: the shortest line is at least a group long.
+  static_assert(kLayouts[0].mShortest >= kGroup && kLayouts[1].mShortest >= kGroup);
+
+  // One network's current group of kGroup ticks. Every read lies a line's length or more behind, so a
+  // group's outputs are known before it starts, and its writes can wait until its last tick.
+  struct Group
+  {
+    std::array<Cell, kGroup> mInput{};  // u of each tick so far
+    std::array<Cell, kGroup> mGain{};   // g at each tick so far
+    std::array<Cell, kGroup> mOutput{}; // each tick's output
+    // Lane j's feedback into tick i is mFeedback[j][i]: [0] is the group before's last mix.
+    std::array<std::array<Cell, kGroup + 1>, kLanes> mFeedback{};
+  };
+  static void Mix(const Cell (&y)[kLanes][kGroup], Cell (&z)[kLanes][kGroup], Cell (&sum)[kGroup]);
 
   // What moves from one sample to the next outside the lines, held in locals over a run of samples.
   struct Running
@@ -82,15 +98,21 @@ private:
   void Step(Running& r, double& left, double& right);
 
   void UpdatePredelayTicks();
-  template <int Network> Cell RunNetwork(Cell u);
+  // The group's ticks through a network's lines: its inputs in, the next group's outputs worked out.
+  void EndGroup();
+  template <int Network> void WriteGroup();
+  template <int Network> void ReadGroup();
+  template <int Network> void ReadLine(int line, Cell* __restrict y) const;
+  template <int Network> void WriteLine(int line, const Cell* __restrict z);
   static double Interpolate(const Running& r, int channel, double t);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
   std::vector<Cell> mLineCells; // every line's L + 1 cells, line after line
-  uint32_t mLineTick = 0;       // ticks so far, modulo 2^32 (a multiple of every ring size)
+  uint32_t mLineTick = 0;       // the current group's first tick, modulo 2^32 (a multiple of kGroup)
+  int32_t mGroupTick = 0;       // ticks of the current group done
+  std::array<Group, 2> mGroups{};
   int32_t mPredelayLength = 8825;
   std::array<std::vector<Cell>, 2> mPredelay;
-  std::array<Cell, 8> mFeedback{};
   int32_t mPredelayIndex = 1;
   std::array<double, 2> mTickC{}, mTickA{}, mTickB{}; // newest first
   std::array<double, 2> mPreviousInput{};
@@ -112,37 +134,97 @@ private:
 using Reverb = BasicReverb<float>;
 
 // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the stage
-// before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. The
-// four lanes of a stage are plain loops over arrays of four, which the compiler turns into vector code.
-template <typename Cell> template <int Network> Cell BasicReverb<Cell>::RunNetwork(Cell u)
+// before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. A group
+// of ticks runs as plain loops over arrays of kGroup, which the compiler turns into vector code.
+template <typename Cell>
+template <int Network>
+inline void BasicReverb<Cell>::ReadLine(int line, Cell* __restrict y) const
 {
-  constexpr ReverbNetworkLayout layout = kLayouts[Network];
-  constexpr int kLanes = ReverbNetworkLayout::kLanes;
-  Cell* __restrict feedback = &mFeedback[size_t(Network * kStages)];
-  Cell* __restrict cells = mLineCells.data();
-  const uint32_t t = mLineTick;
-  const Cell g = Cell(mReflectionGain);
-  alignas(16) Cell z[kLanes];
-  alignas(16) Cell y[kLanes];
-  for (int j = 0; j < kLanes; ++j)
-    z[j] = feedback[j] * g + u;
-  for (int s = 0; s < kStages; ++s)
+  const ReverbNetworkLayout& layout = kLayouts[Network];
+  const size_t l = size_t(line);
+  const Cell* from = mLineCells.data() + layout.mOffset[l] +
+                     size_t((mLineTick - uint32_t(layout.mLength[l])) & layout.mMask[l]);
+  for (int i = 0; i < kGroup; ++i)
+    y[i] = from[i];
+}
+
+template <typename Cell>
+template <int Network>
+inline void BasicReverb<Cell>::WriteLine(int line, const Cell* __restrict z)
+{
+  const ReverbNetworkLayout& layout = kLayouts[Network];
+  const size_t l = size_t(line);
+  Cell* ring = mLineCells.data() + layout.mOffset[l];
+  const uint32_t at = mLineTick & layout.mMask[l];
+  Cell* to = ring + size_t(at);
+  for (int i = 0; i < kGroup; ++i)
+    to[i] = z[i];
+  if (at == 0)
   {
-    const uint32_t mask = layout.mMask[size_t(s)];
-    const Cell* ring = cells + layout.mOffset[size_t(s)];
-    Cell* row = cells + layout.mOffset[size_t(s)] + size_t(t & mask) * kLanes;
-    for (int j = 0; j < kLanes; ++j)
-      row[j] = z[j];
-    for (int j = 0; j < kLanes; ++j)
-      y[j] = ring[size_t((t - uint32_t(layout.mLength[size_t(s * kLanes + j)])) & mask) * kLanes + size_t(j)];
-    // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
-    const Cell sum = (y[0] + y[1]) + (y[2] + y[3]);
-    for (int j = 0; j < kLanes; ++j)
-      z[j] = (y[j] + y[j]) - sum;
+    Cell* mirror = ring + size_t(layout.mMask[l]) + 1;
+    for (int i = 0; i < kGroup; ++i)
+      mirror[i] = z[i];
   }
+}
+
+// Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
+template <typename Cell>
+inline void BasicReverb<Cell>::Mix(const Cell (&y)[kLanes][kGroup], Cell (&z)[kLanes][kGroup],
+                                   Cell (&sum)[kGroup])
+{
+  for (int i = 0; i < kGroup; ++i)
+    sum[i] = (y[0][i] + y[1][i]) + (y[2][i] + y[3][i]);
   for (int j = 0; j < kLanes; ++j)
-    feedback[j] = z[j];
-  return ((y[0] + y[1]) + (y[2] + y[3])) * Cell(kOutputScale);
+    for (int i = 0; i < kGroup; ++i)
+      z[j][i] = (y[j][i] + y[j][i]) - sum[i];
+}
+
+template <typename Cell> template <int Network> inline void BasicReverb<Cell>::WriteGroup()
+{
+  Group& group = mGroups[size_t(Network)];
+  alignas(16) Cell z[kLanes][kGroup];
+  alignas(16) Cell y[kLanes][kGroup];
+  alignas(16) Cell sum[kGroup];
+  for (int j = 0; j < kLanes; ++j)
+    for (int i = 0; i < kGroup; ++i)
+      z[j][i] = group.mFeedback[size_t(j)][size_t(i)] * group.mGain[size_t(i)] + group.mInput[size_t(i)];
+  for (int s = 0;; ++s)
+  {
+    for (int j = 0; j < kLanes; ++j)
+      WriteLine<Network>(s * kLanes + j, z[j]);
+    if (s == kStages - 1) break; // the last stage's reads are the next group's
+    for (int j = 0; j < kLanes; ++j)
+      ReadLine<Network>(s * kLanes + j, y[j]);
+    Mix(y, z, sum);
+  }
+  for (std::array<Cell, kGroup + 1>& feedback : group.mFeedback)
+    feedback[0] = feedback[kGroup];
+}
+
+template <typename Cell> template <int Network> inline void BasicReverb<Cell>::ReadGroup()
+{
+  Group& group = mGroups[size_t(Network)];
+  alignas(16) Cell z[kLanes][kGroup];
+  alignas(16) Cell y[kLanes][kGroup];
+  alignas(16) Cell sum[kGroup];
+  for (int j = 0; j < kLanes; ++j)
+    ReadLine<Network>((kStages - 1) * kLanes + j, y[j]);
+  Mix(y, z, sum);
+  for (int i = 0; i < kGroup; ++i)
+    group.mOutput[size_t(i)] = sum[i] * Cell(kOutputScale);
+  for (int j = 0; j < kLanes; ++j)
+    for (int i = 0; i < kGroup; ++i)
+      group.mFeedback[size_t(j)][size_t(i + 1)] = z[j][i];
+}
+
+template <typename Cell> inline void BasicReverb<Cell>::EndGroup()
+{
+  WriteGroup<0>();
+  WriteGroup<1>();
+  mLineTick += uint32_t(kGroup);
+  mGroupTick = 0;
+  ReadGroup<0>();
+  ReadGroup<1>();
 }
 
 template <typename Cell> typename BasicReverb<Cell>::Running BasicReverb<Cell>::Load() const
@@ -198,13 +280,16 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
       const double d = double(mPredelay[n][size_t(r.mPredelayIndex)]);
       const double u = d + r.mPreviousPredelayed[n];
       r.mPreviousPredelayed[n] = d;
-      const double output = double(c == 0 ? RunNetwork<0>(Cell(u)) : RunNetwork<1>(Cell(u)));
+      Group& group = mGroups[n];
+      const size_t k = size_t(mGroupTick);
+      group.mInput[k] = Cell(u);
+      group.mGain[k] = Cell(mReflectionGain);
       r.mTickB[n] = r.mTickA[n];
       r.mTickA[n] = r.mTickC[n];
-      r.mTickC[n] = output;
+      r.mTickC[n] = double(group.mOutput[k]);
       r.mAccumulator[n] = 0.0;
     }
-    ++mLineTick;
+    if (++mGroupTick == kGroup) EndGroup();
   }
 
   // Stage by stage over both channels, so that the interpolation, limit and mix run as pairs.
