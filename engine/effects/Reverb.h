@@ -3,11 +3,14 @@
 #include "engine/RandomGenerator.h"
 #include "engine/effects/ReverbNetworkLayout.h"
 #include "engine/effects/SVFilter.h"
+#include "engine/effects/SVFilterPair.h"
+#include "engine/effects/SamplePair.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Two independent feedback networks, left and right, of sixteen delay lines in four stages of four
@@ -81,17 +84,25 @@ private:
     // Lane j's feedback into tick i is mFeedback[j][i]: [0] is the group before's last mix.
     std::array<std::array<Cell, kGroup + 1>, kLanes> mFeedback{};
   };
-  static void Mix(const Cell (&y)[kLanes][kGroup], Cell (&z)[kLanes][kGroup], Cell (&sum)[kGroup]);
+  // Four ticks of one line side by side (a GCC vector type): a group is two of them per line.
+  typedef Cell Quad __attribute__((vector_size(4 * sizeof(Cell))));
+  static constexpr int kQuads = kGroup / 4;
+  static_assert(kGroup % 4 == 0);
+  using Lanes = Quad[kLanes][kQuads];
+  static void Mix(const Lanes& y, Lanes& z, Quad (&sum)[kQuads]);
+  static Quad LoadQuad(const Cell* from);
+  static void StoreQuad(Cell* to, Quad q);
 
-  // What moves from one sample to the next outside the lines, held in locals over a run of samples.
+  // What moves from one sample to the next outside the lines, held in locals over a run of samples:
+  // the two channels as pairs, lane 0 left.
   struct Running
   {
-    std::array<double, 2> mTickC, mTickA, mTickB; // newest first
-    std::array<double, 2> mPreviousInput, mPreviousPredelayed, mAccumulator;
+    SamplePair mTickC, mTickA, mTickB; // newest first
+    SamplePair mPreviousInput, mPreviousPredelayed, mAccumulator;
     double mTickPhase;
     int32_t mPredelayIndex;
     std::array<uint32_t, 2> mNoise;
-    std::array<SVFilter, 2> mDamping;
+    SVFilterPair mDamping;
   };
   Running Load() const;
   void Keep(const Running& r);
@@ -102,9 +113,9 @@ private:
   void EndGroup();
   template <int Network> void WriteGroup();
   template <int Network> void ReadGroup();
-  template <int Network> void ReadLine(int line, Cell* __restrict y) const;
-  template <int Network> void WriteLine(int line, const Cell* __restrict z);
-  static double Interpolate(const Running& r, int channel, double t);
+  template <int Network> void ReadLine(int line, Quad (&y)[kQuads]) const;
+  template <int Network> void WriteLine(int line, const Quad (&z)[kQuads]);
+  static SamplePair Interpolate(const Running& r, double t);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
   std::vector<Cell> mLineCells; // every line's L + 1 cells, line after line
@@ -136,63 +147,77 @@ using Reverb = BasicReverb<float>;
 // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the stage
 // before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. A group
 // of ticks runs as plain loops over arrays of kGroup, which the compiler turns into vector code.
+template <typename Cell> inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::LoadQuad(const Cell* from)
+{
+  Quad q;
+  std::memcpy(&q, from, sizeof q);
+  return q;
+}
+
+template <typename Cell> inline void BasicReverb<Cell>::StoreQuad(Cell* to, Quad q)
+{
+  std::memcpy(to, &q, sizeof q);
+}
+
+// The loops over lines are unrolled, so each line's offset, length and mask are constants.
 template <typename Cell>
 template <int Network>
-inline void BasicReverb<Cell>::ReadLine(int line, Cell* __restrict y) const
+inline void BasicReverb<Cell>::ReadLine(int line, Quad (&y)[kQuads]) const
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
   const Cell* from = mLineCells.data() + layout.mOffset[l] +
                      size_t((mLineTick - uint32_t(layout.mLength[l])) & layout.mMask[l]);
-  for (int i = 0; i < kGroup; ++i)
-    y[i] = from[i];
+  for (int h = 0; h < kQuads; ++h)
+    y[h] = LoadQuad(from + 4 * h);
 }
 
 template <typename Cell>
 template <int Network>
-inline void BasicReverb<Cell>::WriteLine(int line, const Cell* __restrict z)
+inline void BasicReverb<Cell>::WriteLine(int line, const Quad (&z)[kQuads])
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
   Cell* ring = mLineCells.data() + layout.mOffset[l];
   const uint32_t at = mLineTick & layout.mMask[l];
-  Cell* to = ring + size_t(at);
-  for (int i = 0; i < kGroup; ++i)
-    to[i] = z[i];
+  for (int h = 0; h < kQuads; ++h)
+    StoreQuad(ring + at + 4 * h, z[h]);
   if (at == 0)
-  {
-    Cell* mirror = ring + size_t(layout.mMask[l]) + 1;
-    for (int i = 0; i < kGroup; ++i)
-      mirror[i] = z[i];
-  }
+    for (int h = 0; h < kQuads; ++h)
+      StoreQuad(ring + layout.mMask[l] + 1 + 4 * h, z[h]);
 }
 
 // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
-template <typename Cell>
-inline void BasicReverb<Cell>::Mix(const Cell (&y)[kLanes][kGroup], Cell (&z)[kLanes][kGroup],
-                                   Cell (&sum)[kGroup])
+template <typename Cell> inline void BasicReverb<Cell>::Mix(const Lanes& y, Lanes& z, Quad (&sum)[kQuads])
 {
-  for (int i = 0; i < kGroup; ++i)
-    sum[i] = (y[0][i] + y[1][i]) + (y[2][i] + y[3][i]);
-  for (int j = 0; j < kLanes; ++j)
-    for (int i = 0; i < kGroup; ++i)
-      z[j][i] = (y[j][i] + y[j][i]) - sum[i];
+  for (int h = 0; h < kQuads; ++h)
+  {
+    sum[h] = (y[0][h] + y[1][h]) + (y[2][h] + y[3][h]);
+    for (int j = 0; j < kLanes; ++j)
+      z[j][h] = (y[j][h] + y[j][h]) - sum[h];
+  }
 }
 
 template <typename Cell> template <int Network> inline void BasicReverb<Cell>::WriteGroup()
 {
   Group& group = mGroups[size_t(Network)];
-  alignas(16) Cell z[kLanes][kGroup];
-  alignas(16) Cell y[kLanes][kGroup];
-  alignas(16) Cell sum[kGroup];
-  for (int j = 0; j < kLanes; ++j)
-    for (int i = 0; i < kGroup; ++i)
-      z[j][i] = group.mFeedback[size_t(j)][size_t(i)] * group.mGain[size_t(i)] + group.mInput[size_t(i)];
-  for (int s = 0;; ++s)
+  Lanes z, y;
+  Quad sum[kQuads];
+  for (int h = 0; h < kQuads; ++h)
   {
+    const Quad gain = LoadQuad(&group.mGain[size_t(4 * h)]);
+    const Quad input = LoadQuad(&group.mInput[size_t(4 * h)]);
+    for (int j = 0; j < kLanes; ++j)
+      z[j][h] = LoadQuad(&group.mFeedback[size_t(j)][size_t(4 * h)]) * gain + input;
+  }
+#pragma GCC unroll 4
+  for (int s = 0; s < kStages; ++s)
+  {
+#pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
       WriteLine<Network>(s * kLanes + j, z[j]);
     if (s == kStages - 1) break; // the last stage's reads are the next group's
+#pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
       ReadLine<Network>(s * kLanes + j, y[j]);
     Mix(y, z, sum);
@@ -204,17 +229,18 @@ template <typename Cell> template <int Network> inline void BasicReverb<Cell>::W
 template <typename Cell> template <int Network> inline void BasicReverb<Cell>::ReadGroup()
 {
   Group& group = mGroups[size_t(Network)];
-  alignas(16) Cell z[kLanes][kGroup];
-  alignas(16) Cell y[kLanes][kGroup];
-  alignas(16) Cell sum[kGroup];
+  Lanes z, y;
+  Quad sum[kQuads];
+#pragma GCC unroll 4
   for (int j = 0; j < kLanes; ++j)
     ReadLine<Network>((kStages - 1) * kLanes + j, y[j]);
   Mix(y, z, sum);
-  for (int i = 0; i < kGroup; ++i)
-    group.mOutput[size_t(i)] = sum[i] * Cell(kOutputScale);
-  for (int j = 0; j < kLanes; ++j)
-    for (int i = 0; i < kGroup; ++i)
-      group.mFeedback[size_t(j)][size_t(i + 1)] = z[j][i];
+  for (int h = 0; h < kQuads; ++h)
+  {
+    StoreQuad(&group.mOutput[size_t(4 * h)], sum[h] * Cell(kOutputScale));
+    for (int j = 0; j < kLanes; ++j)
+      StoreQuad(&group.mFeedback[size_t(j)][size_t(4 * h + 1)], z[j][h]);
+  }
 }
 
 template <typename Cell> inline void BasicReverb<Cell>::EndGroup()
@@ -227,45 +253,57 @@ template <typename Cell> inline void BasicReverb<Cell>::EndGroup()
   ReadGroup<1>();
 }
 
+namespace ReverbPairs
+{
+inline SamplePair Of(const std::array<double, 2>& x)
+{
+  return PairOf(x[0], x[1]);
+}
+inline std::array<double, 2> Of(SamplePair x)
+{
+  return {x[0], x[1]};
+}
+} // namespace ReverbPairs
+
 template <typename Cell> typename BasicReverb<Cell>::Running BasicReverb<Cell>::Load() const
 {
-  return {mTickC,       mTickA,     mTickB,         mPreviousInput, mPreviousPredelayed,
-          mAccumulator, mTickPhase, mPredelayIndex, mNoise,         mDamping};
+  using ReverbPairs::Of;
+  return {Of(mTickC),       Of(mTickA),         Of(mTickB),
+          Of(mPreviousInput), Of(mPreviousPredelayed), Of(mAccumulator),
+          mTickPhase,       mPredelayIndex,     mNoise,
+          SVFilterPair::Load(mDamping[0], mDamping[1])};
 }
 
 template <typename Cell> inline void BasicReverb<Cell>::Keep(const Running& r)
 {
-  mTickC = r.mTickC;
-  mTickA = r.mTickA;
-  mTickB = r.mTickB;
-  mPreviousInput = r.mPreviousInput;
-  mPreviousPredelayed = r.mPreviousPredelayed;
-  mAccumulator = r.mAccumulator;
+  using ReverbPairs::Of;
+  mTickC = Of(r.mTickC);
+  mTickA = Of(r.mTickA);
+  mTickB = Of(r.mTickB);
+  mPreviousInput = Of(r.mPreviousInput);
+  mPreviousPredelayed = Of(r.mPreviousPredelayed);
+  mAccumulator = Of(r.mAccumulator);
   mTickPhase = r.mTickPhase;
   mPredelayIndex = r.mPredelayIndex;
   mNoise = r.mNoise;
-  mDamping = r.mDamping;
+  r.mDamping.Keep(mDamping[0], mDamping[1]);
 }
 
-template <typename Cell> inline double BasicReverb<Cell>::Interpolate(const Running& r, int channel, double t)
+template <typename Cell> inline SamplePair BasicReverb<Cell>::Interpolate(const Running& r, double t)
 {
   // A quadratic Bezier curve from b through a to c, plus a.
-  const size_t c = size_t(channel);
-  const double e = 1.0 - t;
-  return 0.125 *
-         (r.mTickA[c] + e * (e * r.mTickB[c] + t * r.mTickA[c]) + t * (e * r.mTickA[c] + t * r.mTickC[c]));
+  const SamplePair tt = SplatPair(t), e = SplatPair(1.0 - t);
+  return SplatPair(0.125) * (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
 }
 
 template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double& left, double& right)
 {
   r.mTickPhase += mTickStep;
-  double in[2] = {left, right};
+  SamplePair in = {left, right};
   for (int c = 0; c < 2; ++c)
-  {
     if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(r.mNoise[size_t(c)]) * kNoiseScale;
-    r.mAccumulator[size_t(c)] += mTickStep * (in[c] + r.mPreviousInput[size_t(c)]);
-    r.mPreviousInput[size_t(c)] = in[c];
-  }
+  r.mAccumulator += SplatPair(mTickStep) * (in + r.mPreviousInput);
+  r.mPreviousInput = in;
 
   if (r.mTickPhase > 1.0)
   {
@@ -274,33 +312,28 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
     mPredelay[0][size_t(p)] = Cell(r.mAccumulator[0]);
     mPredelay[1][size_t(p)] = Cell(r.mAccumulator[1]);
     r.mPredelayIndex = p >= mPredelayTicks ? 0 : p + 1;
-    for (int c = 0; c < 2; ++c)
+    const size_t k = size_t(mGroupTick);
+    const SamplePair d = {double(mPredelay[0][size_t(r.mPredelayIndex)]),
+                          double(mPredelay[1][size_t(r.mPredelayIndex)])};
+    const SamplePair u = d + r.mPreviousPredelayed;
+    r.mPreviousPredelayed = d;
+    SamplePair output;
+    for (size_t n = 0; n < 2; ++n)
     {
-      const size_t n = size_t(c);
-      const double d = double(mPredelay[n][size_t(r.mPredelayIndex)]);
-      const double u = d + r.mPreviousPredelayed[n];
-      r.mPreviousPredelayed[n] = d;
       Group& group = mGroups[n];
-      const size_t k = size_t(mGroupTick);
-      group.mInput[k] = Cell(u);
+      group.mInput[k] = Cell(u[n]);
       group.mGain[k] = Cell(mReflectionGain);
-      r.mTickB[n] = r.mTickA[n];
-      r.mTickA[n] = r.mTickC[n];
-      r.mTickC[n] = double(group.mOutput[k]);
-      r.mAccumulator[n] = 0.0;
+      output[n] = double(group.mOutput[k]);
     }
+    r.mTickB = r.mTickA;
+    r.mTickA = r.mTickC;
+    r.mTickC = output;
+    r.mAccumulator = SplatPair(0.0);
     if (++mGroupTick == kGroup) EndGroup();
   }
 
-  // Stage by stage over both channels, so that the interpolation, limit and mix run as pairs.
-  double w[2];
-  for (int c = 0; c < 2; ++c)
-    w[c] = Interpolate(r, c, r.mTickPhase);
-  for (int c = 0; c < 2; ++c)
-    r.mDamping[size_t(c)].Process(w[c]);
-  double out[2];
-  for (int c = 0; c < 2; ++c)
-    out[c] = std::clamp(w[c], -1.0, 1.0) * mWet + in[c] * mDry;
+  const SamplePair w = r.mDamping.Process(Interpolate(r, r.mTickPhase));
+  const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * SplatPair(mWet) + in * SplatPair(mDry);
   for (uint32_t& x : r.mNoise)
   {
     x ^= x << 13;
