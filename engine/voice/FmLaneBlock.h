@@ -44,8 +44,30 @@ struct FmLaneBlock
   // The amplitudes: per sample, or one per operator for the whole chunk (mLevel).
   alignas(64) float mAmplitude[kChunkFrames][kNumOperators][kMaxLanes];
   alignas(64) float mLevel[kNumOperators][kMaxLanes];
-  // The voice gain times the mix, per sample: what the filter takes.
+  // The voice gain times the mix per sample, and after the kernel the filtered voice.
   alignas(64) float mOutput[kChunkFrames][kMaxLanes];
+
+  // The 24 to 6 dB ladder in the lanes: its five rows of weights (of x, s1, s2, s3, s4) for w, the next
+  // s2, s3, s4 and the output, its states and its saturation terms. mLadderOn is 1 where the lane's
+  // voice runs the ladder, 0 where its output leaves the kernel unfiltered (those lanes hold zero
+  // rows and states while any lane runs the ladder).
+  static constexpr int kLadderRows = 5;
+  static constexpr int kLadderWeights = 5;
+  enum ESaturationTerm
+  {
+    kSmallW2 = 0,
+    kK3,
+    kK5,
+    kK7,
+    kScale,
+    kInverseScale,
+    kNumSaturationTerms
+  };
+  alignas(64) float mLadder[kLadderRows * kLadderWeights][kMaxLanes];
+  alignas(64) float mLadderState[4][kMaxLanes];
+  alignas(64) float mSaturation[kNumSaturationTerms][kMaxLanes];
+  alignas(64) float mLadderOn[kMaxLanes];
+  bool mAnyLadder = false;
   // False when no lane's operator sounds in this chunk: its phase steps without reading.
   bool mAudible[kNumOperators] = {};
 };

@@ -238,7 +238,9 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   {
     const int count = std::min(kChunkFrames, start + n - first);
     TickAmplitudes(mPiece, first, count, amplitude);
-    RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, left, right, first, count);
+    float y[kChunkFrames];
+    RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, y, count);
+    AddToChannels(y, left, right, first, count);
   }
 }
 
@@ -360,28 +362,68 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   for (int i = 0; i < FmLaneBlock::kNumCoefficients; ++i)
     block.mCoefficient[i][lane] = mLaneAlone ? 0.0f : coefficients[i];
   block.mGain[lane] = mLaneAlone ? 0.0f : mPiece.mGain;
+  LoadLaneFilter(block, lane);
   return mLaneConstant;
 }
 
-void KorvaVoice::FinishLane(const FmLaneBlock& block, int lane, double* left, double* right, int first,
-                            int count)
+void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
 {
+  mLaneDesign = mLaneAlone ? VoiceFilter::ELaneDesign::kOther : mFilter.LaneDesign();
+  const bool ladder = mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
+  block.mLadderOn[lane] = ladder ? 1.0f : 0.0f;
+  if (!ladder) return;
+  LadderFilter& filter = mFilter.LadderForLanes();
+  const LadderFilter::Rows& rows = filter.CurrentRows();
+  const LadderFilter::Row* const ordered[FmLaneBlock::kLadderRows] = {&rows.mW, &rows.mS2, &rows.mS3, &rows.mS4,
+                                                                      &rows.mOutput};
+  for (int r = 0; r < FmLaneBlock::kLadderRows; ++r)
+    for (int i = 0; i < FmLaneBlock::kLadderWeights; ++i)
+      block.mLadder[r * FmLaneBlock::kLadderWeights + i][lane] = (*ordered[r])[static_cast<size_t>(i)];
+  const std::array<float, 4> states = filter.States();
+  for (int i = 0; i < 4; ++i)
+    block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
+  const LadderFilter::Saturation terms = filter.SaturationTerms();
+  const float values[FmLaneBlock::kNumSaturationTerms] = {terms.mSmallW2, terms.mK3, terms.mK5,
+                                                          terms.mK7,      terms.mA,  terms.mInvA};
+  for (int t = 0; t < FmLaneBlock::kNumSaturationTerms; ++t)
+    block.mSaturation[t][lane] = values[t];
+  block.mAnyLadder = true;
+}
+
+void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
+{
+  constexpr int stride = FmLaneBlock::kMaxLanes;
+  float y[kChunkFrames];
   if (mLaneAlone)
   {
     AmplitudeChunk amplitude;
     for (int j = 0; j < count; ++j)
       for (int k = 0; k < kNumOperators; ++k)
         amplitude[j].mOf[k] = mLaneConstant ? block.mLevel[k][lane] : block.mAmplitude[j][k][lane];
-    RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, left, right, first, count);
+    RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, y, count);
+    for (int j = 0; j < count; ++j)
+      block.mOutput[j][lane] = y[j];
     return;
   }
   for (int k = 0; k < kNumOperators; ++k)
     mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
-  float y[kChunkFrames];
-  for (int j = 0; j < count; ++j)
-    y[j] = block.mOutput[j][lane];
-  mFilter.Process(y, count);
-  AddToChannels(y, left, right, first, count);
+  switch (mLaneDesign)
+  {
+  case VoiceFilter::ELaneDesign::kPass:
+    mFilter.KeepPassedSamples(&block.mOutput[0][lane], stride, count);
+    break;
+  case VoiceFilter::ELaneDesign::kLadder:
+    mFilter.LadderForLanes().SetStates({block.mLadderState[0][lane], block.mLadderState[1][lane],
+                                        block.mLadderState[2][lane], block.mLadderState[3][lane]});
+    break;
+  case VoiceFilter::ELaneDesign::kOther:
+    for (int j = 0; j < count; ++j)
+      y[j] = block.mOutput[j][lane];
+    mFilter.Process(y, count);
+    for (int j = 0; j < count; ++j)
+      block.mOutput[j][lane] = y[j];
+    break;
+  }
 }
 
 KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& inputs,
@@ -437,18 +479,17 @@ void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int 
     amplitude[j].mOf = {rows[0][j], rows[1][j], rows[2][j], rows[3][j]};
 }
 
-void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude,
-                             double* left, double* right, int first, int count)
+void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y,
+                             int count)
 {
   const BoundedFmStep bounded(mOscillators, routing, amplitude.data(), count);
   mFilter.Visit(
       [&](auto& filter)
       {
         if (bounded.Covers())
-          RenderChunkThrough(filter, bounded, gain, amplitude, left, right, first, count);
+          RenderChunkThrough(filter, bounded, gain, amplitude, y, count);
         else
-          RenderChunkThrough(filter, GeneralFmStep(mOscillators, routing), gain, amplitude, left, right,
-                             first, count);
+          RenderChunkThrough(filter, GeneralFmStep(mOscillators, routing), gain, amplitude, y, count);
       });
 }
 
@@ -456,16 +497,12 @@ void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const Amplitu
 // side by side the processor works on them at the same time.
 template <typename FilterKernel, typename FmStep>
 void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, FmStep operators, float gain,
-                                    const AmplitudeChunk& amplitude, double* left, double* right, int first,
-                                    int count)
+                                    const AmplitudeChunk& amplitude, float* y, int count)
 {
   // Local copies stay in registers; the caller's kernel and the oscillators keep the states afterwards.
   FilterKernel filter = kernel;
-  float y[kChunkFrames];
   for (int j = 0; j < count; ++j)
     y[j] = filter.Tick(gain * operators.Next(amplitude[j]));
   operators.Store(mOscillators);
   kernel = filter;
-  // Added apart from the sample loop, which keeps it short.
-  AddToChannels(y, left, right, first, count);
 }

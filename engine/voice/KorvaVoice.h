@@ -76,13 +76,14 @@ public:
   // at once. BeginPiece: the call's control-rate work, once per call of n samples (false: there is
   // nothing to read yet, and the voice has moved on by the call alone). Then for every chunk of at most
   // 32 samples: LoadLane ticks the envelopes and writes the chunk into lane `lane` of the block (true
-  // when its amplitudes stand still over the chunk, in block.mLevel; else per sample), the kernel runs,
-  // and FinishLane takes the phases and FM inputs back, filters the lane's output and adds it into the
-  // channels given (null channels are skipped). A chunk the bounded step cannot take (huge FM inputs,
-  // amplitudes that are not finite) leaves its lane silent and renders in FinishLane on its own.
+  // when its amplitudes stand still over the chunk, in block.mLevel; else per sample), with the
+  // ladder's rows and states when the voice runs the ladder; the kernel runs; FinishLane takes the
+  // phases, FM inputs and filter states back and leaves the voice's filtered output in the lane's
+  // column of block.mOutput, for the renderer to add. A chunk the bounded step cannot take (huge FM
+  // inputs, amplitudes that are not finite) leaves its lane silent and renders in FinishLane on its own.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
-  void FinishLane(const FmLaneBlock& block, int lane, double* left, double* right, int first, int count);
+  void FinishLane(FmLaneBlock& block, int lane, int count);
 
   // Per-voice setters, run on every voice by the engine's parameter setter.
   // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
@@ -126,14 +127,15 @@ private:
 
   PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation) const;
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
-  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, double* left,
-                   double* right, int first, int count);
+  // The chunk's filtered output into y[0 .. count).
+  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y, int count);
+  void LoadLaneFilter(FmLaneBlock& block, int lane);
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
-                          double* left, double* right, int first, int count);
+                          float* y, int count);
   void ComputeOperatorPitches(int key, double velocity);
   void StartOperatorEnvelopes(double velocity);
   void ReleaseOperatorEnvelopes();
@@ -162,5 +164,6 @@ private:
   PieceConstants mPiece; // of the rendering call in progress
   bool mLaneAlone = false;    // the chunk in the lane renders on its own
   bool mLaneConstant = false; // its amplitudes are in block.mLevel
+  VoiceFilter::ELaneDesign mLaneDesign = VoiceFilter::ELaneDesign::kOther;
   int mVoiceIndex;
 };

@@ -18,7 +18,7 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
                                      double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
 {
   if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
-  if (count < mFewestLaneVoices || !mKernel.mRenderPerSample)
+  if (count < mFewestLaneVoices || !mKernel.mRender[1][1])
   {
     for (int i = 0; i < count; ++i)
       voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
@@ -46,6 +46,7 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
   FmLaneBlock& block = *mBlock;
   block.mBase = mShared.mWavetables ? mShared.mWavetables->Table(0, 0) : nullptr;
   std::fill(std::begin(block.mAudible), std::end(block.mAudible), false);
+  block.mAnyLadder = false;
   bool allConstant = true;
   for (int lane = 0; lane < lanes; ++lane)
   {
@@ -71,14 +72,42 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
     for (float(&coefficient)[kMaxLanes] : block.mCoefficient)
       coefficient[lane] = 0.0f;
     block.mGain[lane] = 0.0f;
+    block.mLadderOn[lane] = 0.0f;
   }
+  // Lanes outside the ladder run it on zeros, which stay zeros.
+  if (block.mAnyLadder)
+    for (int lane = 0; lane < padded; ++lane)
+      if (block.mLadderOn[lane] == 0.0f)
+      {
+        for (float(&weight)[kMaxLanes] : block.mLadder)
+          weight[lane] = 0.0f;
+        for (float(&state)[kMaxLanes] : block.mLadderState)
+          state[lane] = 0.0f;
+        for (float(&term)[kMaxLanes] : block.mSaturation)
+          term[lane] = 1.0f;
+      }
   if (!allConstant)
     for (int lane = 0; lane < lanes; ++lane)
       if (mLaneConstant[static_cast<size_t>(lane)])
         for (int j = 0; j < count; ++j)
           for (int k = 0; k < kNumOperators; ++k)
             block.mAmplitude[j][k][lane] = block.mLevel[k][lane];
-  (allConstant ? mKernel.mRenderConstant : mKernel.mRenderPerSample)(block, lanes, count);
+  mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
-    mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, left, right, first, count);
+    mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
+  AddLanes(block, lanes, left, first, count);
+  AddLanes(block, lanes, right, first, count);
+}
+
+// Voice after voice into each sample, the order in which voices rendered one by one add up.
+void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* channel, int first, int count)
+{
+  if (!channel) return;
+  for (int j = 0; j < count; ++j)
+  {
+    double sum = channel[first + j];
+    for (int lane = 0; lane < lanes; ++lane)
+      sum += double(block.mOutput[j][lane]);
+    channel[first + j] = sum;
+  }
 }

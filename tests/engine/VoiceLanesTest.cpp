@@ -211,6 +211,7 @@ TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
   EXPECT_GE(kernel.mWidth, 1);
   EXPECT_LE(kernel.mWidth, FmLaneBlock::kMaxLanes);
   EXPECT_STRNE(kernel.mTarget, "");
-  EXPECT_NE(kernel.mRenderPerSample, nullptr);
-  EXPECT_NE(kernel.mRenderConstant, nullptr);
+  for (const auto& forms : kernel.mRender)
+    for (FmLaneKernel::RenderFn render : forms)
+      EXPECT_NE(render, nullptr);
 }
