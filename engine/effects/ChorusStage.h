@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/effects/SamplePair.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +30,9 @@ public:
   double Process(double in);
   // Audio thread: adds the stage's output for in[0 .. n) into wet[0 .. n) (in and wet may be the same).
   void ProcessAdding(const double* in, double* wet, int n);
+  // Audio thread: as one.ProcessAdding and then two.ProcessAdding over the same in and wet, with the
+  // two stages side by side; the result is the same to the bit. in and wet must not overlap.
+  static void ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* in, double* wet, int n);
 
   int32_t Length() const { return mLength; }
   double DelaySamples() const { return mDelaySamples; } // base delay in samples
@@ -137,4 +142,71 @@ inline void ChorusStage::ProcessAdding(const double* in, double* wet, int n)
   for (int i = 0; i < n; ++i)
     wet[i] += Step(r, sweep, buffer, in[i]);
   Keep(r);
+}
+
+// Lane 0 is stage one, lane 1 stage two: the LFOs, delays, allpasses and smoothers as pairs, the
+// indexes and buffer reads per lane.
+inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* __restrict in,
+                                           double* __restrict wet, int n)
+{
+  ChorusStage* const stages[2] = {&one, &two};
+  SamplePair lfo = {one.mLfo, two.mLfo};
+  SamplePair direction = {one.mLfoDirection, two.mLfoDirection};
+  SamplePair allpass = {one.mAllpass, two.mAllpass};
+  SamplePair smooth = {one.mSmoothState, two.mSmoothState};
+  SamplePair delay = {one.mDelay, two.mDelay};
+  SamplePair frac = {one.mFrac, two.mFrac};
+  const SamplePair step = {one.mLfoStep, two.mLfoStep};
+  const SamplePair depth = {one.mDepth, two.mDepth};
+  const SamplePair centre = {one.mCentre, two.mCentre};
+  const SamplePair base = {one.mDelaySamples, two.mDelaySamples};
+  const SamplePair longest = {double(one.mLength - 2), double(two.mLength - 2)};
+  const SamplePair up = SplatPair(1.0), down = SplatPair(-1.0), zero = SplatPair(0.0);
+  const SamplePair keep = SplatPair(kSmoothing), take = SplatPair(1.0 - kSmoothing);
+  int32_t write[2] = {one.mWrite, two.mWrite};
+  const int32_t length[2] = {one.mLength, two.mLength};
+  double* const buffer[2] = {one.mBuffer.data(), two.mBuffer.data()};
+  for (int i = 0; i < n; ++i)
+  {
+    direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
+    lfo += direction * step;
+    delay = (lfo * depth + centre) * base;
+    // As in Step: kept inside the buffer, and then not negative, so truncation is the floor.
+    const SamplePair clamped = ClampPair(delay, zero, longest);
+    SamplePair current, before, whole;
+    for (int s = 0; s < 2; ++s)
+    {
+      const int32_t w = static_cast<int32_t>(clamped[s]);
+      int32_t read = write[s] - w;
+      if (read < 0) read += length[s];
+      int32_t previous = read - 1;
+      if (previous < 0) previous += length[s];
+      whole[s] = double(w);
+      current[s] = buffer[s][read];
+      before[s] = buffer[s][previous];
+    }
+    frac = clamped - whole;
+    const SamplePair e = up - frac;
+    const SamplePair v = e * current + before - e * allpass;
+    allpass = v;
+    smooth = take * v + keep * smooth;
+    wet[i] = (wet[i] + smooth[0]) + smooth[1];
+    for (int s = 0; s < 2; ++s)
+    {
+      buffer[s][write[s]] = in[i];
+      if (++write[s] >= length[s]) write[s] = 0;
+    }
+  }
+  for (int s = 0; s < 2; ++s)
+  {
+    ChorusStage& stage = *stages[s];
+    stage.mLfo = lfo[s];
+    stage.mLfoDirection = direction[s];
+    stage.mAllpass = allpass[s];
+    stage.mSmoothState = smooth[s];
+    stage.mOutput = smooth[s];
+    stage.mDelay = delay[s];
+    stage.mFrac = frac[s];
+    stage.mWrite = write[s];
+  }
 }

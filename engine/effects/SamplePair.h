@@ -1,0 +1,32 @@
+#pragma once
+
+// Two doubles side by side, one SSE2 register: the two chorus stages, the two output channels. A GCC
+// vector type, so that lane-wise arithmetic is one instruction for both and gives, lane by lane, the
+// exact result the scalar code gives (no fused operations on this target).
+using SamplePair = double __attribute__((vector_size(16)));
+// The lanes' comparison results: all bits set where true.
+using SampleMask = long long __attribute__((vector_size(16)));
+
+inline SamplePair PairOf(double a, double b)
+{
+  const SamplePair pair = {a, b};
+  return pair;
+}
+
+inline SamplePair SplatPair(double v)
+{
+  return PairOf(v, v);
+}
+
+// where ? a : b, lane by lane.
+inline SamplePair SelectPair(SampleMask where, SamplePair a, SamplePair b)
+{
+  return where ? a : b;
+}
+
+// std::clamp lane by lane, as max then min: a NaN lane becomes lo.
+inline SamplePair ClampPair(SamplePair v, SamplePair lo, SamplePair hi)
+{
+  const SamplePair above = v > lo ? v : lo;
+  return above < hi ? above : hi;
+}
