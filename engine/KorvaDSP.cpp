@@ -45,6 +45,7 @@ KorvaDSP<T>::KorvaDSP(int nVoices, PatchModel* pPatch)
     mVoices.push_back(std::make_unique<Voice>(mShared, i));
     mSynth.GetVoiceAllocator().AddVoice(mVoices.back().get(), 0);
   }
+  mSynth.GetVoiceAllocator().SetBatchRenderer(&mLanes);
   mSynth.SetPitchBendRange(kInitialBendRange);
 }
 
@@ -159,6 +160,7 @@ template <typename T> void KorvaDSP<T>::RenderPiece(T** outputs, int nOutputs, i
                 mSmoother.State(c));
     mRowsHoldSettledStates = true;
   }
+  mLanes.SetRowsConstant(mRowsHoldSettledStates);
   mSynth.ProcessBlock(mSmoothRows.data(), outputs, kNumSmoothRows, nOutputs, nFrames);
   RunGlobalChain(outputs, nOutputs, nFrames);
 }

@@ -4,6 +4,7 @@
 #include "engine/effects/GlobalEffectSettings.h"
 #include "engine/effects/GlobalEffectsChain.h"
 #include "engine/voice/KorvaVoice.h"
+#include "engine/voice/VoiceLaneRenderer.h"
 #include "engine/tables/LfoTables.h"
 #include "engine/LogParamSmooth.h"
 #include "engine/midi/MidiInputRouter.h"
@@ -106,6 +107,8 @@ public:
   VoiceSharedState& GetSharedState() { return mShared; }
   int NVoices() const { return static_cast<int>(mVoices.size()); }
   Voice& GetVoice(int index) { return *mVoices[static_cast<size_t>(index)]; }
+  // The renderer that runs the busy voices side by side in vector lanes.
+  VoiceLaneRenderer& GetLaneRenderer() { return mLanes; }
 
   // Read-outs for the audio thread and tests.
   double GetSampleRate() const { return mSampleRate; }
@@ -149,6 +152,7 @@ private:
   iplug::MidiSynth mSynth;
   MidiInputRouter mMidiInput;
   std::vector<std::unique_ptr<Voice>> mVoices;
+  VoiceLaneRenderer mLanes{mShared};
 
   double mSampleRate = 48000.0;
   float mLfoTableStep = 1024.0f / 48000.0f;

@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The plug-in and the demo: compiler and build tools; JSON for presets; cairo, librsvg, FreeType and
-# Xlib for the editor; libsndfile for the demo's WAV file.
-run_packages=(g++ cmake ninja-build make pkg-config nlohmann-json3-dev libcairo2-dev librsvg2-dev
+# The plug-in and the demo: compiler and build tools; JSON for presets; Highway for the voices' vector
+# lanes; cairo, librsvg, FreeType and Xlib for the editor; libsndfile for the demo's WAV file.
+run_packages=(g++ cmake ninja-build make pkg-config nlohmann-json3-dev libhwy-dev libcairo2-dev librsvg2-dev
   libfreetype-dev libx11-dev libsndfile1-dev)
 # The tests: GoogleTest, XTest and an X server for the editor window tests, Qtractor for the scan
 # by a real host, binutils for the module's export table, Google Benchmark (built with the tests).

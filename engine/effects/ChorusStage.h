@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/effects/SamplePair.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +30,9 @@ public:
   double Process(double in);
   // Audio thread: adds the stage's output for in[0 .. n) into wet[0 .. n) (in and wet may be the same).
   void ProcessAdding(const double* in, double* wet, int n);
+  // Audio thread: as one.ProcessAdding and then two.ProcessAdding over the same in and wet, with the
+  // two stages side by side; the result is the same to the bit. in and wet must not overlap.
+  static void ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* in, double* wet, int n);
 
   int32_t Length() const { return mLength; }
   double DelaySamples() const { return mDelaySamples; } // base delay in samples
@@ -102,21 +107,20 @@ inline double ChorusStage::Step(Running& r, const Sweep& sweep, double* buffer, 
 
   r.mDelay = (r.mLfo * sweep.mDepth + sweep.mCentre) * sweep.mDelaySamples;
   // Settings outside the parameters' ranges must still read inside the buffer. The clamped delay is
-  // not negative, so truncation is its floor.
+  // not negative, so truncation is its floor. Read whole samples behind the write position in the
+  // second copy: never before its start, so no wrap.
   const double delay = std::clamp(r.mDelay, 0.0, double(sweep.mLength - 2));
   const int32_t whole = static_cast<int32_t>(delay);
-  int32_t read = r.mWrite - whole;
-  if (read < 0) read += sweep.mLength;
-  int32_t previous = read - 1;
-  if (previous < 0) previous += sweep.mLength;
+  const double* read = buffer + r.mWrite + sweep.mLength - whole;
   r.mFrac = delay - double(whole);
   const double e = 1.0 - r.mFrac;
 
-  const double v = e * buffer[read] + buffer[previous] - e * r.mAllpass;
+  const double v = e * read[0] + read[-1] - e * r.mAllpass;
   r.mAllpass = v;
   r.mSmoothState = (1.0 - kSmoothing) * v + kSmoothing * r.mSmoothState;
 
   buffer[r.mWrite] = in;
+  buffer[r.mWrite + sweep.mLength] = in;
   if (++r.mWrite >= sweep.mLength) r.mWrite = 0;
   return r.mSmoothState;
 }
@@ -137,4 +141,79 @@ inline void ChorusStage::ProcessAdding(const double* in, double* wet, int n)
   for (int i = 0; i < n; ++i)
     wet[i] += Step(r, sweep, buffer, in[i]);
   Keep(r);
+}
+
+// Lane 0 is stage one, lane 1 stage two: the LFOs, delays, allpasses and smoothers as pairs, the
+// indexes and buffer reads per lane.
+inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* __restrict in,
+                                           double* __restrict wet, int n)
+{
+  ChorusStage* const stages[2] = {&one, &two};
+  SamplePair lfo = {one.mLfo, two.mLfo};
+  SamplePair direction = {one.mLfoDirection, two.mLfoDirection};
+  SamplePair allpass = {one.mAllpass, two.mAllpass};
+  SamplePair smooth = {one.mSmoothState, two.mSmoothState};
+  SamplePair delay = {one.mDelay, two.mDelay};
+  SamplePair frac = {one.mFrac, two.mFrac};
+  const SamplePair step = {one.mLfoStep, two.mLfoStep};
+  const SamplePair depth = {one.mDepth, two.mDepth};
+  const SamplePair centre = {one.mCentre, two.mCentre};
+  const SamplePair base = {one.mDelaySamples, two.mDelaySamples};
+  const SamplePair longest = {double(one.mLength - 2), double(two.mLength - 2)};
+  const SamplePair up = SplatPair(1.0), down = SplatPair(-1.0), zero = SplatPair(0.0);
+  const SamplePair keep = SplatPair(kSmoothing), take = SplatPair(1.0 - kSmoothing);
+  // Each lane's write position as a pointer, and the reads behind it in the second copy.
+  struct Lane
+  {
+    double* mStart;
+    double* mEnd;
+    double* mAt;
+    int32_t mLength;
+  };
+  Lane lanes[2];
+  for (int s = 0; s < 2; ++s)
+  {
+    ChorusStage& stage = *stages[s];
+    lanes[s] = {stage.mBuffer.data(), stage.mBuffer.data() + stage.mLength,
+                stage.mBuffer.data() + stage.mWrite, stage.mLength};
+  }
+  Lane a = lanes[0], b = lanes[1];
+  for (int i = 0; i < n; ++i)
+  {
+    // The LFOs turn rarely: the selects only when one does.
+    if (AnyAtOrBeyond(lfo, down, up))
+      direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
+    lfo += direction * step;
+    delay = (lfo * depth + centre) * base;
+    // As in Step: kept inside the buffer, and then not negative, so truncation is the floor.
+    const SamplePair clamped = ClampPair(delay, zero, longest);
+    const int32_t wholeA = static_cast<int32_t>(clamped[0]), wholeB = static_cast<int32_t>(clamped[1]);
+    const double* readA = a.mAt + (a.mLength - wholeA);
+    const double* readB = b.mAt + (b.mLength - wholeB);
+    frac = clamped - PairOf(double(wholeA), double(wholeB));
+    const SamplePair e = up - frac;
+    const SamplePair v = e * PairOf(readA[0], readB[0]) + PairOf(readA[-1], readB[-1]) - e * allpass;
+    allpass = v;
+    smooth = take * v + keep * smooth;
+    wet[i] = (wet[i] + smooth[0]) + smooth[1];
+    for (Lane* lane : {&a, &b})
+    {
+      lane->mAt[0] = in[i];
+      lane->mAt[lane->mLength] = in[i];
+      if (++lane->mAt == lane->mEnd) lane->mAt = lane->mStart;
+    }
+  }
+  const int32_t write[2] = {int32_t(a.mAt - a.mStart), int32_t(b.mAt - b.mStart)};
+  for (int s = 0; s < 2; ++s)
+  {
+    ChorusStage& stage = *stages[s];
+    stage.mLfo = lfo[s];
+    stage.mLfoDirection = direction[s];
+    stage.mAllpass = allpass[s];
+    stage.mSmoothState = smooth[s];
+    stage.mOutput = smooth[s];
+    stage.mDelay = delay[s];
+    stage.mFrac = frac[s];
+    stage.mWrite = write[s];
+  }
 }

@@ -1,6 +1,7 @@
 #include "engine/effects/GlobalEffectsChain.h"
 
 #include "engine/effects/Distortion.h"
+#include "engine/effects/SamplePair.h"
 
 #include <algorithm>
 #include <climits>
@@ -154,6 +155,47 @@ template <typename ReverbCell> void BasicGlobalEffectsChain<ReverbCell>::RunDac(
   mDac[size_t(channel)] = filter;
 }
 
+// Both channels' holds move together (they start at 0 and always run over the same samples), so
+// one counter serves the pair; holds that differ all the same run one by one.
+template <typename ReverbCell>
+void BasicGlobalEffectsChain<ReverbCell>::RunDac(double* __restrict l, double* __restrict r, int n)
+{
+  if (mDacHold[0].mCounter != mDacHold[1].mCounter)
+  {
+    RunDac(0, l, n);
+    RunDac(1, r, n);
+    return;
+  }
+  int32_t counter = mDacHold[0].mCounter;
+  SamplePair held = PairOf(mDacHold[0].mHeld, mDacHold[1].mHeld);
+  SamplePair quantised = PairOf(mDacHold[0].mQuantised, mDacHold[1].mQuantised);
+  SamplePair state = PairOf(mDac[0].mState, mDac[1].mState);
+  const SamplePair a = PairOf(mDac[0].mA, mDac[1].mA);
+  const SamplePair rest = SplatPair(1.0) - a;
+  for (int i = 0; i < n; ++i)
+  {
+    if (counter % kDacHoldSamples == 0)
+    {
+      held = PairOf(l[i], r[i]);
+      counter = 1;
+      quantised = PairOf(QuantiseAndLimit(l[i]), QuantiseAndLimit(r[i]));
+    }
+    else
+    {
+      ++counter;
+    }
+    // DacFilter::Process for both channels.
+    state = quantised * a + rest * state;
+    l[i] = state[0];
+    r[i] = state[1];
+  }
+  for (int c = 0; c < 2; ++c)
+  {
+    mDacHold[size_t(c)] = {counter, held[c], quantised[c]};
+    mDac[size_t(c)].mState = state[c];
+  }
+}
+
 template <typename ReverbCell>
 void BasicGlobalEffectsChain<ReverbCell>::Process(const GlobalEffectSettings& settings, bool reverbOn,
                                                   bool dacOn, double* left, double* right, const double* gain,
@@ -207,8 +249,11 @@ void BasicGlobalEffectsChain<ReverbCell>::ProcessSlice(const GlobalEffectSetting
   {
     double* __restrict wet = mSliceWet.data();
     std::fill(wet, wet + n, 0.0);
-    for (int s = 0; s < 2; ++s)
-      if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
+    if (chorus.mOn[0] && chorus.mOn[1])
+      ChorusStage::ProcessBothAdding(*mChorus[0], *mChorus[1], in, wet, n);
+    else
+      for (int s = 0; s < 2; ++s)
+        if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
     for (int i = 0; i < n; ++i)
       l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);
   }
@@ -237,11 +282,7 @@ void BasicGlobalEffectsChain<ReverbCell>::ProcessSlice(const GlobalEffectSetting
   }
 
   if (reverbOn) mReverb.Process(l, r, n);
-  if (dacOn)
-  {
-    RunDac(0, l, n);
-    RunDac(1, r, n);
-  }
+  if (dacOn) RunDac(l, r, n);
   for (int i = 0; i < n; ++i)
   {
     l[i] *= gain[i];

@@ -73,6 +73,8 @@ private:
   void RunDelays(const GlobalEffectSettings::Delay& delay, double* l, double* r, int n);
   // The DAC emulation of one channel over x[0 .. n), in place.
   void RunDac(int channel, double* x, int n);
+  // The DAC emulation of both channels, side by side where their holds agree.
+  void RunDac(double* l, double* r, int n);
 
   std::array<std::unique_ptr<ChorusStage>, 2> mChorus;
   int32_t mChorusRate = 0;

@@ -85,6 +85,17 @@ template <typename Cell> void BasicReverb<Cell>::SetDamping(double hz)
 template <typename Cell> void BasicReverb<Cell>::ClearLines()
 {
   std::fill(mLineCells.begin(), mLineCells.end(), Cell(0));
+  // As if the group's ticks so far had been written and then cleared: they write zeros, the ticks
+  // still to come read zeros, and only the next tick's feedback is the one already mixed.
+  const size_t done = size_t(mGroupTick);
+  for (Group& group : mGroups)
+  {
+    std::fill(group.mInput.begin(), group.mInput.begin() + long(done), Cell(0));
+    std::fill(group.mOutput.begin() + long(done), group.mOutput.end(), Cell(0));
+    for (std::array<Cell, kGroup + 1>& feedback : group.mFeedback)
+      for (size_t i = 0; i < feedback.size(); ++i)
+        if (i != done) feedback[i] = Cell(0);
+  }
 }
 
 template class BasicReverb<float>;

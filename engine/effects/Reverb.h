@@ -3,11 +3,14 @@
 #include "engine/RandomGenerator.h"
 #include "engine/effects/ReverbNetworkLayout.h"
 #include "engine/effects/SVFilter.h"
+#include "engine/effects/SVFilterPair.h"
+#include "engine/effects/SamplePair.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Two independent feedback networks, left and right, of sixteen delay lines in four stages of four
@@ -66,31 +69,61 @@ private:
   static constexpr std::array<ReverbNetworkLayout, 2> kLayouts = {
       ReverbNetworkLayout::Of(kLengths, 0, 0),
       ReverbNetworkLayout::Of(kLengths, 1, ReverbNetworkLayout::Of(kLengths, 0, 0).mEnd)};
+  static constexpr int kGroup = ReverbNetworkLayout::kGroup;
+  static constexpr int kLanes = ReverbNetworkLayout::kLanes;
+  // A group's reads reach only ticks before it: the shortest line is at least a group long.
+  static_assert(kLayouts[0].mShortest >= kGroup && kLayouts[1].mShortest >= kGroup);
 
-  // What moves from one sample to the next outside the lines, held in locals over a run of samples.
+  // One network's current group of kGroup ticks. Every read lies a line's length or more behind, so a
+  // group's outputs are known before it starts, and its writes can wait until its last tick.
+  struct Group
+  {
+    std::array<Cell, kGroup> mInput{};  // u of each tick so far
+    std::array<Cell, kGroup> mGain{};   // g at each tick so far
+    std::array<Cell, kGroup> mOutput{}; // each tick's output
+    // Lane j's feedback into tick i is mFeedback[j][i]: [0] is the group before's last mix.
+    std::array<std::array<Cell, kGroup + 1>, kLanes> mFeedback{};
+  };
+  // Four ticks of one line side by side (a GCC vector type): a group is two of them per line.
+  typedef Cell Quad __attribute__((vector_size(4 * sizeof(Cell))));
+  static constexpr int kQuads = kGroup / 4;
+  static_assert(kGroup % 4 == 0);
+  using Lanes = Quad[kLanes][kQuads];
+  static void Mix(const Lanes& y, Lanes& z, Quad (&sum)[kQuads]);
+  static Quad LoadQuad(const Cell* from);
+  static void StoreQuad(Cell* to, Quad q);
+
+  // What moves from one sample to the next outside the lines, held in locals over a run of samples:
+  // the two channels as pairs, lane 0 left.
   struct Running
   {
-    std::array<double, 2> mTickC, mTickA, mTickB; // newest first
-    std::array<double, 2> mPreviousInput, mPreviousPredelayed, mAccumulator;
+    SamplePair mTickC, mTickA, mTickB; // newest first
+    SamplePair mPreviousInput, mPreviousPredelayed, mAccumulator;
     double mTickPhase;
     int32_t mPredelayIndex;
     std::array<uint32_t, 2> mNoise;
-    std::array<SVFilter, 2> mDamping;
+    SVFilterPair mDamping;
   };
   Running Load() const;
   void Keep(const Running& r);
   void Step(Running& r, double& left, double& right);
 
   void UpdatePredelayTicks();
-  template <int Network> Cell RunNetwork(Cell u);
-  static double Interpolate(const Running& r, int channel, double t);
+  // The group's ticks through a network's lines: its inputs in, the next group's outputs worked out.
+  void EndGroup();
+  template <int Network> void WriteGroup();
+  template <int Network> void ReadGroup();
+  template <int Network> void ReadLine(int line, Quad (&y)[kQuads]) const;
+  template <int Network> void WriteLine(int line, const Quad (&z)[kQuads]);
+  static SamplePair Interpolate(const Running& r, double t);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
   std::vector<Cell> mLineCells; // every line's L + 1 cells, line after line
-  uint32_t mLineTick = 0;       // ticks so far, modulo 2^32 (a multiple of every ring size)
+  uint32_t mLineTick = 0;       // the current group's first tick, modulo 2^32 (a multiple of kGroup)
+  int32_t mGroupTick = 0;       // ticks of the current group done
+  std::array<Group, 2> mGroups{};
   int32_t mPredelayLength = 8825;
   std::array<std::vector<Cell>, 2> mPredelay;
-  std::array<Cell, 8> mFeedback{};
   int32_t mPredelayIndex = 1;
   std::array<double, 2> mTickC{}, mTickA{}, mTickB{}; // newest first
   std::array<double, 2> mPreviousInput{};
@@ -112,78 +145,165 @@ private:
 using Reverb = BasicReverb<float>;
 
 // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the stage
-// before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. The
-// four lanes of a stage are plain loops over arrays of four, which the compiler turns into vector code.
-template <typename Cell> template <int Network> Cell BasicReverb<Cell>::RunNetwork(Cell u)
+// before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. A group
+// of ticks runs as plain loops over arrays of kGroup, which the compiler turns into vector code.
+template <typename Cell> inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::LoadQuad(const Cell* from)
 {
-  constexpr ReverbNetworkLayout layout = kLayouts[Network];
-  constexpr int kLanes = ReverbNetworkLayout::kLanes;
-  Cell* __restrict feedback = &mFeedback[size_t(Network * kStages)];
-  Cell* __restrict cells = mLineCells.data();
-  const uint32_t t = mLineTick;
-  const Cell g = Cell(mReflectionGain);
-  alignas(16) Cell z[kLanes];
-  alignas(16) Cell y[kLanes];
-  for (int j = 0; j < kLanes; ++j)
-    z[j] = feedback[j] * g + u;
+  Quad q;
+  std::memcpy(&q, from, sizeof q);
+  return q;
+}
+
+template <typename Cell> inline void BasicReverb<Cell>::StoreQuad(Cell* to, Quad q)
+{
+  std::memcpy(to, &q, sizeof q);
+}
+
+// The loops over lines are unrolled, so each line's offset, length and mask are constants.
+template <typename Cell>
+template <int Network>
+inline void BasicReverb<Cell>::ReadLine(int line, Quad (&y)[kQuads]) const
+{
+  const ReverbNetworkLayout& layout = kLayouts[Network];
+  const size_t l = size_t(line);
+  const Cell* from = mLineCells.data() + layout.mOffset[l] +
+                     size_t((mLineTick - uint32_t(layout.mLength[l])) & layout.mMask[l]);
+  for (int h = 0; h < kQuads; ++h)
+    y[h] = LoadQuad(from + 4 * h);
+}
+
+template <typename Cell>
+template <int Network>
+inline void BasicReverb<Cell>::WriteLine(int line, const Quad (&z)[kQuads])
+{
+  const ReverbNetworkLayout& layout = kLayouts[Network];
+  const size_t l = size_t(line);
+  Cell* ring = mLineCells.data() + layout.mOffset[l];
+  const uint32_t at = mLineTick & layout.mMask[l];
+  for (int h = 0; h < kQuads; ++h)
+    StoreQuad(ring + at + 4 * h, z[h]);
+  if (at == 0)
+    for (int h = 0; h < kQuads; ++h)
+      StoreQuad(ring + layout.mMask[l] + 1 + 4 * h, z[h]);
+}
+
+// Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
+template <typename Cell> inline void BasicReverb<Cell>::Mix(const Lanes& y, Lanes& z, Quad (&sum)[kQuads])
+{
+  for (int h = 0; h < kQuads; ++h)
+  {
+    sum[h] = (y[0][h] + y[1][h]) + (y[2][h] + y[3][h]);
+    for (int j = 0; j < kLanes; ++j)
+      z[j][h] = (y[j][h] + y[j][h]) - sum[h];
+  }
+}
+
+template <typename Cell> template <int Network> inline void BasicReverb<Cell>::WriteGroup()
+{
+  Group& group = mGroups[size_t(Network)];
+  Lanes z, y;
+  Quad sum[kQuads];
+  for (int h = 0; h < kQuads; ++h)
+  {
+    const Quad gain = LoadQuad(&group.mGain[size_t(4 * h)]);
+    const Quad input = LoadQuad(&group.mInput[size_t(4 * h)]);
+    for (int j = 0; j < kLanes; ++j)
+      z[j][h] = LoadQuad(&group.mFeedback[size_t(j)][size_t(4 * h)]) * gain + input;
+  }
+#pragma GCC unroll 4
   for (int s = 0; s < kStages; ++s)
   {
-    const uint32_t mask = layout.mMask[size_t(s)];
-    const Cell* ring = cells + layout.mOffset[size_t(s)];
-    Cell* row = cells + layout.mOffset[size_t(s)] + size_t(t & mask) * kLanes;
+#pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
-      row[j] = z[j];
+      WriteLine<Network>(s * kLanes + j, z[j]);
+    if (s == kStages - 1) break; // the last stage's reads are the next group's
+#pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
-      y[j] = ring[size_t((t - uint32_t(layout.mLength[size_t(s * kLanes + j)])) & mask) * kLanes + size_t(j)];
-    // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
-    const Cell sum = (y[0] + y[1]) + (y[2] + y[3]);
-    for (int j = 0; j < kLanes; ++j)
-      z[j] = (y[j] + y[j]) - sum;
+      ReadLine<Network>(s * kLanes + j, y[j]);
+    Mix(y, z, sum);
   }
-  for (int j = 0; j < kLanes; ++j)
-    feedback[j] = z[j];
-  return ((y[0] + y[1]) + (y[2] + y[3])) * Cell(kOutputScale);
+  for (std::array<Cell, kGroup + 1>& feedback : group.mFeedback)
+    feedback[0] = feedback[kGroup];
 }
+
+template <typename Cell> template <int Network> inline void BasicReverb<Cell>::ReadGroup()
+{
+  Group& group = mGroups[size_t(Network)];
+  Lanes z, y;
+  Quad sum[kQuads];
+#pragma GCC unroll 4
+  for (int j = 0; j < kLanes; ++j)
+    ReadLine<Network>((kStages - 1) * kLanes + j, y[j]);
+  Mix(y, z, sum);
+  for (int h = 0; h < kQuads; ++h)
+  {
+    StoreQuad(&group.mOutput[size_t(4 * h)], sum[h] * Cell(kOutputScale));
+    for (int j = 0; j < kLanes; ++j)
+      StoreQuad(&group.mFeedback[size_t(j)][size_t(4 * h + 1)], z[j][h]);
+  }
+}
+
+template <typename Cell> inline void BasicReverb<Cell>::EndGroup()
+{
+  WriteGroup<0>();
+  WriteGroup<1>();
+  mLineTick += uint32_t(kGroup);
+  mGroupTick = 0;
+  ReadGroup<0>();
+  ReadGroup<1>();
+}
+
+namespace ReverbPairs
+{
+inline SamplePair Of(const std::array<double, 2>& x)
+{
+  return PairOf(x[0], x[1]);
+}
+inline std::array<double, 2> Of(SamplePair x)
+{
+  return {x[0], x[1]};
+}
+} // namespace ReverbPairs
 
 template <typename Cell> typename BasicReverb<Cell>::Running BasicReverb<Cell>::Load() const
 {
-  return {mTickC,       mTickA,     mTickB,         mPreviousInput, mPreviousPredelayed,
-          mAccumulator, mTickPhase, mPredelayIndex, mNoise,         mDamping};
+  using ReverbPairs::Of;
+  return {Of(mTickC),       Of(mTickA),         Of(mTickB),
+          Of(mPreviousInput), Of(mPreviousPredelayed), Of(mAccumulator),
+          mTickPhase,       mPredelayIndex,     mNoise,
+          SVFilterPair::Load(mDamping[0], mDamping[1])};
 }
 
 template <typename Cell> inline void BasicReverb<Cell>::Keep(const Running& r)
 {
-  mTickC = r.mTickC;
-  mTickA = r.mTickA;
-  mTickB = r.mTickB;
-  mPreviousInput = r.mPreviousInput;
-  mPreviousPredelayed = r.mPreviousPredelayed;
-  mAccumulator = r.mAccumulator;
+  using ReverbPairs::Of;
+  mTickC = Of(r.mTickC);
+  mTickA = Of(r.mTickA);
+  mTickB = Of(r.mTickB);
+  mPreviousInput = Of(r.mPreviousInput);
+  mPreviousPredelayed = Of(r.mPreviousPredelayed);
+  mAccumulator = Of(r.mAccumulator);
   mTickPhase = r.mTickPhase;
   mPredelayIndex = r.mPredelayIndex;
   mNoise = r.mNoise;
-  mDamping = r.mDamping;
+  r.mDamping.Keep(mDamping[0], mDamping[1]);
 }
 
-template <typename Cell> inline double BasicReverb<Cell>::Interpolate(const Running& r, int channel, double t)
+template <typename Cell> inline SamplePair BasicReverb<Cell>::Interpolate(const Running& r, double t)
 {
   // A quadratic Bezier curve from b through a to c, plus a.
-  const size_t c = size_t(channel);
-  const double e = 1.0 - t;
-  return 0.125 *
-         (r.mTickA[c] + e * (e * r.mTickB[c] + t * r.mTickA[c]) + t * (e * r.mTickA[c] + t * r.mTickC[c]));
+  const SamplePair tt = SplatPair(t), e = SplatPair(1.0 - t);
+  return SplatPair(0.125) * (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
 }
 
 template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double& left, double& right)
 {
   r.mTickPhase += mTickStep;
-  double in[2] = {left, right};
+  SamplePair in = {left, right};
   for (int c = 0; c < 2; ++c)
-  {
     if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(r.mNoise[size_t(c)]) * kNoiseScale;
-    r.mAccumulator[size_t(c)] += mTickStep * (in[c] + r.mPreviousInput[size_t(c)]);
-    r.mPreviousInput[size_t(c)] = in[c];
-  }
+  r.mAccumulator += SplatPair(mTickStep) * (in + r.mPreviousInput);
+  r.mPreviousInput = in;
 
   if (r.mTickPhase > 1.0)
   {
@@ -192,30 +312,28 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
     mPredelay[0][size_t(p)] = Cell(r.mAccumulator[0]);
     mPredelay[1][size_t(p)] = Cell(r.mAccumulator[1]);
     r.mPredelayIndex = p >= mPredelayTicks ? 0 : p + 1;
-    for (int c = 0; c < 2; ++c)
+    const size_t k = size_t(mGroupTick);
+    const SamplePair d = {double(mPredelay[0][size_t(r.mPredelayIndex)]),
+                          double(mPredelay[1][size_t(r.mPredelayIndex)])};
+    const SamplePair u = d + r.mPreviousPredelayed;
+    r.mPreviousPredelayed = d;
+    SamplePair output;
+    for (size_t n = 0; n < 2; ++n)
     {
-      const size_t n = size_t(c);
-      const double d = double(mPredelay[n][size_t(r.mPredelayIndex)]);
-      const double u = d + r.mPreviousPredelayed[n];
-      r.mPreviousPredelayed[n] = d;
-      const double output = double(c == 0 ? RunNetwork<0>(Cell(u)) : RunNetwork<1>(Cell(u)));
-      r.mTickB[n] = r.mTickA[n];
-      r.mTickA[n] = r.mTickC[n];
-      r.mTickC[n] = output;
-      r.mAccumulator[n] = 0.0;
+      Group& group = mGroups[n];
+      group.mInput[k] = Cell(u[n]);
+      group.mGain[k] = Cell(mReflectionGain);
+      output[n] = double(group.mOutput[k]);
     }
-    ++mLineTick;
+    r.mTickB = r.mTickA;
+    r.mTickA = r.mTickC;
+    r.mTickC = output;
+    r.mAccumulator = SplatPair(0.0);
+    if (++mGroupTick == kGroup) EndGroup();
   }
 
-  // Stage by stage over both channels, so that the interpolation, limit and mix run as pairs.
-  double w[2];
-  for (int c = 0; c < 2; ++c)
-    w[c] = Interpolate(r, c, r.mTickPhase);
-  for (int c = 0; c < 2; ++c)
-    r.mDamping[size_t(c)].Process(w[c]);
-  double out[2];
-  for (int c = 0; c < 2; ++c)
-    out[c] = std::clamp(w[c], -1.0, 1.0) * mWet + in[c] * mDry;
+  const SamplePair w = r.mDamping.Process(Interpolate(r, r.mTickPhase));
+  const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * SplatPair(mWet) + in * SplatPair(mDry);
   for (uint32_t& x : r.mNoise)
   {
     x ^= x << 13;

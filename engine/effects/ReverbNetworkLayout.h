@@ -4,18 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where the cells of one network's sixteen lines lie. The four lines of a stage share one
-// power-of-two ring of rows, one lane per line: a tick writes the stage's four inputs as one row at the
-// shared tick count and reads each lane L ticks behind it, at constant offsets and masks.
+// Where the cells of one network's sixteen lines lie. Each line is a power-of-two ring of at least
+// L + kGroup cells followed by kGroup mirror cells, which repeat the ring's first kGroup: the network
+// runs kGroup ticks at once, so a group's writes start at a multiple of kGroup and never wrap, and its
+// reads of kGroup cells L ticks back run on into the mirror instead of wrapping.
 struct ReverbNetworkLayout
 {
   static constexpr int kLines = 16;
   static constexpr int kStages = 4;
   static constexpr int kLanes = 4;
+  static constexpr int kGroup = 8;        // ticks run at once; below every line's length
   std::array<int32_t, kLines> mLength{};  // L, stage after stage
-  std::array<uint32_t, kStages> mMask{};  // rows - 1; the ring holds at least L + 1 rows for each lane
-  std::array<int32_t, kStages> mOffset{}; // the stage's first cell among all lines' cells
+  std::array<uint32_t, kLines> mMask{};   // ring cells - 1
+  std::array<int32_t, kLines> mOffset{};  // the line's first cell among all lines' cells
   int32_t mEnd = 0;                       // one past the network's last cell
+  int32_t mShortest = 0;                  // the shortest line
 
   // The left network's line (stage s, position j) is lengths[s][j]; the right one's is lengths[j][3 - s].
   static constexpr ReverbNetworkLayout Of(const std::array<int32_t, kLines>& lengths, int network,
@@ -23,21 +26,21 @@ struct ReverbNetworkLayout
   {
     ReverbNetworkLayout layout;
     int32_t offset = firstCell;
+    layout.mShortest = lengths[0];
     for (int s = 0; s < kStages; ++s)
-    {
-      uint32_t rows = 1;
       for (int j = 0; j < kLanes; ++j)
       {
         const size_t i = size_t(s * kLanes + j);
         const int32_t length = network == 0 ? lengths[i] : lengths[size_t(j * 4 + 3 - s)];
-        while (rows < uint32_t(length) + 1)
-          rows *= 2;
+        uint32_t cells = kGroup;
+        while (cells < uint32_t(length) + kGroup)
+          cells *= 2;
         layout.mLength[i] = length;
+        layout.mMask[i] = cells - 1;
+        layout.mOffset[i] = offset;
+        offset += int32_t(cells) + kGroup;
+        layout.mShortest = length < layout.mShortest ? length : layout.mShortest;
       }
-      layout.mMask[size_t(s)] = rows - 1;
-      layout.mOffset[size_t(s)] = offset;
-      offset += int32_t(rows) * kLanes;
-    }
     layout.mEnd = offset;
     return layout;
   }

@@ -47,6 +47,25 @@ public:
 
   double M3() const { return mM3; }
 
+  // What Process carries from one value to the next, and the coefficients it reads: for running
+  // filters side by side (SVFilterPair) with the same arithmetic.
+  struct State
+  {
+    double mXp, mS1, mS2;
+  };
+  struct Coefficients
+  {
+    double mM1, mM2, mM3, mM4;
+  };
+  State GetState() const { return {mXp, mS1, mS2}; }
+  void SetState(const State& state)
+  {
+    mXp = state.mXp;
+    mS1 = state.mS1;
+    mS2 = state.mS2;
+  }
+  Coefficients GetCoefficients() const { return {mM1, mM2, mM3, mM4}; }
+
 private:
   double mSampleRate = 44100.0;
   double mXp = 0.0;

@@ -44,6 +44,7 @@ VoiceAllocator::VoiceAllocator() : mEventRing(kEventRingSlots), mKeyToPitchFn(&O
   mVoices.reserve(kMaxVoices);
   mRampProcessors.reserve(kMaxVoices);
   mVoiceZones.reserve(kMaxVoices);
+  mBusyVoices.reserve(kMaxVoices);
   UpdateRampLengths();
 }
 
@@ -62,6 +63,7 @@ void VoiceAllocator::AddVoice(SynthVoice* pVoice, uint8_t zone)
                                            ControlRampProcessor(in[4])});
   mVoiceZones.push_back(zone);
   mVoices.push_back(pVoice);
+  mBusyVoices.resize(mVoices.size());
 }
 
 bool VoiceAllocator::AddEvent(const VoiceInputEvent& event)
@@ -181,9 +183,19 @@ void VoiceAllocator::HandleEvents(int64_t sampleTime)
 void VoiceAllocator::ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                                    int pieceLength)
 {
+  if (!mBatchRenderer)
+  {
+    for (SynthVoice* pVoice : mVoices)
+      if (pVoice->GetBusy())
+        pVoice->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, pieceLength);
+    return;
+  }
+  int busy = 0;
   for (SynthVoice* pVoice : mVoices)
-    if (pVoice->GetBusy())
-      pVoice->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, pieceLength);
+    if (pVoice->GetBusy()) mBusyVoices[static_cast<size_t>(busy++)] = pVoice;
+  if (busy > 0)
+    mBatchRenderer->RenderVoices(mBusyVoices.data(), busy, inputs, outputs, nInputs, nOutputs, startIdx,
+                                 pieceLength);
 }
 
 void VoiceAllocator::SetControlTarget(const VoiceBitsArray& voices, int control, float value)

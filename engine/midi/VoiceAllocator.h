@@ -3,6 +3,7 @@
 #include "engine/midi/VoiceInputEvent.h"
 #include "engine/voice/ControlRampProcessor.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceBatchRenderer.h"
 
 #include <array>
 #include <atomic>
@@ -47,9 +48,13 @@ public:
   void ProcessEvents(int pieceLength, int64_t sampleTime);
   // Handles every queued event at sampleTime; the ramps stay where they are.
   void HandleEvents(int64_t sampleTime);
-  // Renders the piece on every busy voice, in voice order.
+  // Renders the piece on every busy voice, in voice order: through the batch renderer when one is set,
+  // else one voice after another.
   void ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                      int pieceLength);
+  // Setup, before processing: the renderer (not owned) that takes all busy voices of a piece at once;
+  // null renders voice by voice.
+  void SetBatchRenderer(VoiceBatchRenderer* renderer) { mBatchRenderer = renderer; }
 
   // Forgets all keys, lifts the pedal, releases every voice and sets every gain to 0; every control
   // ramp (gate, pitch, bend, pressure, timbre) stands at its target.
@@ -113,6 +118,8 @@ private:
   uint64_t mWriteIndex = 0;
   uint64_t mReadIndex = 0;
   std::vector<SynthVoice*> mVoices;
+  std::vector<SynthVoice*> mBusyVoices; // one piece's busy voices, sized with mVoices
+  VoiceBatchRenderer* mBatchRenderer = nullptr;
   std::vector<RampProcessors> mRampProcessors;
   std::vector<uint8_t> mVoiceZones; // the zone each voice was added to
   KeyList mHeldKeys;

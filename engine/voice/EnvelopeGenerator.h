@@ -33,6 +33,8 @@ public:
   void SetSkipShortFirstStage(bool skip) { mSkipShortFirstStage = skip; }
   EState State() const { return mState; }
   bool IsIdle() const { return mState == EState::kIdle; }
+  // Idle or sustaining: every tick gives the same value until the next start or release.
+  bool HoldsLevel() const { return mState == EState::kIdle || mState == EState::kSustaining; }
   int StageIndex() const { return mStageIndex; }
   float Level() const { return mLevel; }
   const std::string& Name() const { return mName; }

@@ -24,6 +24,17 @@ inline float ClampOutput(float x)
   return x < -1.0f ? -1.0f : (1.0f < x ? 1.0f : x);
 }
 
+// The largest FM input operator k can reach in a chunk (its outputs stay within full scale), at least
+// the one it starts with. Below kBoundedIndexLimit every index keeps the fraction the general form reads.
+inline float FmInputBound(const FmRouting& routing, int k, float startingFmInput)
+{
+  float bound = std::fabs(routing.mConstant[k]);
+  for (float coefficient : routing.mCoefficient[k])
+    bound += std::fabs(coefficient);
+  return std::max(bound, std::fabs(startingFmInput));
+}
+inline constexpr float kBoundedIndexLimit = float(1 << 23) - 2.0f * float(WavetableOscillator::kTableSize);
+
 // The four operators' amplitudes of one sample, A..D.
 struct OperatorAmplitudes
 {
@@ -94,18 +105,13 @@ public:
         largest[k] = std::max(largest[k], size);
       }
     constexpr float cycle = WavetableOscillator::kTableSize;
-    // Every index within 2^23 keeps the fraction the general form reads.
-    constexpr float limit = float(1 << 23) - 2.0f * cycle;
     constexpr float belowFullScale = 0.999999f;
     mCovers = true;
     for (int k = 0; k < kNumOperators; ++k)
     {
       const WavetableOscillator& oscillator = oscillators[k];
-      float bound = std::fabs(routing.mConstant[k]);
-      for (float coefficient : routing.mCoefficient[k])
-        bound += std::fabs(coefficient);
-      bound = std::max(bound, std::fabs(oscillator.FmInput()));
-      mCovers = mCovers && bound < limit && std::isfinite(sum[k]);
+      const float bound = FmInputBound(routing, k, oscillator.FmInput());
+      mCovers = mCovers && bound < kBoundedIndexLimit && std::isfinite(sum[k]);
       mPhase[k] = oscillator.Phase();
       mIncrement[k] = oscillator.PhaseIncrement();
       mFm[k] = oscillator.FmInput();

@@ -31,6 +31,17 @@ double WithinOneCycle(double tableSamples)
   const double wrapped = tableSamples - cycle * std::floor(tableSamples / cycle);
   return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
 }
+
+// A chunk's samples y[0 .. count) into both channels from first (null channels are skipped).
+void AddToChannels(const float* y, double* left, double* right, int first, int count)
+{
+  if (left)
+    for (int j = 0; j < count; ++j)
+      left[first + j] += double(y[j]);
+  if (right)
+    for (int j = 0; j < count; ++j)
+      right[first + j] += double(y[j]);
+}
 } // namespace
 
 KorvaVoice::KorvaVoice(VoiceSharedState& engine, int voiceIndex)
@@ -51,14 +62,7 @@ void KorvaVoice::Trigger(double level, bool /*isRetrigger*/)
 void KorvaVoice::ProcessSamplesAccumulating(double** inputs, double** outputs, int nInputs, int nOutputs,
                                             int startIdx, int nFrames)
 {
-  // Only the end value of the bend ramp counts, once per piece.
-  const VoicePieceInputs piece{inputs,
-                               nInputs,
-                               mInputs[iplug::kVoiceControlPitchBend].mEndValue,
-                               mGain,
-                               mInputs[iplug::kVoiceControlPressure].mEndValue,
-                               mInputs[iplug::kVoiceControlTimbre].mEndValue};
-  RenderPiece(piece, outputs, nOutputs, startIdx, nFrames);
+  RenderPiece(PieceInputs(inputs, nInputs, false), outputs, nOutputs, startIdx, nFrames);
 }
 
 void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
@@ -226,6 +230,34 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
                              int n)
 {
   if (n <= 0 || start < 0) return;
+  if (!BeginPiece(inputs, n)) return;
+  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
+  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+  AmplitudeChunk amplitude;
+  for (int first = start; first < start + n; first += kChunkFrames)
+  {
+    const int count = std::min(kChunkFrames, start + n - first);
+    TickAmplitudes(mPiece, first, count, amplitude);
+    float y[kChunkFrames];
+    RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, y, count);
+    AddToChannels(y, left, right, first, count);
+  }
+}
+
+VoicePieceInputs KorvaVoice::PieceInputs(double** rows, int rowCount, bool rowsConstant) const
+{
+  // Only the end value of the bend ramp counts, once per piece.
+  return VoicePieceInputs{rows,
+                          rowCount,
+                          mInputs[iplug::kVoiceControlPitchBend].mEndValue,
+                          mGain,
+                          mInputs[iplug::kVoiceControlPressure].mEndValue,
+                          mInputs[iplug::kVoiceControlTimbre].mEndValue,
+                          rowsConstant};
+}
+
+bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
+{
   if (!mEngine.mWavetables)
   {
     // Nothing to read yet: the envelopes and sources still run their course, so the voice ends as it would.
@@ -234,7 +266,7 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
         envelope.Tick();
     mGlide.Advance(n);
     mMatrix.AdvanceSources(n);
-    return;
+    return false;
   }
 
   const double glideOctaves = mGlide.Advance(n) - double(mGlide.Target());
@@ -248,16 +280,149 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
   SetUpOscillators(bend, glideOctaves, modulation);
   const PatchModel& patch = *mEngine.mPatch;
   mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
-  const PieceConstants constants = PrepareRouting(inputs, modulation);
+  mPiece = PrepareRouting(inputs, modulation);
+  return true;
+}
 
-  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
-  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
-  AmplitudeChunk amplitude;
-  for (int first = start; first < start + n; first += kChunkFrames)
+bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
+                                    std::array<float, kNumOperators>& sum)
+{
+  const PieceConstants& constants = mPiece;
+  bool constant = true;
+  for (int k = 0; k < kNumOperators; ++k)
+    constant = constant && mEnvelopes[k].HoldsLevel() && (!constants.mLevelRow[k] || constants.mRowsConstant);
+  for (int k = 0; k < kNumOperators; ++k)
   {
-    const int count = std::min(kChunkFrames, start + n - first);
-    TickAmplitudes(constants, first, count, amplitude);
-    RenderChunk(constants.mRouting, constants.mGain, amplitude, left, right, first, count);
+    const double* row = constants.mLevelRow[k];
+    const double offset = constants.mLevelOffset[k];
+    if (constant)
+    {
+      // A held level gives its one value with one tick, as a chunk of ticks would.
+      const float envelope = mEnvelopes[k].Tick();
+      const float a = static_cast<float>(envelope * (row ? row[first] : constants.mPatchLevel[k]) + offset);
+      block.mLevel[k][lane] = a;
+      sum[k] = std::fabs(a) * float(count);
+      continue;
+    }
+    float envelope[kChunkFrames];
+    mEnvelopes[k].TickChunk(envelope, count);
+    float size = 0.0f;
+    for (int j = 0; j < count; ++j)
+    {
+      const float a = static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
+      block.mAmplitude[j][k][lane] = a;
+      size += std::fabs(a);
+    }
+    sum[k] = size;
+  }
+  return constant;
+}
+
+bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
+{
+  std::array<float, kNumOperators> sum{};
+  mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
+  const FmRouting& routing = mPiece.mRouting;
+  constexpr float cycle = WavetableOscillator::kTableSize;
+  // Table offsets from the block's base, in floats, with room for the last sample read.
+  constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
+  bool covers = block.mBase != nullptr;
+  std::array<float, kNumOperators> raised{};
+  std::array<int32_t, kNumOperators> table{};
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    // The chunks the scalar voice runs through the bounded step, and only those.
+    const float bound = FmInputBound(routing, k, oscillator.FmInput());
+    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]);
+    raised[k] = routing.mPhaseOffset[k] + cycle * std::ceil(bound / cycle);
+    const intptr_t bytes = reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(block.mBase);
+    const intptr_t floats = bytes / intptr_t(sizeof(float));
+    covers = covers && bytes % intptr_t(sizeof(float)) == 0 && floats > -farthest && floats < farthest;
+    table[k] = static_cast<int32_t>(covers ? floats : 0);
+  }
+  mLaneAlone = !covers;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    // A lone chunk's lane reads the base's first samples and is not heard.
+    block.mTable[k][lane] = mLaneAlone ? 0 : table[k];
+    block.mPhase[k][lane] = mLaneAlone ? 0.0f : oscillator.Phase();
+    block.mIncrement[k][lane] = mLaneAlone ? 0.0f : oscillator.PhaseIncrement();
+    block.mFm[k][lane] = mLaneAlone ? 0.0f : oscillator.FmInput();
+    block.mOffset[k][lane] = mLaneAlone ? 0.0f : raised[k];
+    block.mConstant[k][lane] = mLaneAlone ? 0.0f : routing.mConstant[k];
+    block.mMix[k][lane] = routing.mMix[k];
+    if (!mLaneAlone && sum[k] != 0.0f) block.mAudible[k] = true;
+  }
+  const auto& c = routing.mCoefficient;
+  const float coefficients[FmLaneBlock::kNumCoefficients] = {c[kOpD][kOpD], c[kOpC][kOpD], c[kOpB][kOpC],
+                                                             c[kOpB][kOpD], c[kOpA][kOpB], c[kOpA][kOpC],
+                                                             c[kOpA][kOpD]};
+  for (int i = 0; i < FmLaneBlock::kNumCoefficients; ++i)
+    block.mCoefficient[i][lane] = mLaneAlone ? 0.0f : coefficients[i];
+  block.mGain[lane] = mLaneAlone ? 0.0f : mPiece.mGain;
+  LoadLaneFilter(block, lane);
+  return mLaneConstant;
+}
+
+void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
+{
+  mLaneDesign = mLaneAlone ? VoiceFilter::ELaneDesign::kOther : mFilter.LaneDesign();
+  const bool ladder = mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
+  block.mLadderOn[lane] = ladder ? 1.0f : 0.0f;
+  if (!ladder) return;
+  LadderFilter& filter = mFilter.LadderForLanes();
+  const LadderFilter::Rows& rows = filter.CurrentRows();
+  const LadderFilter::Row* const ordered[FmLaneBlock::kLadderRows] = {&rows.mW, &rows.mS2, &rows.mS3, &rows.mS4,
+                                                                      &rows.mOutput};
+  for (int r = 0; r < FmLaneBlock::kLadderRows; ++r)
+    for (int i = 0; i < FmLaneBlock::kLadderWeights; ++i)
+      block.mLadder[r * FmLaneBlock::kLadderWeights + i][lane] = (*ordered[r])[static_cast<size_t>(i)];
+  const std::array<float, 4> states = filter.States();
+  for (int i = 0; i < 4; ++i)
+    block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
+  const LadderFilter::Saturation terms = filter.SaturationTerms();
+  const float values[FmLaneBlock::kNumSaturationTerms] = {terms.mSmallW2, terms.mK3, terms.mK5,
+                                                          terms.mK7,      terms.mA,  terms.mInvA};
+  for (int t = 0; t < FmLaneBlock::kNumSaturationTerms; ++t)
+    block.mSaturation[t][lane] = values[t];
+  block.mAnyLadder = true;
+}
+
+void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
+{
+  constexpr int stride = FmLaneBlock::kMaxLanes;
+  float y[kChunkFrames];
+  if (mLaneAlone)
+  {
+    AmplitudeChunk amplitude;
+    for (int j = 0; j < count; ++j)
+      for (int k = 0; k < kNumOperators; ++k)
+        amplitude[j].mOf[k] = mLaneConstant ? block.mLevel[k][lane] : block.mAmplitude[j][k][lane];
+    RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, y, count);
+    for (int j = 0; j < count; ++j)
+      block.mOutput[j][lane] = y[j];
+    return;
+  }
+  for (int k = 0; k < kNumOperators; ++k)
+    mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
+  switch (mLaneDesign)
+  {
+  case VoiceFilter::ELaneDesign::kPass:
+    mFilter.KeepPassedSamples(&block.mOutput[0][lane], stride, count);
+    break;
+  case VoiceFilter::ELaneDesign::kLadder:
+    mFilter.LadderForLanes().SetStates({block.mLadderState[0][lane], block.mLadderState[1][lane],
+                                        block.mLadderState[2][lane], block.mLadderState[3][lane]});
+    break;
+  case VoiceFilter::ELaneDesign::kOther:
+    for (int j = 0; j < count; ++j)
+      y[j] = block.mOutput[j][lane];
+    mFilter.Process(y, count);
+    for (int j = 0; j < count; ++j)
+      block.mOutput[j][lane] = y[j];
+    break;
   }
 }
 
@@ -286,6 +451,7 @@ KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& in
       static_cast<float>(fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback);
   routing.mConstant[kOpD] = static_cast<float>(fmAmount * modulation.mFeedback);
   constants.mGain = static_cast<float>(inputs.mGain);
+  constants.mRowsConstant = inputs.mRowsConstant;
   return constants;
 }
 
@@ -313,18 +479,17 @@ void KorvaVoice::TickAmplitudes(const PieceConstants& constants, int first, int 
     amplitude[j].mOf = {rows[0][j], rows[1][j], rows[2][j], rows[3][j]};
 }
 
-void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude,
-                             double* left, double* right, int first, int count)
+void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y,
+                             int count)
 {
   const BoundedFmStep bounded(mOscillators, routing, amplitude.data(), count);
   mFilter.Visit(
       [&](auto& filter)
       {
         if (bounded.Covers())
-          RenderChunkThrough(filter, bounded, gain, amplitude, left, right, first, count);
+          RenderChunkThrough(filter, bounded, gain, amplitude, y, count);
         else
-          RenderChunkThrough(filter, GeneralFmStep(mOscillators, routing), gain, amplitude, left, right,
-                             first, count);
+          RenderChunkThrough(filter, GeneralFmStep(mOscillators, routing), gain, amplitude, y, count);
       });
 }
 
@@ -332,21 +497,12 @@ void KorvaVoice::RenderChunk(const FmRouting& routing, float gain, const Amplitu
 // side by side the processor works on them at the same time.
 template <typename FilterKernel, typename FmStep>
 void KorvaVoice::RenderChunkThrough(FilterKernel& kernel, FmStep operators, float gain,
-                                    const AmplitudeChunk& amplitude, double* left, double* right, int first,
-                                    int count)
+                                    const AmplitudeChunk& amplitude, float* y, int count)
 {
   // Local copies stay in registers; the caller's kernel and the oscillators keep the states afterwards.
   FilterKernel filter = kernel;
-  float y[kChunkFrames];
   for (int j = 0; j < count; ++j)
     y[j] = filter.Tick(gain * operators.Next(amplitude[j]));
   operators.Store(mOscillators);
   kernel = filter;
-  // Added apart from the sample loop, which keeps it short.
-  if (left)
-    for (int j = 0; j < count; ++j)
-      left[first + j] += double(y[j]);
-  if (right)
-    for (int j = 0; j < count; ++j)
-      right[first + j] += double(y[j]);
 }

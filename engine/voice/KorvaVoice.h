@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/EnvelopeGenerator.h"
+#include "engine/voice/FmLaneBlock.h"
 #include "engine/patch/FmAlgorithm.h"
 #include "engine/voice/FmOperatorStep.h"
 #include "engine/voice/Glide.h"
@@ -23,6 +24,9 @@ struct VoicePieceInputs
   double mGain = 1.0;      // the allocator's voice gain
   double mPressure = 0.0;  // MPE pressure 0..1, the end value of the call's ramp
   double mTimbre = 0.0;    // MPE timbre 0..1, idem
+  // True when every row holds one value over the whole call (a settled smoother): the amplitudes of a
+  // held note then stay constant over a chunk.
+  bool mRowsConstant = false;
 };
 
 // One voice of the engine: plays one note on four operators (A..D), each a wavetable oscillator with its
@@ -64,6 +68,22 @@ public:
   // Adds frames start .. start + n - 1 into every output channel given (null channels are skipped).
   // Pitch, increments and octave tables are set once per call: calls of at most 32 samples.
   void RenderPiece(const VoicePieceInputs& inputs, double* const* outputs, int nOutputs, int start, int n);
+  // What a rendering call takes from the allocator's inputs (the engine's control rows) and the voice's
+  // own controls.
+  VoicePieceInputs PieceInputs(double** rows, int rowCount, bool rowsConstant) const;
+
+  // The same rendering call in steps, for the lane renderer, which runs the operators of several voices
+  // at once. BeginPiece: the call's control-rate work, once per call of n samples (false: there is
+  // nothing to read yet, and the voice has moved on by the call alone). Then for every chunk of at most
+  // 32 samples: LoadLane ticks the envelopes and writes the chunk into lane `lane` of the block (true
+  // when its amplitudes stand still over the chunk, in block.mLevel; else per sample), with the
+  // ladder's rows and states when the voice runs the ladder; the kernel runs; FinishLane takes the
+  // phases, FM inputs and filter states back and leaves the voice's filtered output in the lane's
+  // column of block.mOutput, for the renderer to add. A chunk the bounded step cannot take (huge FM
+  // inputs, amplitudes that are not finite) leaves its lane silent and renders in FinishLane on its own.
+  bool BeginPiece(const VoicePieceInputs& inputs, int n);
+  bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
+  void FinishLane(FmLaneBlock& block, int lane, int count);
 
   // Per-voice setters, run on every voice by the engine's parameter setter.
   // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
@@ -99,6 +119,7 @@ private:
     std::array<double, kNumOperators> mLevelOffset{};
     FmRouting mRouting;
     float mGain = 1.0f;
+    bool mRowsConstant = false;
   };
   // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;
@@ -106,11 +127,15 @@ private:
 
   PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation) const;
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
-  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, double* left,
-                   double* right, int first, int count);
+  // The chunk's filtered output into y[0 .. count).
+  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y, int count);
+  void LoadLaneFilter(FmLaneBlock& block, int lane);
+  // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
+  bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
+                          std::array<float, kNumOperators>& sum);
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
-                          double* left, double* right, int first, int count);
+                          float* y, int count);
   void ComputeOperatorPitches(int key, double velocity);
   void StartOperatorEnvelopes(double velocity);
   void ReleaseOperatorEnvelopes();
@@ -136,5 +161,9 @@ private:
   };
   PitchFactor mSharedPitch;
   std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
+  PieceConstants mPiece; // of the rendering call in progress
+  bool mLaneAlone = false;    // the chunk in the lane renders on its own
+  bool mLaneConstant = false; // its amplitudes are in block.mLevel
+  VoiceFilter::ELaneDesign mLaneDesign = VoiceFilter::ELaneDesign::kOther;
   int mVoiceIndex;
 };

@@ -22,6 +22,13 @@ public:
     Row mOutput;       // the mode's stage blend, compensated
   };
 
+  // The first stage's saturation atan(a w) / a: the scale a and its inverse, and for small w
+  // (w^2 < mSmallW2) the series w (1 + k3 w^2 + k5 w^4 + k7 w^6).
+  struct Saturation
+  {
+    float mSmallW2, mK3, mK5, mK7, mA, mInvA;
+  };
+
   // Where the output is taken: after stage 1, or a blend of stages (1, 2), (2, 3), (3, 4).
   enum EMode
   {
@@ -47,7 +54,7 @@ public:
     }
 
     Row mW, mS2, mS3, mS4, mOutput; // as in Rows
-    float mSmallW2, mK3, mK5, mK7; // atan(a w) / a = w q(w^2) for small w
+    float mSmallW2, mK3, mK5, mK7;  // atan(a w) / a = w q(w^2) for small w
     float mA, mInvA;
     float mS1, mS2v, mS3v, mS4v;
   };
@@ -80,6 +87,20 @@ public:
   }
   // Runs x[0 .. n) through the stages for their states alone (the output mode plays no part).
   void AdvanceStates(const float* x, int n);
+  // For a kernel outside the class (the voices' lanes): the rows of the present coefficients, built
+  // again when stale, and the saturation's terms.
+  const Rows& CurrentRows()
+  {
+    if (mRowsStale) BuildRows();
+    return mRows;
+  }
+  Saturation SaturationTerms() const
+  {
+    const float k3 = -mSaturation * mSaturation / 3.0f;
+    const float k5 = k3 * k3 * 1.8f;
+    return {1.0f / (64.0f * mSaturation * mSaturation), k3, k5, k5 * k3 * (5.0f / 7.0f), mSaturation,
+            mInvSaturation};
+  }
 
   float SampleRate() const { return mRate; }
 
@@ -135,10 +156,15 @@ template <typename Visitor> void LadderFilter::Visit(Visitor&& visit)
 template <int Mode>
 LadderFilter::Kernel<Mode>::Kernel(const LadderFilter& f)
     : mW(f.mRows.mW), mS2(f.mRows.mS2), mS3(f.mRows.mS3), mS4(f.mRows.mS4), mOutput(f.mRows.mOutput),
-      mSmallW2(1.0f / (64.0f * f.mSaturation * f.mSaturation)), mK3(-f.mSaturation * f.mSaturation / 3.0f),
-      mK5(mK3 * mK3 * 1.8f), mK7(mK5 * mK3 * (5.0f / 7.0f)), mA(f.mSaturation), mInvA(f.mInvSaturation),
       mS1(f.mS1), mS2v(f.mS2), mS3v(f.mS3), mS4v(f.mS4)
 {
+  const Saturation terms = f.SaturationTerms();
+  mSmallW2 = terms.mSmallW2;
+  mK3 = terms.mK3;
+  mK5 = terms.mK5;
+  mK7 = terms.mK7;
+  mA = terms.mA;
+  mInvA = terms.mInvA;
 }
 
 template <int Mode> void LadderFilter::Kernel<Mode>::Store(LadderFilter& f) const

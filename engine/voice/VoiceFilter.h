@@ -66,6 +66,25 @@ public:
   // A note starts: every state back to 0.
   void Clear();
 
+  // For the lane renderer, after SetUp: what this call runs. kPass: the bypass (the samples pass, and
+  // KeepPassedSamples keeps them); kLadder: the ladder, whose rows and states the lanes take
+  // (LadderForLanes); kOther: a design that runs on its own through Process.
+  enum class ELaneDesign
+  {
+    kPass,
+    kLadder,
+    kOther
+  };
+  ELaneDesign LaneDesign() const
+  {
+    if (mBypass) return ELaneDesign::kPass;
+    return mDesign == EDesign::kLadder ? ELaneDesign::kLadder : ELaneDesign::kOther;
+  }
+  LadderFilter& LadderForLanes() { return mLadder; }
+  // The bypass's bookkeeping for samples that passed elsewhere: column[i x stride], i = 0 .. n - 1,
+  // as Process would have kept them.
+  void KeepPassedSamples(const float* column, int stride, int n);
+
   // True while the filter cannot change the sound and its samples pass untouched: "Lowpass 6" at
   // its highest cutoff with no resonance, at a rate where that one-pole lowpass takes at most 1 dB
   // below 16 kHz (44.1 and 48 kHz, not 96 kHz).

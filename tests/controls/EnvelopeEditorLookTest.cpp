@@ -86,7 +86,10 @@ TEST(EnvelopeEditorLook, DrawsTheStepsAtBothScales)
     EXPECT_TRUE(Near(label, IColor(255, 20, 20, 20))) << int(label.R) << " " << int(label.G);
     EXPECT_TRUE(Near(look.At(kEditorRect.R - 3.f, plot.T + 17.f), IColor(255, 25, 25, 25)));
     // The plot's frame in the grid colour, inside the plot (whole device pixels at scale 2).
-    if (scale == 2.f) EXPECT_TRUE(Near(look.At(plot.L + 330.f, plot.B - 0.5f), IColor(255, 102, 102, 102)));
+    if (scale == 2.f)
+    {
+      EXPECT_TRUE(Near(look.At(plot.L + 330.f, plot.B - 0.5f), IColor(255, 102, 102, 102)));
+    }
 
     const std::string name = "envelope-editor-" + std::to_string(static_cast<int>(scale)) + "x.png";
     EXPECT_TRUE(look.ed.window->WritePNG(PictureFolder() + name));

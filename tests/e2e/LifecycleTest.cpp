@@ -246,7 +246,10 @@ TEST_P(IdleTimer, RegisteredOnceTheHostKnowsTheTimerSupport)
 
   // Whatever comes next registers nothing more.
   instance->PumpMainThread();
-  if (!instance->Active()) ASSERT_TRUE(instance->Activate());
+  if (!instance->Active())
+  {
+    ASSERT_TRUE(instance->Activate());
+  }
   EXPECT_EQ(host.TimerRegistrations(), 1);
   EXPECT_TRUE(e2e::IsExactSilence(instance->Process(64), 2));
 

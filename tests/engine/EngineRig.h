@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-// A patch and an engine of 16 voices with every parameter applied at its default, as the activation
+// A patch and an engine of 16 voices (or as many as given) with every parameter applied at its default, as the activation
 // pass does, and the engine reset; plus stereo output buffers for rendering blocks.
 class EngineRig
 {
 public:
-  explicit EngineRig(double sampleRate = 48000.0, int blockSize = 256)
-      : mDsp(std::make_unique<KorvaDSP<double>>(16, &mPatch))
+  explicit EngineRig(double sampleRate = 48000.0, int blockSize = 256, int voices = 16)
+      : mDsp(std::make_unique<KorvaDSP<double>>(voices, &mPatch))
   {
     DeclareKorvaParameters([this](int index) { return &mParams.at(static_cast<size_t>(index)); });
     for (int i = 0; i < kNumParams; ++i)

@@ -281,7 +281,10 @@ TEST(MidiSynth, ResetSilencesVoicesAndSizesTheQueue)
   EXPECT_EQ(f.synth.GetVoiceAllocator().GetControlRampSamples(), 441);
   EXPECT_EQ(f.CallsOf(VoiceCall::kSampleRate).size(), 16u);
   for (const VoiceCall& call : f.log.Calls())
-    if (call.mKind == VoiceCall::kSampleRate) EXPECT_EQ(call.mValue, 44100.0);
+    if (call.mKind == VoiceCall::kSampleRate)
+    {
+      EXPECT_EQ(call.mValue, 44100.0);
+    }
 
   // 600 messages need two granules of 512; more than that are dropped, never grown into.
   for (int i = 0; i < 1100; ++i)

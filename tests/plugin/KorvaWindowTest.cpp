@@ -384,7 +384,10 @@ TEST_F(KorvaWindow, Screenshots)
     EXPECT_EQ(xvfb_test::PngPixel(image, static_cast<int>(500 * scale), static_cast<int>(2 * scale)), 0x232323u);
     EXPECT_EQ(xvfb_test::PngPixel(image, static_cast<int>(16 * scale), static_cast<int>(615 * scale)), 0x323232u)
         << name;
-    if (keyboard) EXPECT_EQ(xvfb_test::PngPixel(image, 2, h - 2), 0x4B4B4Bu) << name;
+    if (keyboard)
+    {
+      EXPECT_EQ(xvfb_test::PngPixel(image, 2, h - 2), 0x4B4B4Bu) << name;
+    }
     cairo_surface_destroy(image);
   };
 
@@ -501,7 +504,10 @@ TEST_F(KorvaWindow, PresetChosenInThePresetBarChangesTheSoundAndEveryControl)
     UI().ForAllControls(
         [&](iplug::igraphics::IControl& c)
         {
-          if (c.GetParamIdx() == i) EXPECT_DOUBLE_EQ(c.GetValue(), p->ToNormalized(a[i])) << p->GetName();
+          if (c.GetParamIdx() == i)
+          {
+            EXPECT_DOUBLE_EQ(c.GetValue(), p->ToNormalized(a[i])) << p->GetName();
+          }
         });
   }
   // The rate knob the restored "LFO 1 Sync" chooses is the one shown.
@@ -553,7 +559,10 @@ TEST_F(KorvaWindow, StateLoadedWithTheEditorOpenMovesEveryControl)
     UI().ForAllControls(
         [&](iplug::igraphics::IControl& c)
         {
-          if (c.GetParamIdx() == i) EXPECT_DOUBLE_EQ(c.GetValue(), p->ToNormalized(saved[i])) << p->GetName();
+          if (c.GetParamIdx() == i)
+          {
+            EXPECT_DOUBLE_EQ(c.GetValue(), p->ToNormalized(saved[i])) << p->GetName();
+          }
         });
   }
   EXPECT_FALSE(UI().GetControlWithTag(kCtrlTagLfo1Rate)->IsHidden());

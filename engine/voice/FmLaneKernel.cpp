@@ -1,0 +1,206 @@
+// Compiled once per vector target; the dispatch picks one at run time.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/voice/FmLaneKernel.cpp"
+#include <hwy/foreach_target.h> // before highway.h
+#include <hwy/highway.h>
+
+#include "engine/voice/FmLaneKernel.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace korva_lanes
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+static_assert(HWY_MAX_BYTES / sizeof(float) <= FmLaneBlock::kMaxLanes, "a vector holds at most kMaxLanes");
+
+// The scalar bounded step, lane by lane: index = (phase + offset) + FM input (never negative, so the
+// conversion truncates to the floor), linear interpolation between the two table samples, the output
+// clamped to full scale, the phase wrapped; the FM inputs of the next sample from these outputs. Plain
+// multiplies and adds, no fused ones: the lanes give the scalar path's values.
+// FastAtan in the lanes, the same polynomial in the same order.
+template <class D, class V> V Atan(D d, V z)
+{
+  const V one = hn::Set(d, 1.0f);
+  const V magnitude = hn::Abs(z);
+  const auto inverted = magnitude > one;
+  const V t = hn::IfThenElse(inverted, hn::Div(one, magnitude), magnitude);
+  const V t2 = hn::Mul(t, t);
+  V p = hn::Set(d, 0.0028662257f);
+  const float terms[] = {-0.0161657367f, 0.0429096138f, -0.0752896400f, 0.1065626393f,
+                         -0.1420889944f, 0.1999355085f, -0.3333314528f, 1.0f};
+  for (float term : terms)
+    p = hn::Add(hn::Set(d, term), hn::Mul(t2, p));
+  p = hn::Mul(t, p);
+  const V r = hn::IfThenElse(inverted, hn::Sub(hn::Set(d, 1.5707963268f), p), p);
+  return hn::CopySign(r, z);
+}
+
+// One ladder sample of the lanes from x and the states, as LadderFilter::Kernel::Tick: rows of weights
+// applied as (r0 x + r1 s1) + ((r2 s2 + r3 s3) + r4 s4), the first state through the saturation.
+template <class D, class V> struct LadderLanes
+{
+  D d;
+  const FmLaneBlock& b;
+  size_t v;
+  V s1, s2, s3, s4;
+
+  V Apply(int row, V x) const
+  {
+    const auto weight = [&](int i) { return hn::Load(d, b.mLadder[row * FmLaneBlock::kLadderWeights + i] + v); };
+    return hn::Add(hn::Add(hn::Mul(weight(0), x), hn::Mul(weight(1), s1)),
+                   hn::Add(hn::Add(hn::Mul(weight(2), s2), hn::Mul(weight(3), s3)), hn::Mul(weight(4), s4)));
+  }
+
+  V Tick(V x)
+  {
+    const auto term = [&](int t) { return hn::Load(d, b.mSaturation[t] + v); };
+    const V w = Apply(0, x);
+    const V w2 = hn::Mul(w, w);
+    const auto small = w2 < term(FmLaneBlock::kSmallW2);
+    const V series =
+        hn::Mul(w, hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(term(FmLaneBlock::kK3), w2)),
+                           hn::Mul(hn::Mul(w2, w2), hn::Add(term(FmLaneBlock::kK5), hn::Mul(term(FmLaneBlock::kK7), w2)))));
+    V next1 = series;
+    // Nearly always every lane is small enough for the series.
+    if (!hn::AllTrue(d, small))
+      next1 = hn::IfThenElse(small, series,
+                             hn::Mul(Atan(d, hn::Mul(term(FmLaneBlock::kScale), w)), term(FmLaneBlock::kInverseScale)));
+    const V next2 = Apply(1, x), next3 = Apply(2, x), next4 = Apply(3, x);
+    const V out = Apply(4, x);
+    s1 = next1;
+    s2 = next2;
+    s3 = next3;
+    s4 = next4;
+    return out;
+  }
+};
+
+template <bool kPerSample, bool kLadder> void RenderLanes(FmLaneBlock& b, int laneCount, int count)
+{
+  const hn::ScalableTag<float> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  using V = hn::Vec<decltype(d)>;
+  using VI = hn::Vec<decltype(di)>;
+  const size_t n = hn::Lanes(d);
+  const V cycle = hn::Set(d, float(FmLaneBlock::kTableSize));
+  const VI wrap = hn::Set(di, FmLaneBlock::kTableSize - 1);
+  const VI one = hn::Set(di, 1);
+  const V lowest = hn::Set(d, -1.0f), highest = hn::Set(d, 1.0f);
+  const bool audible[kNumOperators] = {b.mAudible[0], b.mAudible[1], b.mAudible[2], b.mAudible[3]};
+
+  for (size_t v = 0; v < size_t(laneCount); v += n)
+  {
+    V phase[kNumOperators], increment[kNumOperators], fm[kNumOperators], offset[kNumOperators];
+    V level[kNumOperators], constant[kNumOperators], mix[kNumOperators];
+    VI table[kNumOperators];
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      phase[k] = hn::Load(d, b.mPhase[k] + v);
+      increment[k] = hn::Load(d, b.mIncrement[k] + v);
+      fm[k] = hn::Load(d, b.mFm[k] + v);
+      offset[k] = hn::Load(d, b.mOffset[k] + v);
+      level[k] = hn::Load(d, b.mLevel[k] + v);
+      constant[k] = hn::Load(d, b.mConstant[k] + v);
+      mix[k] = hn::Load(d, b.mMix[k] + v);
+      table[k] = hn::Load(di, b.mTable[k] + v);
+    }
+    const V dToD = hn::Load(d, b.mCoefficient[FmLaneBlock::kDtoD] + v);
+    const V dToC = hn::Load(d, b.mCoefficient[FmLaneBlock::kDtoC] + v);
+    const V cToB = hn::Load(d, b.mCoefficient[FmLaneBlock::kCtoB] + v);
+    const V dToB = hn::Load(d, b.mCoefficient[FmLaneBlock::kDtoB] + v);
+    const V bToA = hn::Load(d, b.mCoefficient[FmLaneBlock::kBtoA] + v);
+    const V cToA = hn::Load(d, b.mCoefficient[FmLaneBlock::kCtoA] + v);
+    const V dToA = hn::Load(d, b.mCoefficient[FmLaneBlock::kDtoA] + v);
+    const V gain = hn::Load(d, b.mGain + v);
+    LadderLanes<decltype(d), V> ladder{d, b, v, hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+    if (kLadder)
+    {
+      ladder.s1 = hn::Load(d, b.mLadderState[0] + v);
+      ladder.s2 = hn::Load(d, b.mLadderState[1] + v);
+      ladder.s3 = hn::Load(d, b.mLadderState[2] + v);
+      ladder.s4 = hn::Load(d, b.mLadderState[3] + v);
+    }
+    const auto ladderOn = hn::Load(d, b.mLadderOn + v) != hn::Zero(d);
+
+    for (int j = 0; j < count; ++j)
+    {
+      V out[kNumOperators];
+      for (int k = 0; k < kNumOperators; ++k)
+      {
+        if (audible[k])
+        {
+          const V index = hn::Add(hn::Add(phase[k], offset[k]), fm[k]);
+          const VI whole = hn::ConvertTo(di, index);
+          const V fraction = hn::Sub(index, hn::ConvertTo(d, whole));
+          const VI at = hn::Add(hn::And(whole, wrap), table[k]);
+          const V here = hn::GatherIndex(d, b.mBase, at);
+          const V next = hn::GatherIndex(d, b.mBase, hn::Add(at, one));
+          const V wave = hn::Add(here, hn::Mul(hn::Sub(next, here), fraction));
+          const V amplitude = kPerSample ? hn::Load(d, b.mAmplitude[j][k] + v) : level[k];
+          out[k] = hn::Min(hn::Max(hn::Mul(wave, amplitude), lowest), highest);
+        }
+        else
+        {
+          out[k] = hn::Zero(d);
+        }
+        phase[k] = hn::Add(phase[k], increment[k]);
+        phase[k] = hn::IfThenElse(phase[k] >= cycle, hn::Sub(phase[k], cycle), phase[k]);
+      }
+      fm[kOpD] = hn::Add(constant[kOpD], hn::Mul(dToD, out[kOpD]));
+      fm[kOpC] = hn::Add(constant[kOpC], hn::Mul(dToC, out[kOpD]));
+      fm[kOpB] = hn::Add(constant[kOpB], hn::Add(hn::Mul(cToB, out[kOpC]), hn::Mul(dToB, out[kOpD])));
+      fm[kOpA] = hn::Add(constant[kOpA],
+                         hn::Add(hn::Mul(bToA, out[kOpB]),
+                                 hn::Add(hn::Mul(cToA, out[kOpC]), hn::Mul(dToA, out[kOpD]))));
+      const V voiceMix = hn::Add(hn::Add(hn::Mul(out[kOpA], mix[kOpA]), hn::Mul(out[kOpB], mix[kOpB])),
+                                 hn::Add(hn::Mul(out[kOpC], mix[kOpC]), hn::Mul(out[kOpD], mix[kOpD])));
+      const V x = hn::Mul(gain, voiceMix);
+      hn::Store(kLadder ? hn::IfThenElse(ladderOn, ladder.Tick(x), x) : x, d, b.mOutput[j] + v);
+    }
+    if (kLadder)
+    {
+      hn::Store(ladder.s1, d, b.mLadderState[0] + v);
+      hn::Store(ladder.s2, d, b.mLadderState[1] + v);
+      hn::Store(ladder.s3, d, b.mLadderState[2] + v);
+      hn::Store(ladder.s4, d, b.mLadderState[3] + v);
+    }
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      hn::Store(phase[k], d, b.mPhase[k] + v);
+      hn::Store(fm[k], d, b.mFm[k] + v);
+    }
+  }
+}
+
+FmLaneKernel Describe()
+{
+  FmLaneKernel kernel;
+  kernel.mWidth = static_cast<int>(hn::Lanes(hn::ScalableTag<float>()));
+  kernel.mTarget = hwy::TargetName(HWY_TARGET);
+  kernel.mRender[0][0] = &RenderLanes<false, false>;
+  kernel.mRender[0][1] = &RenderLanes<false, true>;
+  kernel.mRender[1][0] = &RenderLanes<true, false>;
+  kernel.mRender[1][1] = &RenderLanes<true, true>;
+  return kernel;
+}
+} // namespace HWY_NAMESPACE
+} // namespace korva_lanes
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace korva_lanes
+{
+HWY_EXPORT(Describe);
+FmLaneKernel DescribeChosenTarget()
+{
+  return HWY_DYNAMIC_DISPATCH(Describe)();
+}
+} // namespace korva_lanes
+
+FmLaneKernel FmLaneKernel::ForThisCpu()
+{
+  return korva_lanes::DescribeChosenTarget();
+}
+#endif

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/voice/FmLaneBlock.h"
+
+#include <cstdint>
+
+// The four operators of up to FmLaneBlock::kMaxLanes voices at a time, and the ladder lowpass of those
+// that run it, in the widest vector unit the processor has (chosen at run time: 16 lanes with AVX-512,
+// 8 with AVX2, 4 with SSE4 or SSSE3, one lane in the portable fallback). Each sample does exactly the
+// scalar bounded step's and ladder's arithmetic in the same order, lane by lane.
+struct FmLaneKernel
+{
+  // Renders count samples (1..32) of lanes 0 .. laneCount - 1; lanes up to the next multiple of
+  // mWidth run too and must hold valid table offsets.
+  using RenderFn = void (*)(FmLaneBlock& block, int laneCount, int count);
+
+  int mWidth = 1;           // floats per vector
+  const char* mTarget = ""; // the instruction set, e.g. "AVX2"
+  // [per sample][ladder]: amplitudes per sample (else mLevel for the chunk); the ladder in the lanes.
+  RenderFn mRender[2][2] = {};
+
+  // The kernel of the best target this processor supports (or the one a test allowed). Main thread:
+  // the first choice runs the processor check.
+  static FmLaneKernel ForThisCpu();
+};

@@ -1,0 +1,113 @@
+#include "engine/voice/VoiceLaneRenderer.h"
+
+#include "engine/voice/KorvaVoice.h"
+
+#include <algorithm>
+
+VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
+    : VoiceLaneRenderer(shared, FmLaneKernel::ForThisCpu())
+{
+}
+
+VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared, const FmLaneKernel& kernel)
+    : mShared(shared), mKernel(kernel), mBlock(std::make_unique<FmLaneBlock>())
+{
+}
+
+void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count, double** inputs,
+                                     double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
+{
+  if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
+  if (count < mFewestLaneVoices || !mKernel.mRender[1][1])
+  {
+    for (int i = 0; i < count; ++i)
+      voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
+    return;
+  }
+  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
+  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+  for (int group = 0; group < count; group += kMaxLanes)
+  {
+    int lanes = 0;
+    for (int i = group; i < std::min(count, group + kMaxLanes); ++i)
+    {
+      // Every voice the engine adds is a KorvaVoice.
+      KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
+      if (voice.BeginPiece(voice.PieceInputs(inputs, nInputs, mRowsConstant), nFrames))
+        mLaneVoices[static_cast<size_t>(lanes++)] = &voice;
+    }
+    for (int first = startIdx; lanes > 0 && first < startIdx + nFrames; first += FmLaneBlock::kChunkFrames)
+      RenderChunk(lanes, left, right, first, std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first));
+  }
+}
+
+void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int first, int count)
+{
+  FmLaneBlock& block = *mBlock;
+  block.mBase = mShared.mWavetables ? mShared.mWavetables->Table(0, 0) : nullptr;
+  std::fill(std::begin(block.mAudible), std::end(block.mAudible), false);
+  block.mAnyLadder = false;
+  bool allConstant = true;
+  for (int lane = 0; lane < lanes; ++lane)
+  {
+    const bool constant = mLaneVoices[static_cast<size_t>(lane)]->LoadLane(block, lane, first, count);
+    mLaneConstant[static_cast<size_t>(lane)] = constant;
+    allConstant = allConstant && constant;
+  }
+  // The lanes up to the vector's width run too: silent, and reading the base's first samples.
+  const int width = std::max(1, mKernel.mWidth);
+  const int padded = std::min(kMaxLanes, (lanes + width - 1) / width * width);
+  for (int lane = lanes; lane < padded; ++lane)
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      block.mTable[k][lane] = 0;
+      block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
+      block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
+      block.mLevel[k][lane] = 0.0f;
+      if (!allConstant)
+        for (int j = 0; j < count; ++j)
+          block.mAmplitude[j][k][lane] = 0.0f;
+    }
+    for (float(&coefficient)[kMaxLanes] : block.mCoefficient)
+      coefficient[lane] = 0.0f;
+    block.mGain[lane] = 0.0f;
+    block.mLadderOn[lane] = 0.0f;
+  }
+  // Lanes outside the ladder run it on zeros, which stay zeros.
+  if (block.mAnyLadder)
+    for (int lane = 0; lane < padded; ++lane)
+      if (block.mLadderOn[lane] == 0.0f)
+      {
+        for (float(&weight)[kMaxLanes] : block.mLadder)
+          weight[lane] = 0.0f;
+        for (float(&state)[kMaxLanes] : block.mLadderState)
+          state[lane] = 0.0f;
+        for (float(&term)[kMaxLanes] : block.mSaturation)
+          term[lane] = 1.0f;
+      }
+  if (!allConstant)
+    for (int lane = 0; lane < lanes; ++lane)
+      if (mLaneConstant[static_cast<size_t>(lane)])
+        for (int j = 0; j < count; ++j)
+          for (int k = 0; k < kNumOperators; ++k)
+            block.mAmplitude[j][k][lane] = block.mLevel[k][lane];
+  mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0](block, lanes, count);
+  for (int lane = 0; lane < lanes; ++lane)
+    mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
+  AddLanes(block, lanes, left, first, count);
+  AddLanes(block, lanes, right, first, count);
+}
+
+// Voice after voice into each sample, the order in which voices rendered one by one add up.
+void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* channel, int first, int count)
+{
+  if (!channel) return;
+  for (int j = 0; j < count; ++j)
+  {
+    double sum = channel[first + j];
+    for (int lane = 0; lane < lanes; ++lane)
+      sum += double(block.mOutput[j][lane]);
+    channel[first + j] = sum;
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/voice/FmLaneBlock.h"
+#include "engine/voice/FmLaneKernel.h"
+#include "engine/voice/VoiceBatchRenderer.h"
+#include "engine/voice/VoiceSharedState.h"
+
+#include <array>
+#include <memory>
+
+class KorvaVoice;
+
+// Renders the busy voices of a piece side by side in vector lanes: each voice does its control-rate
+// work on its own (envelopes, matrix, pitches, filter set-up) and writes its chunk into a lane; the
+// lane kernel runs the four operators of all lanes at once, and the ladder of the voices that run it;
+// each voice then takes its states back (filtering its lane's output itself when its filter is the
+// state-variable or a formant one), and the lanes are added into the channels in voice order. Even one voice costs less in mostly empty lanes than
+// on its own; the one-by-one rendering stays as the reference. Audio thread; never allocates.
+class VoiceLaneRenderer final : public iplug::VoiceBatchRenderer
+{
+public:
+  static constexpr int kMaxLanes = FmLaneBlock::kMaxLanes;
+  static constexpr int kFewestLaneVoices = 1;
+
+  // The kernel of the best vector unit there is. Main thread. Every voice handed over must be a
+  // KorvaVoice of the engine whose shared state this is.
+  explicit VoiceLaneRenderer(const VoiceSharedState& shared);
+  // The same with a chosen kernel (tests, benchmarks).
+  VoiceLaneRenderer(const VoiceSharedState& shared, const FmLaneKernel& kernel);
+
+  void RenderVoices(iplug::SynthVoice* const* voices, int count, double** inputs, double** outputs,
+                    int nInputs, int nOutputs, int startIdx, int nFrames) override;
+  // Audio thread, before each piece: true when the engine's control rows hold one value each over it.
+  void SetRowsConstant(bool constant) { mRowsConstant = constant; }
+  // Busy voices from which the lanes run (at least 1); fewer render one by one.
+  void SetFewestLaneVoices(int count) { mFewestLaneVoices = count < 1 ? 1 : count; }
+
+  const FmLaneKernel& Kernel() const { return mKernel; }
+
+private:
+  void RenderChunk(int lanes, double* left, double* right, int first, int count);
+  static void AddLanes(const FmLaneBlock& block, int lanes, double* channel, int first, int count);
+
+  const VoiceSharedState& mShared;
+  FmLaneKernel mKernel;
+  std::unique_ptr<FmLaneBlock> mBlock;
+  std::array<KorvaVoice*, kMaxLanes> mLaneVoices{};
+  std::array<bool, kMaxLanes> mLaneConstant{};
+  bool mRowsConstant = false;
+  int mFewestLaneVoices = kFewestLaneVoices;
+};

@@ -1,0 +1,217 @@
+#include "EngineRig.h"
+#include "engine/patch/ParameterEnums.h"
+
+#include <gtest/gtest.h>
+#include <hwy/targets.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+// The voices in vector lanes against the same engine rendering them one by one (the scalar
+// reference): every vector unit this processor runs, all sixteen algorithms with strong FM and D's
+// feedback, every filter type, modulation of levels, phases, pitches, FM and the filter, and notes in
+// their attack, sustain and release. The lanes repeat the scalar arithmetic in its order, so the mixes
+// may differ only by single-precision rounding (kTolerance); phases and pitches must be exact.
+namespace
+{
+constexpr double kTolerance = 1e-6;
+constexpr int kBlocks = 40; // 40 x 256 samples: attacks, sustains and, after block 24, releases
+
+struct LaneCase
+{
+  int mAlgorithm = 0;
+  int mFilterType = kFilterLowpass24;
+  double mFmAmount = 100.0;
+  double mFeedback = 100.0;
+  bool mModulated = true;
+};
+
+std::string Describe(const LaneCase& c)
+{
+  return "algorithm " + std::to_string(c.mAlgorithm + 1) + ", filter type " + std::to_string(c.mFilterType) +
+         ", FM " + std::to_string(c.mFmAmount) + ", feedback " + std::to_string(c.mFeedback);
+}
+
+void SetUpPatch(EngineRig& rig, const LaneCase& c)
+{
+  KorvaDSP<double>& dsp = rig.Dsp();
+  dsp.SetParam(kParamAlgorithm, c.mAlgorithm);
+  const double ratios[kNumOperators] = {1.0, 1.5, 2.01, 3.7};
+  for (int op = 0; op < kNumOperators; ++op)
+  {
+    dsp.SetParam(op * kParamsPerOperator + kParamOpALevel, 100.0 - 5.0 * op);
+    dsp.SetParam(op * kParamsPerOperator + kParamOpARatio, ratios[op]);
+    dsp.SetParam(op * kParamsPerOperator + kParamOpAWaveform, (op * 4 + c.mAlgorithm) % kNumWaveforms);
+    dsp.SetParam(op * kParamsPerOperator + kParamOpAVelocitySense, 0.3 * op);
+  }
+  dsp.SetParam(kParamFmAmount, c.mFmAmount);
+  dsp.SetParam(kParamFeedback, c.mFeedback);
+  dsp.SetParam(kParamFilterType, c.mFilterType);
+  dsp.SetParam(kParamFilterCutoff, 1800.0);
+  dsp.SetParam(kParamFilterResonance, 60.0);
+  if (!c.mModulated) return;
+  const int routes[8][2] = {{kModSourceModEnv1, kModDestCutoff},   {kModSourceLfo1, kModDestOpBLevel},
+                            {kModSourceLfo1, kModDestGlobalPitch}, {kModSourceLfo2, kModDestOpAPhase},
+                            {kModSourceLfo2, kModDestFmAmount},    {kModSourceModEnv2, kModDestResonance},
+                            {kModSourceLfo1, kModDestOpCPitch},    {kModSourceLfo2, kModDestOpDFeedback}};
+  for (int s = 0; s < 8; ++s)
+  {
+    dsp.SetParam(kParamMod1Source + s * kParamsPerModSlot, routes[s][0]);
+    dsp.SetParam(kParamMod1Destination + s * kParamsPerModSlot, routes[s][1]);
+    dsp.SetParam(kParamMod1Amount + s * kParamsPerModSlot, 30.0);
+  }
+  dsp.SetParam(kParamLfo1Rate, 7.0);
+  dsp.SetParam(kParamLfo2Rate, 3.0);
+}
+
+// Notes start at staggered offsets and velocities, some end, some start again on other voices.
+void Play(EngineRig& rig, int block, int voices)
+{
+  if (block == 0)
+    for (int v = 0; v < voices; ++v)
+      rig.NoteOn(40 + 3 * v, 30 + 6 * v, (37 * v) % rig.BlockSize());
+  if (block == 24)
+    for (int v = 0; v < voices; v += 2)
+      rig.NoteOff(40 + 3 * v, (11 * v) % rig.BlockSize());
+  if (block == 30) rig.NoteOn(100, 90, 5);
+}
+
+struct Difference
+{
+  double mLargest = 0.0;
+  bool mPhasesEqual = true;
+  bool mPitchesEqual = true;
+  bool mSilent = true; // the reference never sounded
+};
+
+Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoices = 16)
+{
+  EngineRig lanes(48000.0, 256, engineVoices), scalar(48000.0, 256, engineVoices);
+  scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
+  SetUpPatch(lanes, c);
+  SetUpPatch(scalar, c);
+  Difference result;
+  for (int block = 0; block < kBlocks; ++block)
+  {
+    Play(lanes, block, voices);
+    Play(scalar, block, voices);
+    lanes.RenderBlock();
+    scalar.RenderBlock();
+    for (int i = 0; i < lanes.BlockSize(); ++i)
+      for (int ch = 0; ch < 2; ++ch)
+      {
+        const double reference = scalar.Outputs()[ch][i];
+        result.mLargest = std::max(result.mLargest, std::fabs(lanes.Outputs()[ch][i] - reference));
+        if (!(std::isfinite(lanes.Outputs()[ch][i]))) result.mLargest = INFINITY;
+        if (reference != 0.0) result.mSilent = false;
+      }
+    for (int v = 0; v < lanes.Dsp().NVoices(); ++v)
+      for (int k = 0; k < kNumOperators; ++k)
+      {
+        const WavetableOscillator& a = lanes.Dsp().GetVoice(v).Oscillator(k);
+        const WavetableOscillator& b = scalar.Dsp().GetVoice(v).Oscillator(k);
+        result.mPhasesEqual = result.mPhasesEqual && a.Phase() == b.Phase() && a.FmInput() == b.FmInput();
+        result.mPitchesEqual = result.mPitchesEqual && a.NoteFrequency() == b.NoteFrequency() &&
+                               a.PhaseIncrement() == b.PhaseIncrement();
+      }
+  }
+  return result;
+}
+
+void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16)
+{
+  const Difference d = CompareWithScalar(c, voices, engineVoices);
+  EXPECT_FALSE(d.mSilent) << Describe(c);
+  EXPECT_LE(d.mLargest, kTolerance) << Describe(c);
+  EXPECT_TRUE(d.mPhasesEqual) << Describe(c);
+  EXPECT_TRUE(d.mPitchesEqual) << Describe(c);
+}
+
+// Runs body once per vector target the processor supports, each chosen as the dispatch would.
+template <typename Body> void ForEachTarget(Body&& body)
+{
+  for (const int64_t target : hwy::SupportedAndGeneratedTargets())
+  {
+    hwy::SetSupportedTargetsForTest(target);
+    const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
+    SCOPED_TRACE(std::string("target ") + hwy::TargetName(target));
+    EXPECT_STREQ(kernel.mTarget, hwy::TargetName(target));
+    body(kernel);
+  }
+  hwy::SetSupportedTargetsForTest(0);
+}
+} // namespace
+
+TEST(VoiceLanes, EveryAlgorithmWithStrongFmAndFeedbackMatchesTheScalarVoicesOnEveryTarget)
+{
+  ForEachTarget(
+      [](const FmLaneKernel&)
+      {
+        for (int algorithm = 0; algorithm < kNumAlgorithms; ++algorithm)
+          ExpectLikeScalar({algorithm, kFilterLowpass24, 100.0, 100.0, true});
+      });
+}
+
+TEST(VoiceLanes, EveryFilterTypeMatchesTheScalarVoicesOnEveryTarget)
+{
+  ForEachTarget(
+      [](const FmLaneKernel&)
+      {
+        for (int type = 0; type < kNumFilterTypes; ++type)
+          ExpectLikeScalar({7, type, 80.0, 40.0, true});
+        // The default filter, bypassed while it cannot change the sound.
+        ExpectLikeScalar({0, kFilterLowpass6, 50.0, 0.0, false});
+      });
+}
+
+// Two and three voices leave most of a vector's lanes empty; twenty fill one group of sixteen lanes
+// and start a second.
+TEST(VoiceLanes, PartlyFilledAndSeveralGroupsOfLanesMatchTheScalarVoices)
+{
+  ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 2);
+  ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 3);
+  ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 20, 20);
+}
+
+// FM inputs beyond what the bounded step takes render that voice's chunk on its own, exactly as the
+// scalar voices do, while the other lanes go on.
+TEST(VoiceLanes, HugeFmInputsRenderThatChunkAloneAsTheScalarVoicesDo)
+{
+  EngineRig lanes, scalar;
+  scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
+  for (EngineRig* rig : {&lanes, &scalar})
+  {
+    SetUpPatch(*rig, {0, kFilterLowpass24, 100.0, 100.0, false});
+    rig->Patch().mFMAmount = 1.0e4; // coefficients far beyond 2^23 wavetable samples
+    for (int v = 0; v < 6; ++v)
+      rig->NoteOn(50 + v, 100);
+  }
+  double largest = 0.0;
+  bool sounded = false;
+  for (int block = 0; block < 8; ++block)
+  {
+    lanes.RenderBlock();
+    scalar.RenderBlock();
+    for (int i = 0; i < lanes.BlockSize(); ++i)
+    {
+      ASSERT_TRUE(std::isfinite(lanes.Outputs()[0][i]));
+      largest = std::max(largest, std::fabs(lanes.Outputs()[0][i] - scalar.Outputs()[0][i]));
+      sounded = sounded || scalar.Outputs()[0][i] != 0.0;
+    }
+  }
+  EXPECT_TRUE(sounded);
+  EXPECT_LE(largest, kTolerance);
+}
+
+TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
+{
+  const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
+  EXPECT_GE(kernel.mWidth, 1);
+  EXPECT_LE(kernel.mWidth, FmLaneBlock::kMaxLanes);
+  EXPECT_STRNE(kernel.mTarget, "");
+  for (const auto& forms : kernel.mRender)
+    for (FmLaneKernel::RenderFn render : forms)
+      EXPECT_NE(render, nullptr);
+}
