@@ -3,6 +3,8 @@
 #include "engine/voice/KorvaVoice.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
     : VoiceLaneRenderer(shared, FmLaneKernel::ForThisCpu())
@@ -95,19 +97,29 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
   mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
     mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
-  AddLanes(block, lanes, left, first, count);
-  AddLanes(block, lanes, right, first, count);
+  AddLanes(block, lanes, left, right, first, count);
 }
 
-// Voice after voice into each sample, the order in which voices rendered one by one add up.
-void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* channel, int first, int count)
+// Voice after voice into each sample, the order in which voices rendered one by one add up. Both
+// channels take the same values: where they start equal they end equal, and the sum runs once.
+void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* left, double* right, int first,
+                                 int count)
 {
-  if (!channel) return;
-  for (int j = 0; j < count; ++j)
+  const auto sum = [&block, lanes](int j, double start)
   {
-    double sum = channel[first + j];
     for (int lane = 0; lane < lanes; ++lane)
-      sum += double(block.mOutput[j][lane]);
-    channel[first + j] = sum;
+      start += double(block.mOutput[j][lane]);
+    return start;
+  };
+  for (int j = first; j < first + count; ++j)
+  {
+    if (!left)
+    {
+      if (right) right[j] = sum(j - first, right[j]);
+      continue;
+    }
+    const double start = left[j];
+    left[j] = sum(j - first, start);
+    if (right) right[j] = std::bit_cast<uint64_t>(right[j]) == std::bit_cast<uint64_t>(start) ? left[j] : sum(j - first, right[j]);
   }
 }

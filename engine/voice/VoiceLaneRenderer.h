@@ -39,7 +39,7 @@ public:
 
 private:
   void RenderChunk(int lanes, double* left, double* right, int first, int count);
-  static void AddLanes(const FmLaneBlock& block, int lanes, double* channel, int first, int count);
+  static void AddLanes(const FmLaneBlock& block, int lanes, double* left, double* right, int first, int count);
 
   const VoiceSharedState& mShared;
   FmLaneKernel mKernel;
