@@ -89,6 +89,7 @@ public:
     {
       // The newest kHistory samples fill the ring from its start, the oldest first.
       const float* newest = column + (n - kHistory) * Stride;
+#pragma GCC unroll 32
       for (int i = 0; i < kHistory; ++i)
         mHistory[static_cast<size_t>(i)] = newest[i * Stride];
       mHistoryPosition = 0;

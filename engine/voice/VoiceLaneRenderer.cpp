@@ -3,8 +3,6 @@
 #include "engine/voice/KorvaVoice.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
     : VoiceLaneRenderer(shared, FmLaneKernel::ForThisCpu())
@@ -20,7 +18,7 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
                                      double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
 {
   if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
-  if (count < mFewestLaneVoices || !mKernel.mRender[1][1])
+  if (count < mFewestLaneVoices || !mKernel.mRender[1][1] || !mKernel.mSum)
   {
     for (int i = 0; i < count; ++i)
       voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
@@ -100,26 +98,16 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
   AddLanes(block, lanes, left, right, first, count);
 }
 
-// Voice after voice into each sample, the order in which voices rendered one by one add up. Both
-// channels take the same values: where they start equal they end equal, and the sum runs once.
+// The voices' sum, in double precision as the voices one by one add, into both channels.
 void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* left, double* right, int first,
                                  int count)
 {
-  const auto sum = [&block, lanes](int j, double start)
-  {
-    for (int lane = 0; lane < lanes; ++lane)
-      start += double(block.mOutput[j][lane]);
-    return start;
-  };
-  for (int j = first; j < first + count; ++j)
-  {
-    if (!left)
-    {
-      if (right) right[j] = sum(j - first, right[j]);
-      continue;
-    }
-    const double start = left[j];
-    left[j] = sum(j - first, start);
-    if (right) right[j] = std::bit_cast<uint64_t>(right[j]) == std::bit_cast<uint64_t>(start) ? left[j] : sum(j - first, right[j]);
-  }
+  double sums[FmLaneBlock::kChunkFrames];
+  mKernel.mSum(block, lanes, count, sums);
+  if (left)
+    for (int j = 0; j < count; ++j)
+      left[first + j] += sums[j];
+  if (right)
+    for (int j = 0; j < count; ++j)
+      right[first + j] += sums[j];
 }
