@@ -13,6 +13,8 @@ ChorusStage::ChorusStage(double rateHz, double delayMs, double startValue, int32
   const double base = std::max(0.0, mDelaySamples);
   const double length = std::max(2.0 * std::floor(base), std::floor(1.95 * base) + 3.0);
   mLength = static_cast<int32_t>(std::min(length, 1.0e8));
-  mBuffer.assign(static_cast<size_t>(mLength), 0.0);
+  // Each value is kept twice, at its cell and mLength cells on, so that reads behind the write
+  // position never wrap.
+  mBuffer.assign(2 * static_cast<size_t>(mLength), 0.0);
   mWrite = mLength - 1;
 }

@@ -107,21 +107,20 @@ inline double ChorusStage::Step(Running& r, const Sweep& sweep, double* buffer, 
 
   r.mDelay = (r.mLfo * sweep.mDepth + sweep.mCentre) * sweep.mDelaySamples;
   // Settings outside the parameters' ranges must still read inside the buffer. The clamped delay is
-  // not negative, so truncation is its floor.
+  // not negative, so truncation is its floor. Read whole samples behind the write position in the
+  // second copy: never before its start, so no wrap.
   const double delay = std::clamp(r.mDelay, 0.0, double(sweep.mLength - 2));
   const int32_t whole = static_cast<int32_t>(delay);
-  int32_t read = r.mWrite - whole;
-  if (read < 0) read += sweep.mLength;
-  int32_t previous = read - 1;
-  if (previous < 0) previous += sweep.mLength;
+  const double* read = buffer + r.mWrite + sweep.mLength - whole;
   r.mFrac = delay - double(whole);
   const double e = 1.0 - r.mFrac;
 
-  const double v = e * buffer[read] + buffer[previous] - e * r.mAllpass;
+  const double v = e * read[0] + read[-1] - e * r.mAllpass;
   r.mAllpass = v;
   r.mSmoothState = (1.0 - kSmoothing) * v + kSmoothing * r.mSmoothState;
 
   buffer[r.mWrite] = in;
+  buffer[r.mWrite + sweep.mLength] = in;
   if (++r.mWrite >= sweep.mLength) r.mWrite = 0;
   return r.mSmoothState;
 }
@@ -163,40 +162,48 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
   const SamplePair longest = {double(one.mLength - 2), double(two.mLength - 2)};
   const SamplePair up = SplatPair(1.0), down = SplatPair(-1.0), zero = SplatPair(0.0);
   const SamplePair keep = SplatPair(kSmoothing), take = SplatPair(1.0 - kSmoothing);
-  int32_t write[2] = {one.mWrite, two.mWrite};
-  const int32_t length[2] = {one.mLength, two.mLength};
-  double* const buffer[2] = {one.mBuffer.data(), two.mBuffer.data()};
+  // Each lane's write position as a pointer, and the reads behind it in the second copy.
+  struct Lane
+  {
+    double* mStart;
+    double* mEnd;
+    double* mAt;
+    int32_t mLength;
+  };
+  Lane lanes[2];
+  for (int s = 0; s < 2; ++s)
+  {
+    ChorusStage& stage = *stages[s];
+    lanes[s] = {stage.mBuffer.data(), stage.mBuffer.data() + stage.mLength,
+                stage.mBuffer.data() + stage.mWrite, stage.mLength};
+  }
+  Lane a = lanes[0], b = lanes[1];
   for (int i = 0; i < n; ++i)
   {
-    direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
+    // The LFOs turn rarely: the selects only when one does.
+    if (AnyAtOrBeyond(lfo, down, up))
+      direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
     lfo += direction * step;
     delay = (lfo * depth + centre) * base;
     // As in Step: kept inside the buffer, and then not negative, so truncation is the floor.
     const SamplePair clamped = ClampPair(delay, zero, longest);
-    SamplePair current, before, whole;
-    for (int s = 0; s < 2; ++s)
-    {
-      const int32_t w = static_cast<int32_t>(clamped[s]);
-      int32_t read = write[s] - w;
-      if (read < 0) read += length[s];
-      int32_t previous = read - 1;
-      if (previous < 0) previous += length[s];
-      whole[s] = double(w);
-      current[s] = buffer[s][read];
-      before[s] = buffer[s][previous];
-    }
-    frac = clamped - whole;
+    const int32_t wholeA = static_cast<int32_t>(clamped[0]), wholeB = static_cast<int32_t>(clamped[1]);
+    const double* readA = a.mAt + (a.mLength - wholeA);
+    const double* readB = b.mAt + (b.mLength - wholeB);
+    frac = clamped - PairOf(double(wholeA), double(wholeB));
     const SamplePair e = up - frac;
-    const SamplePair v = e * current + before - e * allpass;
+    const SamplePair v = e * PairOf(readA[0], readB[0]) + PairOf(readA[-1], readB[-1]) - e * allpass;
     allpass = v;
     smooth = take * v + keep * smooth;
     wet[i] = (wet[i] + smooth[0]) + smooth[1];
-    for (int s = 0; s < 2; ++s)
+    for (Lane* lane : {&a, &b})
     {
-      buffer[s][write[s]] = in[i];
-      if (++write[s] >= length[s]) write[s] = 0;
+      lane->mAt[0] = in[i];
+      lane->mAt[lane->mLength] = in[i];
+      if (++lane->mAt == lane->mEnd) lane->mAt = lane->mStart;
     }
   }
+  const int32_t write[2] = {int32_t(a.mAt - a.mStart), int32_t(b.mAt - b.mStart)};
   for (int s = 0; s < 2; ++s)
   {
     ChorusStage& stage = *stages[s];

@@ -29,7 +29,8 @@ public:
 
   // Audio thread: one sample in, the mixed output back.
   double Process(double in);
-  // Audio thread: in[0 .. n) through Process into out, in runs that no index wraps within.
+  // Audio thread: in[0 .. n) through Process into out (not overlapping in), in runs that no index
+  // wraps within.
   void Process(const double* in, double* out, int n);
 
   // Audio thread, between runs of Process: the n samples just processed are checked for
@@ -53,6 +54,9 @@ public:
 
 private:
   int32_t Advance(int32_t index, int32_t n) const { return int32_t((int64_t(index) + n) % mLength); }
+  // n samples with no index wrapping and no written cell read (the tap's cell before it included).
+  void Run(const double* __restrict tap, double* __restrict write, const double* __restrict in,
+           double* __restrict out, int n) const;
 
   double mSampleRate = DelayTap::kDefaultRate;
   double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
@@ -92,27 +96,33 @@ inline void DelayLine::Process(const double* in, double* out, int n)
   double* buffer = mBuffer.data();
   for (int i = 0; i < n;)
   {
-    if (mRead == 0)
+    // Within a run no cell written is one read, so it is free of dependences and vectorises.
+    const int run = std::min({n - i, mLength - mRead, mLength - mWrite, DelayTap::FreeRun(mRead, mWrite)});
+    if (mRead == 0 || run <= 0)
     {
-      out[i] = Process(in[i]); // the sample before the tap is the line's last
+      out[i] = Process(in[i]); // the sample before the tap is the line's last, or the next write
       ++i;
       continue;
     }
-    const int run = std::min({n - i, mLength - mRead, mLength - mWrite});
-    const double* tap = buffer + mRead;
-    double* write = buffer + mWrite;
-    for (int j = 0; j < run; ++j)
-    {
-      const double x = in[i + j];
-      const double v = tap[j];
-      const double d = v + (tap[j - 1] - v) * mFrac;
-      write[j] = mFeedback * d + x;
-      out[i + j] = d * mWet + x * mDry;
-    }
+    Run(buffer + mRead, buffer + mWrite, in + i, out + i, run);
     mRead += run;
     mWrite += run;
     if (mRead >= mLength) mRead = 0;
     if (mWrite >= mLength) mWrite = 0;
     i += run;
+  }
+}
+
+inline void DelayLine::Run(const double* __restrict tap, double* __restrict write, const double* __restrict in,
+                           double* __restrict out, int n) const
+{
+  const double frac = mFrac, feedback = mFeedback, wet = mWet, dry = mDry;
+  for (int j = 0; j < n; ++j)
+  {
+    const double x = in[j];
+    const double v = tap[j];
+    const double d = v + (tap[j - 1] - v) * frac;
+    write[j] = feedback * d + x;
+    out[j] = d * wet + x * dry;
   }
 }

@@ -44,6 +44,14 @@ inline double Read(const double* buffer, int32_t read, int32_t write, int32_t le
   const int32_t previous = read == 0 ? length - 1 : read - 1;
   return v + (buffer[previous] - v) * frac;
 }
+// The longest run from read and write (a delay of a sample or more, so they differ) on which no cell
+// written is one read, the cell before read included: the gap ahead of the reads, or the gap behind
+// them less that one cell. 0 when the write index is just behind the cell before read.
+inline int32_t FreeRun(int32_t read, int32_t write)
+{
+  return write > read ? write - read : read - write - 1;
+}
+
 // True when the n values written before index write (wrapping round the line) are all exactly 0.
 inline bool WrittenZero(const double* buffer, int32_t write, int32_t length, int32_t n)
 {

@@ -30,7 +30,7 @@ public:
   // Audio thread: one sample per input, one per output.
   void Process(double inA, double inB, double& outA, double& outB);
   // Audio thread: in[0 .. n) into both lines, as Process(in[i], in[i], outA[i], outB[i]), in runs
-  // that no index wraps within.
+  // that no index wraps within. The three buffers must not overlap.
   void Process(const double* in, double* outA, double* outB, int n);
 
   // Audio thread, between runs of Process: the n samples just processed are checked for
@@ -59,6 +59,10 @@ public:
 
 private:
   int32_t Advance(int32_t index, int32_t n) const { return int32_t((int64_t(index) + n) % mLength); }
+  // n samples with no index wrapping and no written cell read (the taps' cells before them included).
+  void Run(const double* __restrict tapA, const double* __restrict tapB, double* __restrict writeA,
+           double* __restrict writeB, const double* __restrict in, double* __restrict outA,
+           double* __restrict outB, int n) const;
 
   double mSampleRate = DelayTap::kDefaultRate;
   double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
@@ -113,29 +117,17 @@ inline void PingPongDelay::Process(const double* in, double* outA, double* outB,
   double* bufferB = mBufferB.data();
   for (int i = 0; i < n;)
   {
-    if (mReadA == 0 || mReadB == 0)
+    // Within a run no cell written is one read, so it is free of dependences and vectorises.
+    const int run = std::min({n - i, mLength - mReadA, mLength - mReadB, mLength - mWriteA, mLength - mWriteB,
+                              DelayTap::FreeRun(mReadA, mWriteA), DelayTap::FreeRun(mReadB, mWriteB)});
+    if (mReadA == 0 || mReadB == 0 || run <= 0)
     {
-      Process(in[i], in[i], outA[i], outB[i]); // a tap's sample before is its line's last
+      // A tap's sample before is its line's last, or the next write.
+      Process(in[i], in[i], outA[i], outB[i]);
       ++i;
       continue;
     }
-    const int run = std::min({n - i, mLength - mReadA, mLength - mReadB, mLength - mWriteA, mLength - mWriteB});
-    const double* tapA = bufferA + mReadA;
-    const double* tapB = bufferB + mReadB;
-    double* writeA = bufferA + mWriteA;
-    double* writeB = bufferB + mWriteB;
-    for (int j = 0; j < run; ++j)
-    {
-      const double x = in[i + j];
-      const double va = tapA[j];
-      const double a = va + (tapA[j - 1] - va) * mFracA;
-      const double vb = tapB[j];
-      const double b = vb + (tapB[j - 1] - vb) * mFracB;
-      writeA[j] = mFeedback * b + x;
-      writeB[j] = mFeedback * a + x;
-      outA[i + j] = b * mWet + x * mDry;
-      outB[i + j] = a * mWet + x * mDry;
-    }
+    Run(bufferA + mReadA, bufferB + mReadB, bufferA + mWriteA, bufferB + mWriteB, in + i, outA + i, outB + i, run);
     mReadA += run;
     mReadB += run;
     mWriteA += run;
@@ -145,5 +137,24 @@ inline void PingPongDelay::Process(const double* in, double* outA, double* outB,
     if (mWriteA >= mLength) mWriteA = 0;
     if (mWriteB >= mLength) mWriteB = 0;
     i += run;
+  }
+}
+
+inline void PingPongDelay::Run(const double* __restrict tapA, const double* __restrict tapB,
+                               double* __restrict writeA, double* __restrict writeB, const double* __restrict in,
+                               double* __restrict outA, double* __restrict outB, int n) const
+{
+  const double fracA = mFracA, fracB = mFracB, feedback = mFeedback, wet = mWet, dry = mDry;
+  for (int j = 0; j < n; ++j)
+  {
+    const double x = in[j];
+    const double va = tapA[j];
+    const double a = va + (tapA[j - 1] - va) * fracA;
+    const double vb = tapB[j];
+    const double b = vb + (tapB[j - 1] - vb) * fracB;
+    writeA[j] = feedback * b + x;
+    writeB[j] = feedback * a + x;
+    outA[j] = b * wet + x * dry;
+    outB[j] = a * wet + x * dry;
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 // Two doubles side by side, one SSE2 register: the two chorus stages, the two output channels. A GCC
 // vector type, so that lane-wise arithmetic is one instruction for both and gives, lane by lane, the
 // exact result the scalar code gives (no fused operations on this target).
@@ -24,9 +26,14 @@ inline SamplePair SelectPair(SampleMask where, SamplePair a, SamplePair b)
   return where ? a : b;
 }
 
-// std::clamp lane by lane, as max then min: a NaN lane becomes lo.
+// True when any lane of v is at or below lo or at or above hi.
+inline bool AnyAtOrBeyond(SamplePair v, SamplePair lo, SamplePair hi)
+{
+  return _mm_movemask_pd(_mm_or_pd(_mm_cmple_pd(v, lo), _mm_cmpge_pd(v, hi))) != 0;
+}
+
+// std::clamp lane by lane, as max then min (maxpd and minpd): a NaN lane becomes lo.
 inline SamplePair ClampPair(SamplePair v, SamplePair lo, SamplePair hi)
 {
-  const SamplePair above = v > lo ? v : lo;
-  return above < hi ? above : hi;
+  return _mm_min_pd(_mm_max_pd(v, lo), hi);
 }
