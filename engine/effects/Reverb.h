@@ -105,7 +105,14 @@ private:
   };
   Running Load() const;
   void Keep(const Running& r);
-  void Step(Running& r, double& left, double& right);
+  // The settings a sample reads, in locals over a run: the stores cannot touch them.
+  struct Settings
+  {
+    double mTickStep;
+    SamplePair mTickSteps, mWet, mDry;
+    Cell mGain;
+  };
+  void Step(Running& r, const Settings& settings, double& left, double& right);
 
   void UpdatePredelayTicks();
   // The group's ticks through a network's lines: its inputs in, the next group's outputs worked out.
@@ -295,13 +302,18 @@ template <typename Cell> inline SamplePair BasicReverb<Cell>::Interpolate(const 
   return SplatPair(0.125) * (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
 }
 
-template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double& left, double& right)
+template <typename Cell>
+inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double& left, double& right)
 {
-  r.mTickPhase += mTickStep;
+  r.mTickPhase += settings.mTickStep;
   SamplePair in = {left, right};
-  for (int c = 0; c < 2; ++c)
-    if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(r.mNoise[size_t(c)]) * kNoiseScale;
-  r.mAccumulator += SplatPair(mTickStep) * (in + r.mPreviousInput);
+  // Both channels' test at once (in single precision, as the lines hold it); the rare replacement
+  // lane by lane.
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_cvtpd_ps(in));
+  if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(float(kDenormalFloor)))) & 3)
+    for (int c = 0; c < 2; ++c)
+      if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(r.mNoise[size_t(c)]) * kNoiseScale;
+  r.mAccumulator += settings.mTickSteps * (in + r.mPreviousInput);
   r.mPreviousInput = in;
 
   if (r.mTickPhase > 1.0)
@@ -321,7 +333,7 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
     {
       Group& group = mGroups[n];
       group.mInput[k] = Cell(u[n]);
-      group.mGain[k] = Cell(mReflectionGain);
+      group.mGain[k] = settings.mGain;
       output[n] = double(group.mOutput[k]);
     }
     r.mTickB = r.mTickA;
@@ -332,7 +344,7 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
   }
 
   const SamplePair w = r.mDamping.Process(Interpolate(r, r.mTickPhase));
-  const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * SplatPair(mWet) + in * SplatPair(mDry);
+  const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * settings.mWet + in * settings.mDry;
   for (uint32_t& x : r.mNoise)
   {
     x ^= x << 13;
@@ -355,7 +367,8 @@ inline void BasicReverb<Cell>::Process(double inL, double inR, double& outL, dou
 template <typename Cell> inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
 {
   Running r = Load();
+  const Settings settings = {mTickStep, SplatPair(mTickStep), SplatPair(mWet), SplatPair(mDry), Cell(mReflectionGain)};
   for (int i = 0; i < n; ++i)
-    Step(r, left[i], right[i]);
+    Step(r, settings, left[i], right[i]);
   Keep(r);
 }
