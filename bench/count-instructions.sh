@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Instructions per voice-sample (per sample for idle and the chain) of the engine's cases: each case
 # runs under cachegrind at two lengths; the difference divided by the extra voice-samples leaves out
-# set-up and tear-down. Usage: bench/count-instructions.sh BUILD_DIR
+# set-up and tear-down. The voices run in the widest vector unit the processor shows under valgrind,
+# then again forced to the 128-bit SSE4 unit. Usage: bench/count-instructions.sh BUILD_DIR
 set -euo pipefail
 build="${1:-build}"
 run="$build/bench/korva_count_run"
+# Set-up varies by some ten thousand instructions from run to run: the per-sample cases (one stream,
+# not sixteen voices) run longer so that it stays below 0.5 per sample.
 short=8
-long=24
+long=40
+long_per_sample=200
 block=256
 
 if ! command -v valgrind >/dev/null; then
@@ -14,24 +18,35 @@ if ! command -v valgrind >/dev/null; then
   exit 0
 fi
 
+# $1 case, $2 blocks, $3 forced target (may be empty)
 refs() {
-  valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$run" "$1" "$2" 2>&1 |
+  valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$run" "$1" "$2" $3 2>&1 |
     sed -n 's/.*I *refs: *//p' | tr -d ,
 }
 
-printf '%-58s %s\n' "Instructions (cachegrind, 48 kHz, 256-sample blocks)" "per"
-while read -r name voices label; do
-  a=$(refs "$name" $short)
-  b=$(refs "$name" $long)
-  per=$((voices > 0 ? voices : 1))
-  unit=$([ "$voices" -gt 0 ] && echo voice-sample || echo sample)
-  awk -v a="$a" -v b="$b" -v n=$(((long - short) * block * per)) -v label="$label" -v unit="$unit" \
-    'BEGIN { printf "%-58s %7.1f per %s\n", label, (b - a) / n, unit }'
-done <<'CASES'
-fm 16 four-operator FM, 16 voices
+# $1 forced target (may be empty), $2 the cases
+count() {
+  local lanes
+  lanes=$(valgrind -q "$run" lanes $1 2>/dev/null)
+  printf '%-58s %s\n' "Instructions (cachegrind, 48 kHz, 256-sample blocks)" "per"
+  if [ -n "$1" ]; then echo "voices forced to $lanes"; else echo "voices in $lanes"; fi
+  while read -r name voices label; do
+    local length=$([ "$voices" -gt 0 ] && echo $long || echo $long_per_sample)
+    a=$(refs "$name" $short "$1")
+    b=$(refs "$name" "$length" "$1")
+    per=$((voices > 0 ? voices : 1))
+    unit=$([ "$voices" -gt 0 ] && echo voice-sample || echo sample)
+    awk -v a="$a" -v b="$b" -v n=$(((length - short) * block * per)) -v label="$label" -v unit="$unit" \
+      'BEGIN { printf "%-58s %7.1f per %s\n", label, (b - a) / n, unit }'
+  done <<<"$2"
+}
+
+voice_cases='fm 16 four-operator FM, 16 voices
 default 16 default patch, 16 voices
 fm-ladder 16 four-operator FM, 24 dB ladder, eight slots, 16 voices
-single-fm 1 four-operator FM, one voice
+single-fm 1 four-operator FM, one voice'
+count "" "$voice_cases
 idle 0 idle, no note sounding, effects at mix 0
-chain 0 global chain, every effect on
-CASES
+chain 0 global chain, every effect on"
+echo
+count sse4 "$voice_cases"

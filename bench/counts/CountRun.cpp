@@ -1,8 +1,14 @@
 // One fixed-length run of an engine case, for counting instructions under cachegrind: the script
 // beside it runs each case at two lengths and takes the difference, so set-up and tear-down drop out.
-// Usage: korva_count_run CASE BLOCKS   (CASE: fm, default, fm-ladder, single-fm, idle, chain)
+// Usage: korva_count_run CASE BLOCKS [TARGET]   (CASE: fm, default, fm-ladder, single-fm, idle, chain)
+//        korva_count_run lanes [TARGET]          prints the voices' vector unit and its lanes
+// TARGET (sse4 or ssse3) forces the voices' lanes onto that 128-bit vector unit instead of the widest
+// the processor has; only this program does that, never the plug-in.
 #include "bench/BenchSetups.h"
 #include "engine/effects/GlobalEffectsChain.h"
+#include "engine/voice/FmLaneKernel.h"
+
+#include <hwy/targets.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,14 +65,39 @@ int RunChain(int blocks)
 }
 } // namespace
 
+// False for a target name this program does not force.
+bool ForceTarget(const std::string& target)
+{
+  if (target.empty()) return true;
+  if (target == "sse4")
+    hwy::SetSupportedTargetsForTest(HWY_SSE4);
+  else if (target == "ssse3")
+    hwy::SetSupportedTargetsForTest(HWY_SSSE3);
+  else
+    return false;
+  return true;
+}
+
 int main(int argc, char** argv)
 {
-  if (argc != 3)
+  const std::string name = argc > 1 ? argv[1] : "";
+  if (name == "lanes" && argc <= 3)
   {
-    std::fprintf(stderr, "usage: %s fm|default|fm-ladder|single-fm|idle|chain BLOCKS\n", argv[0]);
+    if (!ForceTarget(argc == 3 ? argv[2] : "")) return 2;
+    const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
+    std::printf("%s (%d lanes)\n", kernel.mTarget, kernel.mWidth);
+    return 0;
+  }
+  if (argc != 3 && argc != 4)
+  {
+    std::fprintf(stderr, "usage: %s fm|default|fm-ladder|single-fm|idle|chain BLOCKS [sse4|ssse3]\n", argv[0]);
     return 2;
   }
-  const std::string name = argv[1];
+  if (!ForceTarget(argc == 4 ? argv[3] : ""))
+  {
+    std::fprintf(stderr, "unknown target: %s\n", argv[3]);
+    return 2;
+  }
   const int blocks = std::atoi(argv[2]);
   if (blocks < 0) return 2;
   if (name == "fm") return RunEngine(16, bench::kFullFmPatch, blocks);

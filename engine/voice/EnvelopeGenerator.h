@@ -35,6 +35,17 @@ public:
   bool IsIdle() const { return mState == EState::kIdle; }
   // Idle or sustaining: every tick gives the same value until the next start or release.
   bool HoldsLevel() const { return mState == EState::kIdle || mState == EState::kSustaining; }
+  // Tick while HoldsLevel, without the call.
+  float TickHeld()
+  {
+    if (mState == EState::kIdle)
+    {
+      mLevel = 0.0f;
+      return 0.0f;
+    }
+    mLevel = mEnvelope.Stage(mStageIndex).mEnd;
+    return mLevel * mScale;
+  }
   int StageIndex() const { return mStageIndex; }
   float Level() const { return mLevel; }
   const std::string& Name() const { return mName; }

@@ -174,6 +174,21 @@ template <bool kPerSample, bool kLadder> void RenderLanes(FmLaneBlock& b, int la
   }
 }
 
+// sums[j] = the lanes' outputs at sample j added in double precision, a vector of lanes at a time.
+void SumLanes(const FmLaneBlock& b, int laneCount, int count, double* sums)
+{
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<float, decltype(dd)> df;
+  const size_t n = hn::Lanes(dd);
+  for (int j = 0; j < count; ++j)
+  {
+    auto sum = hn::Zero(dd);
+    for (size_t v = 0; v < size_t(laneCount); v += n)
+      sum = hn::Add(sum, hn::PromoteTo(dd, hn::Load(df, b.mOutput[j] + v)));
+    sums[j] = hn::GetLane(hn::SumOfLanes(dd, sum));
+  }
+}
+
 FmLaneKernel Describe()
 {
   FmLaneKernel kernel;
@@ -183,6 +198,7 @@ FmLaneKernel Describe()
   kernel.mRender[0][1] = &RenderLanes<false, true>;
   kernel.mRender[1][0] = &RenderLanes<true, false>;
   kernel.mRender[1][1] = &RenderLanes<true, true>;
+  kernel.mSum = &SumLanes;
   return kernel;
 }
 } // namespace HWY_NAMESPACE

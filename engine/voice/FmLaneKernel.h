@@ -18,6 +18,9 @@ struct FmLaneKernel
   const char* mTarget = ""; // the instruction set, e.g. "AVX2"
   // [per sample][ladder]: amplitudes per sample (else mLevel for the chunk); the ladder in the lanes.
   RenderFn mRender[2][2] = {};
+  // sums[j] = the sum of the lanes' mOutput at sample j (lanes up to the next multiple of mWidth are
+  // read and must hold zeros), in double precision.
+  void (*mSum)(const FmLaneBlock& block, int laneCount, int count, double* sums) = nullptr;
 
   // The kernel of the best target this processor supports (or the one a test allowed). Main thread:
   // the first choice runs the processor check.

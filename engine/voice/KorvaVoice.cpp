@@ -280,7 +280,7 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   SetUpOscillators(bend, glideOctaves, modulation);
   const PatchModel& patch = *mEngine.mPatch;
   mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
-  mPiece = PrepareRouting(inputs, modulation);
+  PreparePiece(inputs, modulation);
   return true;
 }
 
@@ -298,7 +298,7 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
     if (constant)
     {
       // A held level gives its one value with one tick, as a chunk of ticks would.
-      const float envelope = mEnvelopes[k].Tick();
+      const float envelope = mEnvelopes[k].TickHeld();
       const float a = static_cast<float>(envelope * (row ? row[first] : constants.mPatchLevel[k]) + offset);
       block.mLevel[k][lane] = a;
       sum[k] = std::fabs(a) * float(count);
@@ -327,41 +327,60 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   // Table offsets from the block's base, in floats, with room for the last sample read.
   constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
   bool covers = block.mBase != nullptr;
-  std::array<float, kNumOperators> raised{};
-  std::array<int32_t, kNumOperators> table{};
+  std::array<float, kNumOperators> bound{};
+  std::array<intptr_t, kNumOperators> table{};
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    // The chunks the scalar voice runs through the bounded step, and only those.
-    const float bound = FmInputBound(routing, k, oscillator.FmInput());
-    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]);
-    raised[k] = routing.mPhaseOffset[k] + cycle * std::ceil(bound / cycle);
-    const intptr_t bytes = reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(block.mBase);
-    const intptr_t floats = bytes / intptr_t(sizeof(float));
-    covers = covers && bytes % intptr_t(sizeof(float)) == 0 && floats > -farthest && floats < farthest;
-    table[k] = static_cast<int32_t>(covers ? floats : 0);
+    // The chunks the scalar voice runs through the bounded step, and only those (FmInputBound).
+    bound[k] = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
+    const intptr_t bytes =
+        reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(block.mBase);
+    table[k] = bytes / intptr_t(sizeof(float));
+    covers = covers && bound[k] < kBoundedIndexLimit && std::isfinite(sum[k]) &&
+             bytes % intptr_t(sizeof(float)) == 0 && table[k] > -farthest && table[k] < farthest;
   }
   mLaneAlone = !covers;
+  if (mLaneAlone)
+  {
+    // The lane reads the base's first samples, silently; FinishLane renders the chunk on its own.
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      block.mTable[k][lane] = 0;
+      block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
+      block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
+    }
+    for (float(&coefficient)[FmLaneBlock::kMaxLanes] : block.mCoefficient)
+      coefficient[lane] = 0.0f;
+    block.mGain[lane] = 0.0f;
+    LoadLaneFilter(block, lane);
+    return mLaneConstant;
+  }
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    // A lone chunk's lane reads the base's first samples and is not heard.
-    block.mTable[k][lane] = mLaneAlone ? 0 : table[k];
-    block.mPhase[k][lane] = mLaneAlone ? 0.0f : oscillator.Phase();
-    block.mIncrement[k][lane] = mLaneAlone ? 0.0f : oscillator.PhaseIncrement();
-    block.mFm[k][lane] = mLaneAlone ? 0.0f : oscillator.FmInput();
-    block.mOffset[k][lane] = mLaneAlone ? 0.0f : raised[k];
-    block.mConstant[k][lane] = mLaneAlone ? 0.0f : routing.mConstant[k];
+    // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
+    const float cycles = bound[k] / cycle;
+    const int whole = static_cast<int>(cycles);
+    const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
+    block.mTable[k][lane] = static_cast<int32_t>(table[k]);
+    block.mPhase[k][lane] = oscillator.Phase();
+    block.mIncrement[k][lane] = oscillator.PhaseIncrement();
+    block.mFm[k][lane] = oscillator.FmInput();
+    block.mOffset[k][lane] = routing.mPhaseOffset[k] + cycle * raise;
+    block.mConstant[k][lane] = routing.mConstant[k];
     block.mMix[k][lane] = routing.mMix[k];
-    if (!mLaneAlone && sum[k] != 0.0f) block.mAudible[k] = true;
+    if (sum[k] != 0.0f) block.mAudible[k] = true;
   }
   const auto& c = routing.mCoefficient;
-  const float coefficients[FmLaneBlock::kNumCoefficients] = {c[kOpD][kOpD], c[kOpC][kOpD], c[kOpB][kOpC],
-                                                             c[kOpB][kOpD], c[kOpA][kOpB], c[kOpA][kOpC],
-                                                             c[kOpA][kOpD]};
-  for (int i = 0; i < FmLaneBlock::kNumCoefficients; ++i)
-    block.mCoefficient[i][lane] = mLaneAlone ? 0.0f : coefficients[i];
-  block.mGain[lane] = mLaneAlone ? 0.0f : mPiece.mGain;
+  block.mCoefficient[FmLaneBlock::kDtoD][lane] = c[kOpD][kOpD];
+  block.mCoefficient[FmLaneBlock::kDtoC][lane] = c[kOpC][kOpD];
+  block.mCoefficient[FmLaneBlock::kCtoB][lane] = c[kOpB][kOpC];
+  block.mCoefficient[FmLaneBlock::kDtoB][lane] = c[kOpB][kOpD];
+  block.mCoefficient[FmLaneBlock::kBtoA][lane] = c[kOpA][kOpB];
+  block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
+  block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
+  block.mGain[lane] = mPiece.mGain;
   LoadLaneFilter(block, lane);
   return mLaneConstant;
 }
@@ -410,7 +429,7 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
   switch (mLaneDesign)
   {
   case VoiceFilter::ELaneDesign::kPass:
-    mFilter.KeepPassedSamples(&block.mOutput[0][lane], stride, count);
+    mFilter.KeepPassedSamples<stride>(&block.mOutput[0][lane], count);
     break;
   case VoiceFilter::ELaneDesign::kLadder:
     mFilter.LadderForLanes().SetStates({block.mLadderState[0][lane], block.mLadderState[1][lane],
@@ -426,33 +445,51 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
   }
 }
 
-KorvaVoice::PieceConstants KorvaVoice::PrepareRouting(const VoicePieceInputs& inputs,
-                                                      const ModMatrix::Outputs& modulation) const
+void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation)
 {
   const PatchModel& patch = *mEngine.mPatch;
-  PieceConstants constants;
-  FmRouting& routing = constants.mRouting;
-  const double fmAmount = patch.mFMAmount + modulation.mFmAmount;
+  PieceConstants& constants = mPiece;
+  RoutingInputs routing{patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback,
+                        patch.mModGains};
   for (int k = 0; k < kNumOperators; ++k)
   {
     const PatchOperator& op = patch.mOperators[k];
-    routing.mPhaseOffset[k] =
-        static_cast<float>(WithinOneCycle(double(op.mPhase) + op.mPhaseMod + modulation.mPhase[k]));
     constants.mPatchLevel[k] = op.mLevel;
     const int row = kFirstLevelRow + k;
     constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
     constants.mLevelOffset[k] = modulation.mLevel[k];
     routing.mMix[k] = patch.mOutputs[k].mMix;
-    // Only later operators modulate earlier ones (D modulates A, B, C; C modulates A, B; B modulates A).
-    for (int source = k + 1; source < kNumOperators; ++source)
-      routing.mCoefficient[k][source] = static_cast<float>(fmAmount * patch.mModGains[source][k]);
+    routing.mPhase[k] = op.mPhase;
+    routing.mPhaseMod[k] = op.mPhaseMod;
+    routing.mModPhase[k] = modulation.mPhase[k];
   }
-  routing.mCoefficient[kOpD][kOpD] =
-      static_cast<float>(fmAmount * patch.mModGains[kOpD][kOpD] * patch.mFeedback);
-  routing.mConstant[kOpD] = static_cast<float>(fmAmount * modulation.mFeedback);
   constants.mGain = static_cast<float>(inputs.mGain);
   constants.mRowsConstant = inputs.mRowsConstant;
-  return constants;
+  // Held notes mostly keep their routing from one call to the next.
+  if (mRoutingValid && routing == mRoutingInputs) return;
+  mRoutingInputs = routing;
+  mRoutingValid = true;
+  PrepareRouting(routing);
+}
+
+void KorvaVoice::PrepareRouting(const RoutingInputs& in)
+{
+  FmRouting& routing = mPiece.mRouting;
+  routing = FmRouting{};
+  const double fmAmount = in.mFmAmount + in.mModFmAmount;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    routing.mPhaseOffset[k] =
+        static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+    routing.mMix[k] = in.mMix[k];
+    // Only later operators modulate earlier ones (D modulates A, B, C; C modulates A, B; B modulates A).
+    for (int source = k + 1; source < kNumOperators; ++source)
+      routing.mCoefficient[k][source] = static_cast<float>(fmAmount * in.mModGains[source][k]);
+  }
+  routing.mCoefficient[kOpD][kOpD] = static_cast<float>(fmAmount * in.mModGains[kOpD][kOpD] * in.mFeedback);
+  routing.mConstant[kOpD] = static_cast<float>(fmAmount * in.mModFeedback);
+  for (int k = 0; k < kNumOperators; ++k)
+    mPiece.mRoutingBound[k] = FmInputBound(routing, k, 0.0f);
 }
 
 // The envelopes do not depend on the sound, so a chunk of them runs ahead of the oscillators; the sample

@@ -118,14 +118,27 @@ private:
     std::array<double, kNumOperators> mPatchLevel{};
     std::array<double, kNumOperators> mLevelOffset{};
     FmRouting mRouting;
+    // Per operator |constant| + the sum of |coefficients|: how far the routing can move its FM input.
+    std::array<float, kNumOperators> mRoutingBound{};
     float mGain = 1.0f;
     bool mRowsConstant = false;
+  };
+  // What the routing is formed from; the same again leaves it as it stands.
+  struct RoutingInputs
+  {
+    double mFmAmount = 0.0, mFeedback = 0.0;
+    float mModFmAmount = 0.0f, mModFeedback = 0.0f;
+    std::array<std::array<float, kNumOperators>, kNumOperators> mModGains{};
+    std::array<float, kNumOperators> mMix{}, mPhase{}, mPhaseMod{}, mModPhase{};
+    bool operator==(const RoutingInputs&) const = default;
   };
   // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;
   using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
 
-  PieceConstants PrepareRouting(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation) const;
+  // The call's constants into mPiece; the routing only when its inputs moved.
+  void PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation);
+  void PrepareRouting(const RoutingInputs& in);
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   // The chunk's filtered output into y[0 .. count).
   void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y, int count);
@@ -162,6 +175,8 @@ private:
   PitchFactor mSharedPitch;
   std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
   PieceConstants mPiece; // of the rendering call in progress
+  RoutingInputs mRoutingInputs;
+  bool mRoutingValid = false;
   bool mLaneAlone = false;    // the chunk in the lane renders on its own
   bool mLaneConstant = false; // its amplitudes are in block.mLevel
   VoiceFilter::ELaneDesign mLaneDesign = VoiceFilter::ELaneDesign::kOther;

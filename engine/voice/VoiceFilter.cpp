@@ -150,20 +150,6 @@ void VoiceFilter::Process(float* x, int n)
   }
 }
 
-void VoiceFilter::KeepPassedSamples(const float* column, int stride, int n)
-{
-  if (n >= kHistory)
-  {
-    // The newest kHistory samples fill the ring from its start, the oldest first.
-    for (int i = 0; i < kHistory; ++i)
-      mHistory[static_cast<size_t>(i)] = column[(n - kHistory + i) * stride];
-    mHistoryPosition = 0;
-    return;
-  }
-  for (int i = 0; i < n; ++i)
-    mHistory[mHistoryPosition++ & (kHistory - 1)] = column[i * stride];
-}
-
 void VoiceFilter::Clear()
 {
   mLadder.Clear();

@@ -81,9 +81,23 @@ public:
     return mDesign == EDesign::kLadder ? ELaneDesign::kLadder : ELaneDesign::kOther;
   }
   LadderFilter& LadderForLanes() { return mLadder; }
-  // The bypass's bookkeeping for samples that passed elsewhere: column[i x stride], i = 0 .. n - 1,
+  // The bypass's bookkeeping for samples that passed elsewhere: column[i x Stride], i = 0 .. n - 1,
   // as Process would have kept them.
-  void KeepPassedSamples(const float* column, int stride, int n);
+  template <int Stride> void KeepPassedSamples(const float* column, int n)
+  {
+    if (n >= kHistory)
+    {
+      // The newest kHistory samples fill the ring from its start, the oldest first.
+      const float* newest = column + (n - kHistory) * Stride;
+#pragma GCC unroll 32
+      for (int i = 0; i < kHistory; ++i)
+        mHistory[static_cast<size_t>(i)] = newest[i * Stride];
+      mHistoryPosition = 0;
+      return;
+    }
+    for (int i = 0; i < n; ++i)
+      mHistory[mHistoryPosition++ & (kHistory - 1)] = column[i * Stride];
+  }
 
   // True while the filter cannot change the sound and its samples pass untouched: "Lowpass 6" at
   // its highest cutoff with no resonance, at a rate where that one-pole lowpass takes at most 1 dB

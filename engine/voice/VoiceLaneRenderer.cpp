@@ -18,7 +18,7 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
                                      double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
 {
   if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
-  if (count < mFewestLaneVoices || !mKernel.mRender[1][1])
+  if (count < mFewestLaneVoices || !mKernel.mRender[1][1] || !mKernel.mSum)
   {
     for (int i = 0; i < count; ++i)
       voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
@@ -95,19 +95,19 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
   mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
     mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
-  AddLanes(block, lanes, left, first, count);
-  AddLanes(block, lanes, right, first, count);
+  AddLanes(block, lanes, left, right, first, count);
 }
 
-// Voice after voice into each sample, the order in which voices rendered one by one add up.
-void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* channel, int first, int count)
+// The voices' sum, in double precision as the voices one by one add, into both channels.
+void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* left, double* right, int first,
+                                 int count)
 {
-  if (!channel) return;
-  for (int j = 0; j < count; ++j)
-  {
-    double sum = channel[first + j];
-    for (int lane = 0; lane < lanes; ++lane)
-      sum += double(block.mOutput[j][lane]);
-    channel[first + j] = sum;
-  }
+  double sums[FmLaneBlock::kChunkFrames];
+  mKernel.mSum(block, lanes, count, sums);
+  if (left)
+    for (int j = 0; j < count; ++j)
+      left[first + j] += sums[j];
+  if (right)
+    for (int j = 0; j < count; ++j)
+      right[first + j] += sums[j];
 }

@@ -14,7 +14,7 @@ class KorvaVoice;
 // work on its own (envelopes, matrix, pitches, filter set-up) and writes its chunk into a lane; the
 // lane kernel runs the four operators of all lanes at once, and the ladder of the voices that run it;
 // each voice then takes its states back (filtering its lane's output itself when its filter is the
-// state-variable or a formant one), and the lanes are added into the channels in voice order. Even one voice costs less in mostly empty lanes than
+// state-variable or a formant one), and the lanes' sum is added into the channels. Even one voice costs less in mostly empty lanes than
 // on its own; the one-by-one rendering stays as the reference. Audio thread; never allocates.
 class VoiceLaneRenderer final : public iplug::VoiceBatchRenderer
 {
@@ -39,7 +39,7 @@ public:
 
 private:
   void RenderChunk(int lanes, double* left, double* right, int first, int count);
-  static void AddLanes(const FmLaneBlock& block, int lanes, double* channel, int first, int count);
+  void AddLanes(const FmLaneBlock& block, int lanes, double* left, double* right, int first, int count);
 
   const VoiceSharedState& mShared;
   FmLaneKernel mKernel;

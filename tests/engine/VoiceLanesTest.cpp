@@ -214,4 +214,5 @@ TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
   for (const auto& forms : kernel.mRender)
     for (FmLaneKernel::RenderFn render : forms)
       EXPECT_NE(render, nullptr);
+  EXPECT_NE(kernel.mSum, nullptr);
 }
