@@ -28,6 +28,7 @@ std::array<EnvelopeGenerator, kNumOperators> OperatorEnvelopes()
 double WithinOneCycle(double tableSamples)
 {
   constexpr double cycle = WavetableOscillator::kTableSize;
+  if (tableSamples >= 0.0 && tableSamples < cycle) return tableSamples;
   const double wrapped = tableSamples - cycle * std::floor(tableSamples / cycle);
   return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
 }
@@ -449,8 +450,10 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
 {
   const PatchModel& patch = *mEngine.mPatch;
   PieceConstants& constants = mPiece;
-  RoutingInputs routing{patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback,
-                        patch.mModGains};
+  RoutingInputs& last = mRoutingInputs;
+  // Held notes mostly keep their routing from one call to the next.
+  bool same = mRoutingValid && last.mFmAmount == patch.mFMAmount && last.mFeedback == patch.mFeedback &&
+              last.mModFmAmount == modulation.mFmAmount && last.mModFeedback == modulation.mFeedback;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const PatchOperator& op = patch.mOperators[k];
@@ -458,18 +461,24 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
     const int row = kFirstLevelRow + k;
     constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
     constants.mLevelOffset[k] = modulation.mLevel[k];
-    routing.mMix[k] = patch.mOutputs[k].mMix;
-    routing.mPhase[k] = op.mPhase;
-    routing.mPhaseMod[k] = op.mPhaseMod;
-    routing.mModPhase[k] = modulation.mPhase[k];
+    same = same && last.mMix[k] == patch.mOutputs[k].mMix && last.mPhase[k] == op.mPhase &&
+           last.mPhaseMod[k] == op.mPhaseMod && last.mModPhase[k] == modulation.mPhase[k] &&
+           last.mModGains[k] == patch.mModGains[k];
   }
   constants.mGain = static_cast<float>(inputs.mGain);
   constants.mRowsConstant = inputs.mRowsConstant;
-  // Held notes mostly keep their routing from one call to the next.
-  if (mRoutingValid && routing == mRoutingInputs) return;
-  mRoutingInputs = routing;
+  if (same) return;
+  last = {patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback, patch.mModGains};
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const PatchOperator& op = patch.mOperators[k];
+    last.mMix[k] = patch.mOutputs[k].mMix;
+    last.mPhase[k] = op.mPhase;
+    last.mPhaseMod[k] = op.mPhaseMod;
+    last.mModPhase[k] = modulation.mPhase[k];
+  }
   mRoutingValid = true;
-  PrepareRouting(routing);
+  PrepareRouting(last);
 }
 
 void KorvaVoice::PrepareRouting(const RoutingInputs& in)

@@ -130,7 +130,6 @@ private:
     float mModFmAmount = 0.0f, mModFeedback = 0.0f;
     std::array<std::array<float, kNumOperators>, kNumOperators> mModGains{};
     std::array<float, kNumOperators> mMix{}, mPhase{}, mPhaseMod{}, mModPhase{};
-    bool operator==(const RoutingInputs&) const = default;
   };
   // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;

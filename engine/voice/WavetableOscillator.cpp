@@ -14,15 +14,24 @@ void WavetableOscillator::SetFrequency(double noteHz, const WavetableSet& tables
   const FrequencyInputs inputs{noteHz,  &tables, tableStep, mOperator->mWaveform, mOperator->mRatio,
                                mOperator->mOffset};
   if (inputs == mFrequencyInputs) return;
+  // A pitch that moves within its octave keeps the table.
+  const bool sameTable = inputs.mTables == mFrequencyInputs.mTables && inputs.mWaveform == mFrequencyInputs.mWaveform;
   mFrequencyInputs = inputs;
   mNoteFrequency = static_cast<float>(noteHz);
-  mOctave = WavetableSet::OctaveForFrequency(noteHz);
-  const float* table = tables.Table(mOperator->mWaveform, mOctave);
-  mTable = table ? table : kSilence;
-  mTablePeak = table ? tables.Peak(mOperator->mWaveform, mOctave) : 0.0f;
+  const int octave = WavetableSet::OctaveForFrequency(noteHz);
+  if (!sameTable || octave != mOctave)
+  {
+    mOctave = octave;
+    const float* table = tables.Table(mOperator->mWaveform, mOctave);
+    mTable = table ? table : kSilence;
+    mTablePeak = table ? tables.Peak(mOperator->mWaveform, mOctave) : 0.0f;
+  }
   double increment = (double(mOperator->mRatio) * noteHz + mOperator->mOffset) * tableStep;
-  // Any increment, huge or negative, becomes the same step within one cycle.
-  increment -= kTableSize * std::floor(increment / kTableSize);
-  if (!(increment >= 0.0 && increment < kTableSize)) increment = 0.0;
+  // Any increment, huge or negative, becomes the same step within one cycle; one within it already is.
+  if (!(increment >= 0.0 && increment < kTableSize))
+  {
+    increment -= kTableSize * std::floor(increment / kTableSize);
+    if (!(increment >= 0.0 && increment < kTableSize)) increment = 0.0;
+  }
   mPhaseIncrement = static_cast<float>(increment);
 }
