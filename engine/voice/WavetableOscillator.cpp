@@ -8,12 +8,10 @@ void WavetableOscillator::Restart()
   mFmInput = 0.0f;
 }
 
-void WavetableOscillator::SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
+void WavetableOscillator::ApplyFrequency(const FrequencyInputs& inputs, const WavetableSet& tables)
 {
-  // Pitch inputs move far more rarely than every rendering call.
-  const FrequencyInputs inputs{noteHz,  &tables, tableStep, mOperator->mWaveform, mOperator->mRatio,
-                               mOperator->mOffset};
-  if (inputs == mFrequencyInputs) return;
+  const double noteHz = inputs.mNoteHz;
+  const float tableStep = inputs.mTableStep;
   // A pitch that moves within its octave keeps the table.
   const bool sameTable = inputs.mTables == mFrequencyInputs.mTables && inputs.mWaveform == mFrequencyInputs.mWaveform;
   mFrequencyInputs = inputs;
