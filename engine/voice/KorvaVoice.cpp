@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -450,10 +451,8 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
 {
   const PatchModel& patch = *mEngine.mPatch;
   PieceConstants& constants = mPiece;
-  RoutingInputs& last = mRoutingInputs;
-  // Held notes mostly keep their routing from one call to the next.
-  bool same = mRoutingValid && last.mFmAmount == patch.mFMAmount && last.mFeedback == patch.mFeedback &&
-              last.mModFmAmount == modulation.mFmAmount && last.mModFeedback == modulation.mFeedback;
+  RoutingInputs routing{patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback,
+                        patch.mModGains};
   for (int k = 0; k < kNumOperators; ++k)
   {
     const PatchOperator& op = patch.mOperators[k];
@@ -461,24 +460,18 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
     const int row = kFirstLevelRow + k;
     constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
     constants.mLevelOffset[k] = modulation.mLevel[k];
-    same = same && last.mMix[k] == patch.mOutputs[k].mMix && last.mPhase[k] == op.mPhase &&
-           last.mPhaseMod[k] == op.mPhaseMod && last.mModPhase[k] == modulation.mPhase[k] &&
-           last.mModGains[k] == patch.mModGains[k];
+    routing.mMix[k] = patch.mOutputs[k].mMix;
+    routing.mPhase[k] = op.mPhase;
+    routing.mPhaseMod[k] = op.mPhaseMod;
+    routing.mModPhase[k] = modulation.mPhase[k];
   }
   constants.mGain = static_cast<float>(inputs.mGain);
   constants.mRowsConstant = inputs.mRowsConstant;
-  if (same) return;
-  last = {patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback, patch.mModGains};
-  for (int k = 0; k < kNumOperators; ++k)
-  {
-    const PatchOperator& op = patch.mOperators[k];
-    last.mMix[k] = patch.mOutputs[k].mMix;
-    last.mPhase[k] = op.mPhase;
-    last.mPhaseMod[k] = op.mPhaseMod;
-    last.mModPhase[k] = modulation.mPhase[k];
-  }
+  // Held notes mostly keep their routing from one call to the next.
+  if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return;
+  mRoutingInputs = routing;
   mRoutingValid = true;
-  PrepareRouting(last);
+  PrepareRouting(routing);
 }
 
 void KorvaVoice::PrepareRouting(const RoutingInputs& in)

@@ -123,7 +123,7 @@ private:
     float mGain = 1.0f;
     bool mRowsConstant = false;
   };
-  // What the routing is formed from; the same again leaves it as it stands.
+  // What the routing is formed from, without padding: the same bytes again leave it as it stands.
   struct RoutingInputs
   {
     double mFmAmount = 0.0, mFeedback = 0.0;
@@ -131,6 +131,8 @@ private:
     std::array<std::array<float, kNumOperators>, kNumOperators> mModGains{};
     std::array<float, kNumOperators> mMix{}, mPhase{}, mPhaseMod{}, mModPhase{};
   };
+  static_assert(sizeof(RoutingInputs) == 2 * sizeof(double) + (2 + 8 * kNumOperators) * sizeof(float),
+                "compared as bytes");
   // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;
   using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
