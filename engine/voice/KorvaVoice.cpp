@@ -403,7 +403,7 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
   const std::array<float, 4> states = filter.States();
   for (int i = 0; i < 4; ++i)
     block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
-  const LadderFilter::Saturation terms = filter.SaturationTerms();
+  const LadderFilter::Saturation& terms = filter.SaturationTerms();
   const float values[FmLaneBlock::kNumSaturationTerms] = {terms.mSmallW2, terms.mK3, terms.mK5,
                                                           terms.mK7,      terms.mA,  terms.mInvA};
   for (int t = 0; t < FmLaneBlock::kNumSaturationTerms; ++t)

@@ -95,6 +95,7 @@ private:
   float mFmInput = 0.0f;
   float mNoteFrequency = 0.0f;
   int mOctave = 0; // 0..12
+  double mOctaveLowHz = 0.0; // where mOctave starts, 40 x 2^(mOctave - 1) Hz
   // Until the first SetFrequency the oscillator reads silence.
   const float* mTable = kSilence;
   float mTablePeak = 0.0f;
