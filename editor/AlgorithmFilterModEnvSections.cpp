@@ -9,22 +9,19 @@
 #include "controls/ITextActionControl.h"
 #include "controls/TabPage.h"
 #include "editor/EditorTags.h"
+#include "editor/IconGlyphs.h"
 #include "editor/SectionEnvelopeEditor.h"
 #include "editor/SectionKnob.h"
 #include "editor/TextStyles.h"
+#include "engine/patch/FmAlgorithm.h"
 #include "engine/patch/KorvaParameters.h"
 
 using namespace iplug::igraphics;
 
 namespace
 {
-constexpr int kNumAlgorithms = 16;
-constexpr int kModSlots = 8;
 const IRECT kModEnvelopeRect(511, 200, 991, 317);
 const IRECT kModEnvelopeButtonRect(503, 171, 524, 192);
-const char* const kCogGlyph = "\xEF\x80\x93";  // U+F013
-const char* const kPrevGlyph = "\xEF\x83\x99"; // U+F0D9
-const char* const kNextGlyph = "\xEF\x83\x9A"; // U+F0DA
 } // namespace
 
 void LayoutAlgorithmFilterModEnvSections(IGraphics& g, EditorLayoutHost& host)
@@ -42,9 +39,9 @@ void LayoutAlgorithmFilterModEnvSections(IGraphics& g, EditorLayoutHost& host)
   g.AttachControl(new ICyclePanelControl(IRECT(511, 71, 611, 151), kParamAlgorithm, algorithms, hover, glyphs, 18.f,
                                          COLOR_CONTROL_BG, kPrevGlyph, kNextGlyph),
                   kCtrlTagAlgorithm);
-  g.AttachControl(MakeSectionKnob({{619, 71, 683, 151}, kParamFeedback, "FEEDBACK", 27, 3, 0, false, kModSlots}, hover),
+  g.AttachControl(MakeSectionKnob({{619, 71, 683, 151}, kParamFeedback, "FEEDBACK", 27, 3, 0, false, kNumModSlots}, hover),
                   kCtrlTagFeedback);
-  g.AttachControl(MakeSectionKnob({{691, 71, 755, 151}, kParamFmAmount, "FM AMT", 27, 3, 0, false, kModSlots}, hover),
+  g.AttachControl(MakeSectionKnob({{691, 71, 755, 151}, kParamFmAmount, "FM AMT", 27, 3, 0, false, kNumModSlots}, hover),
                   kCtrlTagFMAmount);
 
   g.AttachControl(new ITWCaptionControl(IRECT(933, 43, 997, 62), kParamFilterType, hover, TEXT_VALUE,
@@ -53,10 +50,10 @@ void LayoutAlgorithmFilterModEnvSections(IGraphics& g, EditorLayoutHost& host)
                                          "Fmt I", "Fmt O", "Fmt U"},
                                         COLOR_TEXT, COLOR_WHITE));
   g.AttachControl(
-      MakeSectionKnob({{783, 71, 847, 151}, kParamFilterCutoff, "CUTOFF", 27, 3, 0, false, kModSlots}, hover),
+      MakeSectionKnob({{783, 71, 847, 151}, kParamFilterCutoff, "CUTOFF", 27, 3, 0, false, kNumModSlots}, hover),
       kCtrlTagCutoff);
   g.AttachControl(
-      MakeSectionKnob({{855, 71, 919, 151}, kParamFilterResonance, "RESO", 27, 3, 0, false, kModSlots}, hover),
+      MakeSectionKnob({{855, 71, 919, 151}, kParamFilterResonance, "RESO", 27, 3, 0, false, kNumModSlots}, hover),
       kCtrlTagResonance);
   g.AttachControl(MakeSectionKnob({{927, 71, 991, 151}, kParamFilterVelocitySense, "VEL. SENS."}, hover),
                   kCtrlTagFilterVelSens);

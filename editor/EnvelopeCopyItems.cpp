@@ -1,11 +1,10 @@
 #include "editor/EnvelopeCopyItems.h"
 
 #include "editor/EditorTags.h"
+#include "engine/patch/FmAlgorithm.h"
 
 namespace
 {
-constexpr int kNumOperators = 4;
-
 std::string NameOf(int envelope)
 {
   return envelope < kNumOperators ? std::string(1, static_cast<char>('A' + envelope))

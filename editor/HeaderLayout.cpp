@@ -6,6 +6,7 @@
 #include "controls/IVTWDiskPresetManagerControl.h"
 #include "editor/EditorLayoutHost.h"
 #include "editor/EditorTags.h"
+#include "editor/IconGlyphs.h"
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
 #include "engine/patch/KorvaParameters.h"
@@ -16,10 +17,6 @@ using namespace iplug::igraphics;
 
 namespace
 {
-const char* const kSaveGlyph = "\xEF\x83\x87";  // U+F0C7, a floppy disk
-const char* const kCogGlyph = "\xEF\x80\x93";   // U+F013
-const char* const kPrevGlyph = "\xEF\x83\x99";  // U+F0D9
-const char* const kNextGlyph = "\xEF\x83\x9A";  // U+F0DA
 const char* const kUISizeTexts[kNumUISizes] = {"80%", "90%", "100%", "110%", "125%", "150%", "175%", "200%"};
 constexpr int kUISize100Index = 2;
 } // namespace

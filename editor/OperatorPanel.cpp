@@ -9,6 +9,7 @@
 #include "editor/ControlStyles.h"
 #include "editor/EditorTags.h"
 #include "editor/Palette.h"
+#include "engine/patch/KorvaParameters.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/IVLabelControl.h"
 
@@ -23,7 +24,6 @@ constexpr float kKnobValueHeight = 20.f;
 constexpr float kKnobGap = 4.f;
 constexpr double kKnobGearing = 4.0;
 constexpr float kKnobArcThickness = 3.f;
-constexpr int kModSlots = 8;
 
 // Value fields: label height 20, inset 2, digit cells 9 pixels wide.
 constexpr float kFieldLabelHeight = 20.f;
@@ -56,7 +56,7 @@ void BuildOperatorPanel(IGraphics& g, TabPage& page, int paramBase, int tagBase,
         new IVTWKnobControl(r, kKnobRadius, kKnobLabelHeight, kKnobValueHeight, kKnobGap, paramBase + field,
                             label, knobStyle, hover, bipolar, false, false, false, -135.f, 135.f, -135.f,
                             EDirection::Vertical, 0, kKnobGearing, kKnobArcThickness, true);
-    if (modulated) k->SetNumModSlots(kModSlots);
+    if (modulated) k->SetNumModSlots(kNumModSlots);
     onPage(k, tagBase + tag);
   };
   auto field =

@@ -11,9 +11,11 @@
 #include "controls/TabPage.h"
 #include "editor/ControlStyles.h"
 #include "editor/EditorTags.h"
+#include "editor/IconGlyphs.h"
 #include "editor/OperatorPanel.h"
 #include "editor/SectionEnvelopeEditor.h"
 #include "editor/TextStyles.h"
+#include "engine/patch/FmAlgorithm.h"
 #include "engine/patch/KorvaParameters.h"
 #include "toolkit/IPopupMenu.h"
 
@@ -21,7 +23,6 @@ using namespace iplug::igraphics;
 
 namespace
 {
-constexpr int kNumOperators = 4;
 constexpr const char* kLetters[kNumOperators] = {"A", "B", "C", "D"};
 constexpr const char* kShapes[] = {"sine", "saw", "square", "tri", "tx2", "tx3",  "tx4", "tx5",
                                    "tx6",  "tx7", "tx8",    "tx9", "tx10", "tx11", "tx12"};
@@ -30,7 +31,6 @@ const IRECT kOperatorEnvelopeRect(20, 198, 483, 316);
 const IRECT kEnvelopePresetsButtonRect(20, 169, 41, 190);
 const IRECT kTabStripRect(12, 42, 491, 63);
 const IRECT kLinkSwitchRect(14, 45, 40, 71);
-const char* const kCogGlyph = "\xEF\x80\x93"; // U+F013
 
 IRECT TabRect(int k)
 {

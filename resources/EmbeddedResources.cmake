@@ -1,6 +1,8 @@
 # The editor's images are drawn at build time from the engine's own tables (wavetables, LFO tables,
 # algorithm table) so they stay in step with them; the images and the fonts are compiled into
-# korva_editor as byte arrays. Included from tools/, after every layer exists.
+# korva_editor as byte arrays. Included before the layers: the editor and every layer above it wait
+# for these files, and Ninja starts the jobs in the order they are declared, so the generator's
+# compile goes first.
 set(korva_resource_dir ${KORVA_ROOT}/resources)
 set(korva_resource_out ${CMAKE_BINARY_DIR}/resources)
 file(GLOB korva_generator_sources CONFIGURE_DEPENDS ${korva_resource_dir}/generator/*.cpp)
@@ -24,5 +26,11 @@ add_custom_command(
   COMMENT "Drawing the editor's images and embedding the fonts"
   VERBATIM)
 add_custom_target(korva_resources DEPENDS ${korva_resource_sources})
-target_sources(korva_editor PRIVATE ${korva_resource_sources})
-add_dependencies(korva_editor korva_resources)
+
+# Compiles the generated files into the editor library, once it exists.
+function(korva_embed_resources target)
+  target_sources(${target} PRIVATE ${korva_resource_sources})
+  # Each generated file names its arrays alike, and the fonts' file is large: they compile on their own.
+  set_source_files_properties(${korva_resource_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  add_dependencies(${target} korva_resources)
+endfunction()

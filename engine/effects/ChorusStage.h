@@ -169,6 +169,13 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
     double* mEnd;
     double* mAt;
     int32_t mLength;
+
+    void Write(double x)
+    {
+      mAt[0] = x;
+      mAt[mLength] = x;
+      if (++mAt == mEnd) mAt = mStart;
+    }
   };
   Lane lanes[2];
   for (int s = 0; s < 2; ++s)
@@ -196,12 +203,8 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
     allpass = v;
     smooth = take * v + keep * smooth;
     wet[i] = (wet[i] + smooth[0]) + smooth[1];
-    for (Lane* lane : {&a, &b})
-    {
-      lane->mAt[0] = in[i];
-      lane->mAt[lane->mLength] = in[i];
-      if (++lane->mAt == lane->mEnd) lane->mAt = lane->mStart;
-    }
+    a.Write(in[i]);
+    b.Write(in[i]);
   }
   const int32_t write[2] = {int32_t(a.mAt - a.mStart), int32_t(b.mAt - b.mStart)};
   for (int s = 0; s < 2; ++s)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/effects/GlobalEffectSettings.h"
+#include "engine/effects/SamplePair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,4 +20,20 @@ inline double ApplyDistortion(double x, const GlobalEffectSettings::Distortion& 
     y = std::clamp(y, -1.0, 1.0);
   }
   return y * d.mWet * d.mInvDrive + x * d.mDry;
+}
+
+// ApplyDistortion on two values at once, to the bit: the knee is worked out for both lanes and kept
+// where the magnitude is above the threshold (elsewhere its value, even a division by 0, is unused).
+inline SamplePair ApplyDistortionPair(SamplePair x, const GlobalEffectSettings::Distortion& d)
+{
+  const SamplePair sign = SplatPair(-0.0);
+  const SamplePair threshold = SplatPair(d.mThreshold);
+  SamplePair y = x * SplatPair(d.mDrive);
+  const SamplePair magnitude = _mm_andnot_pd(sign, y);
+  const SamplePair excess = magnitude - threshold;
+  const SamplePair knee = excess / (SplatPair(d.mShape) + excess) + threshold;
+  // The knee is positive where it is kept: the sign of y is or-ed in.
+  const SamplePair shaped = ClampPair(_mm_or_pd(knee, _mm_and_pd(sign, y)), SplatPair(-1.0), SplatPair(1.0));
+  y = magnitude > threshold ? shaped : y;
+  return y * SplatPair(d.mWet) * SplatPair(d.mInvDrive) + x * SplatPair(d.mDry);
 }

@@ -52,6 +52,25 @@ double QuantiseAndLimit(double x)
     q = (q + knee) / ((q + knee) * (q + knee) + 1.0) - knee;
   return q;
 }
+// QuantiseAndLimit of both lanes, to the bit. The rounding's truncation goes through 32-bit integers,
+// so values that do not fit them (or are not numbers) take the scalar form.
+SamplePair QuantiseAndLimitPair(SamplePair x)
+{
+  constexpr double steps = GlobalEffectsChain::kDacSteps;
+  constexpr double knee = GlobalEffectsChain::kDacKnee;
+  const SamplePair v = (x + SplatPair(1.0)) * SplatPair(0.5) * SplatPair(steps);
+  if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(SplatPair(-0.0), v), SplatPair(2147483647.0))) != 3)
+    return PairOf(QuantiseAndLimit(x[0]), QuantiseAndLimit(x[1]));
+  const SamplePair whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+  const SamplePair rest = v - whole;
+  const SamplePair n =
+      rest >= SplatPair(0.5) ? whole + SplatPair(1.0) : (rest <= SplatPair(-0.5) ? whole - SplatPair(1.0) : whole);
+  const SamplePair q = n / SplatPair(steps) * SplatPair(2.0) - SplatPair(1.0);
+  const SamplePair above = q - SplatPair(knee), below = q + SplatPair(knee);
+  const SamplePair limitedAbove = above / (above * above + SplatPair(1.0)) + SplatPair(knee);
+  const SamplePair limitedBelow = below / (below * below + SplatPair(1.0)) - SplatPair(knee);
+  return q > SplatPair(knee) ? limitedAbove : (q < SplatPair(-knee) ? limitedBelow : q);
+}
 } // namespace
 
 template <typename ReverbCell> BasicGlobalEffectsChain<ReverbCell>::BasicGlobalEffectsChain(double sampleRate)
@@ -172,22 +191,28 @@ void BasicGlobalEffectsChain<ReverbCell>::RunDac(double* __restrict l, double* _
   SamplePair state = PairOf(mDac[0].mState, mDac[1].mState);
   const SamplePair a = PairOf(mDac[0].mA, mDac[1].mA);
   const SamplePair rest = SplatPair(1.0) - a;
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n;)
   {
+    int run = 1;
     if (counter % kDacHoldSamples == 0)
     {
       held = PairOf(l[i], r[i]);
       counter = 1;
-      quantised = PairOf(QuantiseAndLimit(l[i]), QuantiseAndLimit(r[i]));
+      quantised = QuantiseAndLimitPair(held);
     }
     else
     {
-      ++counter;
+      // The samples up to the next take hold the same value.
+      run = std::min(n - i, kDacHoldSamples - counter % kDacHoldSamples);
+      counter += run;
     }
     // DacFilter::Process for both channels.
-    state = quantised * a + rest * state;
-    l[i] = state[0];
-    r[i] = state[1];
+    for (const int end = i + run; i < end; ++i)
+    {
+      state = quantised * a + rest * state;
+      l[i] = state[0];
+      r[i] = state[1];
+    }
   }
   for (int c = 0; c < 2; ++c)
   {
@@ -254,7 +279,16 @@ void BasicGlobalEffectsChain<ReverbCell>::ProcessSlice(const GlobalEffectSetting
     else
       for (int s = 0; s < 2; ++s)
         if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
-    for (int i = 0; i < n; ++i)
+    const SamplePair mix = SplatPair(chorus.mMix);
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+      const SamplePair x = PairOf(in[i], in[i + 1]) + PairOf(wet[i], wet[i + 1]) * mix;
+      const SamplePair y = ApplyDistortionPair(x, distortion);
+      l[i] = y[0];
+      l[i + 1] = y[1];
+    }
+    for (; i < n; ++i)
       l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);
   }
   else if (!silentIn)

@@ -88,8 +88,7 @@ private:
   typedef Cell Quad __attribute__((vector_size(4 * sizeof(Cell))));
   static constexpr int kQuads = kGroup / 4;
   static_assert(kGroup % 4 == 0);
-  using Lanes = Quad[kLanes][kQuads];
-  static void Mix(const Lanes& y, Lanes& z, Quad (&sum)[kQuads]);
+  static void Mix(const Quad (&y)[kLanes], Quad (&z)[kLanes], Quad& sum);
   static Quad LoadQuad(const Cell* from);
   static void StoreQuad(Cell* to, Quad q);
 
@@ -106,15 +105,23 @@ private:
   };
   Running Load() const;
   void Keep(const Running& r);
-  void Step(Running& r, double& left, double& right);
+  // The settings a sample reads, in locals over a run: the stores cannot touch them.
+  struct Settings
+  {
+    double mTickStep;
+    SamplePair mTickSteps, mWet, mDry;
+    Cell mGain;
+  };
+  void Step(Running& r, const Settings& settings, double& left, double& right);
 
   void UpdatePredelayTicks();
   // The group's ticks through a network's lines: its inputs in, the next group's outputs worked out.
   void EndGroup();
   template <int Network> void WriteGroup();
   template <int Network> void ReadGroup();
-  template <int Network> void ReadLine(int line, Quad (&y)[kQuads]) const;
-  template <int Network> void WriteLine(int line, const Quad (&z)[kQuads]);
+  template <int Network> Cell* WritePosition(int line);
+  template <int Network> Quad ReadLine(int line, int h);
+  template <int Network> void WriteLine(int line, int h, Quad z);
   static SamplePair Interpolate(const Running& r, double t);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
@@ -160,67 +167,66 @@ template <typename Cell> inline void BasicReverb<Cell>::StoreQuad(Cell* to, Quad
 }
 
 // The loops over lines are unrolled, so each line's offset, length and mask are constants.
-template <typename Cell>
-template <int Network>
-inline void BasicReverb<Cell>::ReadLine(int line, Quad (&y)[kQuads]) const
+template <typename Cell> template <int Network> inline Cell* BasicReverb<Cell>::WritePosition(int line)
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
-  const Cell* from = mLineCells.data() + layout.mOffset[l] +
-                     size_t((mLineTick - uint32_t(layout.mLength[l])) & layout.mMask[l]);
-  for (int h = 0; h < kQuads; ++h)
-    y[h] = LoadQuad(from + 4 * h);
+  return mLineCells.data() + layout.mOffset[l] + size_t(mLineTick & layout.mMask[l]);
+}
+
+// The group's four ticks from the h-th on: written to both copies, read L ticks back.
+template <typename Cell>
+template <int Network>
+inline void BasicReverb<Cell>::WriteLine(int line, int h, Quad z)
+{
+  const size_t ring = size_t(kLayouts[Network].mMask[size_t(line)]) + 1;
+  Cell* at = WritePosition<Network>(line) + 4 * h;
+  StoreQuad(at, z);
+  StoreQuad(at + ring, z);
 }
 
 template <typename Cell>
 template <int Network>
-inline void BasicReverb<Cell>::WriteLine(int line, const Quad (&z)[kQuads])
+inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::ReadLine(int line, int h)
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
-  Cell* ring = mLineCells.data() + layout.mOffset[l];
-  const uint32_t at = mLineTick & layout.mMask[l];
-  for (int h = 0; h < kQuads; ++h)
-    StoreQuad(ring + at + 4 * h, z[h]);
-  if (at == 0)
-    for (int h = 0; h < kQuads; ++h)
-      StoreQuad(ring + layout.mMask[l] + 1 + 4 * h, z[h]);
+  const size_t behind = size_t(layout.mMask[l]) + 1 - size_t(layout.mLength[l]);
+  return LoadQuad(WritePosition<Network>(line) + behind + 4 * h);
 }
 
 // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
-template <typename Cell> inline void BasicReverb<Cell>::Mix(const Lanes& y, Lanes& z, Quad (&sum)[kQuads])
+template <typename Cell> inline void BasicReverb<Cell>::Mix(const Quad (&y)[kLanes], Quad (&z)[kLanes], Quad& sum)
 {
-  for (int h = 0; h < kQuads; ++h)
-  {
-    sum[h] = (y[0][h] + y[1][h]) + (y[2][h] + y[3][h]);
-    for (int j = 0; j < kLanes; ++j)
-      z[j][h] = (y[j][h] + y[j][h]) - sum[h];
-  }
+  sum = (y[0] + y[1]) + (y[2] + y[3]);
+  for (int j = 0; j < kLanes; ++j)
+    z[j] = (y[j] + y[j]) - sum;
 }
 
+// Four ticks at a time (a quad per line), so that the values stay in registers.
 template <typename Cell> template <int Network> inline void BasicReverb<Cell>::WriteGroup()
 {
   Group& group = mGroups[size_t(Network)];
-  Lanes z, y;
-  Quad sum[kQuads];
+#pragma GCC unroll 2
   for (int h = 0; h < kQuads; ++h)
   {
+    Quad z[kLanes], y[kLanes], sum;
     const Quad gain = LoadQuad(&group.mGain[size_t(4 * h)]);
     const Quad input = LoadQuad(&group.mInput[size_t(4 * h)]);
     for (int j = 0; j < kLanes; ++j)
-      z[j][h] = LoadQuad(&group.mFeedback[size_t(j)][size_t(4 * h)]) * gain + input;
-  }
+      z[j] = LoadQuad(&group.mFeedback[size_t(j)][size_t(4 * h)]) * gain + input;
 #pragma GCC unroll 4
-  for (int s = 0; s < kStages; ++s)
-  {
+    for (int s = 0; s < kStages; ++s)
+    {
 #pragma GCC unroll 4
-    for (int j = 0; j < kLanes; ++j)
-      WriteLine<Network>(s * kLanes + j, z[j]);
-    if (s == kStages - 1) break; // the last stage's reads are the next group's
+      for (int j = 0; j < kLanes; ++j)
+        WriteLine<Network>(s * kLanes + j, h, z[j]);
+      if (s == kStages - 1) break; // the last stage's reads are the next group's
 #pragma GCC unroll 4
-    for (int j = 0; j < kLanes; ++j)
-      ReadLine<Network>(s * kLanes + j, y[j]);
-    Mix(y, z, sum);
+      for (int j = 0; j < kLanes; ++j)
+        y[j] = ReadLine<Network>(s * kLanes + j, h);
+      Mix(y, z, sum);
+    }
   }
   for (std::array<Cell, kGroup + 1>& feedback : group.mFeedback)
     feedback[0] = feedback[kGroup];
@@ -229,17 +235,17 @@ template <typename Cell> template <int Network> inline void BasicReverb<Cell>::W
 template <typename Cell> template <int Network> inline void BasicReverb<Cell>::ReadGroup()
 {
   Group& group = mGroups[size_t(Network)];
-  Lanes z, y;
-  Quad sum[kQuads];
-#pragma GCC unroll 4
-  for (int j = 0; j < kLanes; ++j)
-    ReadLine<Network>((kStages - 1) * kLanes + j, y[j]);
-  Mix(y, z, sum);
+#pragma GCC unroll 2
   for (int h = 0; h < kQuads; ++h)
   {
-    StoreQuad(&group.mOutput[size_t(4 * h)], sum[h] * Cell(kOutputScale));
+    Quad z[kLanes], y[kLanes], sum;
+#pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
-      StoreQuad(&group.mFeedback[size_t(j)][size_t(4 * h + 1)], z[j][h]);
+      y[j] = ReadLine<Network>((kStages - 1) * kLanes + j, h);
+    Mix(y, z, sum);
+    StoreQuad(&group.mOutput[size_t(4 * h)], sum * Cell(kOutputScale));
+    for (int j = 0; j < kLanes; ++j)
+      StoreQuad(&group.mFeedback[size_t(j)][size_t(4 * h + 1)], z[j]);
   }
 }
 
@@ -296,13 +302,18 @@ template <typename Cell> inline SamplePair BasicReverb<Cell>::Interpolate(const 
   return SplatPair(0.125) * (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
 }
 
-template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double& left, double& right)
+template <typename Cell>
+inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double& left, double& right)
 {
-  r.mTickPhase += mTickStep;
+  r.mTickPhase += settings.mTickStep;
   SamplePair in = {left, right};
-  for (int c = 0; c < 2; ++c)
-    if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(r.mNoise[size_t(c)]) * kNoiseScale;
-  r.mAccumulator += SplatPair(mTickStep) * (in + r.mPreviousInput);
+  // Both channels' test at once (in single precision, as the lines hold it); the rare replacement
+  // lane by lane.
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_cvtpd_ps(in));
+  if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(float(kDenormalFloor)))) & 3)
+    for (int c = 0; c < 2; ++c)
+      if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(r.mNoise[size_t(c)]) * kNoiseScale;
+  r.mAccumulator += settings.mTickSteps * (in + r.mPreviousInput);
   r.mPreviousInput = in;
 
   if (r.mTickPhase > 1.0)
@@ -322,7 +333,7 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
     {
       Group& group = mGroups[n];
       group.mInput[k] = Cell(u[n]);
-      group.mGain[k] = Cell(mReflectionGain);
+      group.mGain[k] = settings.mGain;
       output[n] = double(group.mOutput[k]);
     }
     r.mTickB = r.mTickA;
@@ -333,7 +344,7 @@ template <typename Cell> inline void BasicReverb<Cell>::Step(Running& r, double&
   }
 
   const SamplePair w = r.mDamping.Process(Interpolate(r, r.mTickPhase));
-  const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * SplatPair(mWet) + in * SplatPair(mDry);
+  const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * settings.mWet + in * settings.mDry;
   for (uint32_t& x : r.mNoise)
   {
     x ^= x << 13;
@@ -356,7 +367,8 @@ inline void BasicReverb<Cell>::Process(double inL, double inR, double& outL, dou
 template <typename Cell> inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
 {
   Running r = Load();
+  const Settings settings = {mTickStep, SplatPair(mTickStep), SplatPair(mWet), SplatPair(mDry), Cell(mReflectionGain)};
   for (int i = 0; i < n; ++i)
-    Step(r, left[i], right[i]);
+    Step(r, settings, left[i], right[i]);
   Keep(r);
 }

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where the cells of one network's sixteen lines lie. Each line is a power-of-two ring of at least
-// L + kGroup cells followed by kGroup mirror cells, which repeat the ring's first kGroup: the network
-// runs kGroup ticks at once, so a group's writes start at a multiple of kGroup and never wrap, and its
-// reads of kGroup cells L ticks back run on into the mirror instead of wrapping.
+// Where the cells of one network's sixteen lines lie. Each line is a power-of-two ring of R >= L +
+// kGroup cells, kept twice over 2 R cells: the network runs kGroup ticks at once, so a group's writes
+// start at a multiple of kGroup and never wrap, and its reads of kGroup cells L ticks back lie at the
+// constant distance R - L past the write position, in the second copy or running on into it.
 struct ReverbNetworkLayout
 {
   static constexpr int kLines = 16;
@@ -15,7 +15,7 @@ struct ReverbNetworkLayout
   static constexpr int kLanes = 4;
   static constexpr int kGroup = 8;        // ticks run at once; below every line's length
   std::array<int32_t, kLines> mLength{};  // L, stage after stage
-  std::array<uint32_t, kLines> mMask{};   // ring cells - 1
+  std::array<uint32_t, kLines> mMask{};   // R - 1
   std::array<int32_t, kLines> mOffset{};  // the line's first cell among all lines' cells
   int32_t mEnd = 0;                       // one past the network's last cell
   int32_t mShortest = 0;                  // the shortest line
@@ -38,7 +38,7 @@ struct ReverbNetworkLayout
         layout.mLength[i] = length;
         layout.mMask[i] = cells - 1;
         layout.mOffset[i] = offset;
-        offset += int32_t(cells) + kGroup;
+        offset += 2 * int32_t(cells);
         layout.mShortest = length < layout.mShortest ? length : layout.mShortest;
       }
     layout.mEnd = offset;

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr int kWidth = 64;
-constexpr int kHeight = 70;
+constexpr int kDiagramWidth = 64;
+constexpr int kDiagramHeight = 70;
 constexpr float kBoxW = 13.f;
 constexpr float kBoxH = 10.f;
 constexpr float kMaxRowStep = 20.f;
@@ -54,7 +54,7 @@ void Spread(std::vector<std::pair<float, int>>& wanted, std::array<Box, kNumOper
     haveMean += x[i];
   }
   const float shift = (wantMean - haveMean) / static_cast<float>(x.size());
-  const float lo = kBoxW / 2.f + 1.f, hi = kWidth - kBoxW / 2.f - 1.f;
+  const float lo = kBoxW / 2.f + 1.f, hi = kDiagramWidth - kBoxW / 2.f - 1.f;
   float adjust = 0.f;
   if (x.front() + shift < lo) adjust = lo - (x.front() + shift);
   if (x.back() + shift > hi) adjust = hi - (x.back() + shift);
@@ -77,9 +77,9 @@ Layout Place(const FmAlgorithm& alg)
     topRow = std::max(topRow, rows[op] = Row(alg, op));
   const float fixed = kLoopSpace + kBoxH + kCarrierDrop + kOutputTail;
   const float step =
-      topRow > 0 ? std::min(kMaxRowStep, (kHeight - 1.f - fixed) / static_cast<float>(topRow)) : 0.f;
+      topRow > 0 ? std::min(kMaxRowStep, (kDiagramHeight - 1.f - fixed) / static_cast<float>(topRow)) : 0.f;
   const float contentH = fixed + step * static_cast<float>(topRow);
-  const float y0 = (kHeight - contentH) / 2.f;
+  const float y0 = (kDiagramHeight - contentH) / 2.f;
   const float bottomRowTop = y0 + kLoopSpace + step * static_cast<float>(topRow);
   Layout layout;
   layout.outputY = bottomRowTop + kBoxH + kCarrierDrop;
@@ -95,7 +95,7 @@ Layout Place(const FmAlgorithm& alg)
     for (int op = 0; op < kNumOperators; ++op)
     {
       if (rows[op] != r) continue;
-      float w = kWidth / 2.f + (static_cast<float>(i++) - (inRow - 1) / 2.f) * kSpacing;
+      float w = kDiagramWidth / 2.f + (static_cast<float>(i++) - (inRow - 1) / 2.f) * kSpacing;
       if (r > 0)
       {
         float sum = 0.f;
@@ -133,13 +133,13 @@ void Arrow(SvgImage& svg, SvgImage::Point from, SvgImage::Point to)
 
 std::string Diagram(const FmAlgorithm& alg, const GlyphOutliner& font)
 {
-  SvgImage svg(kWidth, kHeight);
+  SvgImage svg(kDiagramWidth, kDiagramHeight);
   const Layout layout = Place(alg);
   const auto& boxes = layout.boxes;
   const float outputY = layout.outputY;
 
   // Output bar under the carriers.
-  float minX = kWidth, maxX = 0.f;
+  float minX = kDiagramWidth, maxX = 0.f;
   for (int op = 0; op < kNumOperators; ++op)
     if (alg.IsCarrier(op))
     {

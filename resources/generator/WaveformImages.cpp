@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr int kWidth = 80;
-constexpr int kHeight = 30;
+constexpr int kWaveformWidth = 80;
+constexpr int kWaveformHeight = 30;
 constexpr float kMarginX = 3.f;
 constexpr float kAmplitude = 11.5f; // pixels from the centre line to a peak
 constexpr int kPoints = 240;        // three per pixel: steep edges stay steep
@@ -44,12 +44,12 @@ std::vector<float> Resample(const float* table, int size, int span)
 
 std::string Picture(const std::vector<float>& samples, const IColor& colour, bool inverted)
 {
-  SvgImage svg(kWidth, kHeight);
-  const float mid = kHeight / 2.f;
-  svg.Line({kMarginX, mid}, {kWidth - kMarginX, mid}, colour.WithOpacity(0.25f), 0.5f);
+  SvgImage svg(kWaveformWidth, kWaveformHeight);
+  const float mid = kWaveformHeight / 2.f;
+  svg.Line({kMarginX, mid}, {kWaveformWidth - kMarginX, mid}, colour.WithOpacity(0.25f), 0.5f);
   std::vector<SvgImage::Point> pts;
   pts.reserve(samples.size());
-  const float step = (kWidth - 2.f * kMarginX) / static_cast<float>(samples.size() - 1);
+  const float step = (kWaveformWidth - 2.f * kMarginX) / static_cast<float>(samples.size() - 1);
   for (size_t i = 0; i < samples.size(); ++i)
   {
     const float s = inverted ? -samples[i] : samples[i];

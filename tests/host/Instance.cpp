@@ -6,16 +6,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "tests/host/SetError.h"
+
 namespace testhost
 {
 
 namespace
 {
-
-void SetError(std::string* error, std::string text)
-{
-  if (error != nullptr) *error = std::move(text);
-}
 
 bool HasEveryFunction(const clap_plugin& plugin)
 {

@@ -2,18 +2,10 @@
 
 #include <dlfcn.h>
 
+#include "tests/host/SetError.h"
+
 namespace testhost
 {
-
-namespace
-{
-
-void SetError(std::string* error, std::string text)
-{
-  if (error != nullptr) *error = std::move(text);
-}
-
-} // namespace
 
 std::unique_ptr<Module> Module::Open(const std::string& path, std::string* error)
 {
