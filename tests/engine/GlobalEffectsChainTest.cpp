@@ -242,6 +242,42 @@ TEST(GlobalEffectsChain, DacEmulationQuantisesLimitsAndFilters)
   EXPECT_NEAR(0.2 / 1.04 + 0.8, 0.992308, 1e-6);
 }
 
+// Both channels against the emulation's formula, bit for bit: values on either side of the 12-bit steps'
+// halfway points (which round away from zero), in the soft limit, and far outside -1..1.
+TEST(GlobalEffectsChain, DacEmulationFollowsItsFormulaAtTheStepEdges)
+{
+  std::vector<double> values = {3.0, -3.0, 0.81, -0.81, 1e10, -1e10, 0.0};
+  for (int k = -20; k < 4115; k += 7)
+  {
+    const double edge = (k + 0.5) / 4095.0 * 2.0 - 1.0;
+    values.insert(values.end(), {std::nextafter(edge, -9.0), edge, std::nextafter(edge, 9.0)});
+  }
+  std::vector<double> in;
+  for (double v : values)
+    in.insert(in.end(), 6, v);
+  EffectsChainRig rig;
+  rig.Set(kParamVintageDac, 1.0);
+  rig.Reset();
+  rig.Run(in, 100);
+
+  const double a = 1.0 / (48000.0 * 3.183101550488766e-05 + 1.0);
+  auto quantise = [](double x)
+  {
+    double q = std::round((x + 1.0) * 0.5 * 4095.0) / 4095.0 * 2.0 - 1.0;
+    if (q > 0.8) q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
+    else if (q < -0.8) q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
+    return q;
+  };
+  double state = 0.0, q = 0.0;
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    if (i % 6 == 0) q = quantise(in[i]);
+    state = q * a + (1.0 - a) * state;
+    ASSERT_EQ(rig.mLeft[i], state) << i << " " << in[i];
+    ASSERT_EQ(rig.mRight[i], state) << i << " " << in[i];
+  }
+}
+
 // A new value is taken every 6 samples, and the count goes on across blocks: whatever the five
 // samples in between hold, the output is the one a constant input gives.
 TEST(GlobalEffectsChain, DacEmulationHoldsEachValueForSixSamplesAcrossBlocks)
