@@ -26,6 +26,7 @@ struct LaneCase
   double mFmAmount = 100.0;
   double mFeedback = 100.0;
   bool mModulated = true;
+  bool mMono = false; // monophonic, with glide and drift
 };
 
 std::string Describe(const LaneCase& c)
@@ -51,6 +52,12 @@ void SetUpPatch(EngineRig& rig, const LaneCase& c)
   dsp.SetParam(kParamFilterType, c.mFilterType);
   dsp.SetParam(kParamFilterCutoff, 1800.0);
   dsp.SetParam(kParamFilterResonance, 60.0);
+  if (c.mMono)
+  {
+    dsp.SetParam(kParamMonophonic, 1.0);
+    dsp.SetParam(kParamGlideTime, 80.0);
+    dsp.SetParam(kParamPitchDrift, 0.5);
+  }
   if (!c.mModulated) return;
   const int routes[8][2] = {{kModSourceModEnv1, kModDestCutoff},   {kModSourceLfo1, kModDestOpBLevel},
                             {kModSourceLfo1, kModDestGlobalPitch}, {kModSourceLfo2, kModDestOpAPhase},
@@ -173,6 +180,12 @@ TEST(VoiceLanes, PartlyFilledAndSeveralGroupsOfLanesMatchTheScalarVoices)
   ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 2);
   ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 3);
   ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 20, 20);
+}
+
+// Monophonic notes move from voice to voice and the previous one releases on its own, with glide.
+TEST(VoiceLanes, MonophonicNotesWithGlideMatchTheScalarVoices)
+{
+  ExpectLikeScalar({9, kFilterLowpass18, 90.0, 50.0, true, true}, 6);
 }
 
 // FM inputs beyond what the bounded step takes render that voice's chunk on its own, exactly as the
