@@ -96,6 +96,7 @@ struct Difference
 Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoices = 16)
 {
   EngineRig lanes(48000.0, 256, engineVoices), scalar(48000.0, 256, engineVoices);
+  lanes.Dsp().GetLaneRenderer().SetFewestLaneVoices(1); // the lanes even for a few voices
   scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
   SetUpPatch(lanes, c);
   SetUpPatch(scalar, c);
@@ -193,6 +194,7 @@ TEST(VoiceLanes, MonophonicNotesWithGlideMatchTheScalarVoices)
 TEST(VoiceLanes, HugeFmInputsRenderThatChunkAloneAsTheScalarVoicesDo)
 {
   EngineRig lanes, scalar;
+  lanes.Dsp().GetLaneRenderer().SetFewestLaneVoices(1);
   scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
   for (EngineRig* rig : {&lanes, &scalar})
   {
@@ -223,6 +225,9 @@ TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
   const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
   EXPECT_GE(kernel.mWidth, 1);
   EXPECT_LE(kernel.mWidth, FmLaneBlock::kMaxLanes);
+  // A voice alone, or fewer than a quarter of the lanes, render one by one.
+  const VoiceSharedState shared;
+  EXPECT_EQ(VoiceLaneRenderer(shared, kernel).FewestLaneVoices(), std::max(2, (kernel.mWidth + 3) / 4));
   EXPECT_STRNE(kernel.mTarget, "");
   for (const auto& forms : kernel.mRender)
     for (FmLaneKernel::RenderFn render : forms)
