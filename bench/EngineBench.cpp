@@ -3,6 +3,7 @@
 #include "engine/KorvaDSP.h"
 #include "engine/patch/KorvaParameters.h"
 #include "engine/patch/ParameterEnums.h"
+#include "engine/voice/FmLaneKernel.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IParam.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -45,7 +47,9 @@ void BM_Engine(benchmark::State& state)
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["realtime_factor"] =
       cpuSeconds > 0.0 ? double(state.iterations()) * blockSize / kRate / cpuSeconds : 0.0;
-  state.SetLabel(PatchLabel(patchKind));
+  const FmLaneKernel lanes = FmLaneKernel::ForThisCpu();
+  state.SetLabel(std::string(PatchLabel(patchKind)) + ", voices in " + lanes.mTarget + " (" +
+                 std::to_string(lanes.mWidth) + " lanes)");
 }
 
 void EngineArguments(benchmark::internal::Benchmark* bench)

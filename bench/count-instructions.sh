@@ -6,11 +6,12 @@
 set -euo pipefail
 build="${1:-build}"
 run="$build/bench/korva_count_run"
-# Set-up varies by some ten thousand instructions from run to run: the per-sample cases (one stream,
-# not sixteen voices) run longer so that it stays below 0.5 per sample.
+# Set-up varies by up to some hundred thousand instructions from run to run: the runs are long enough
+# that this stays near 0.1 per voice-sample, and the per-sample cases (one stream, not sixteen voices)
+# run longer still.
 short=8
-long=40
-long_per_sample=200
+long=200
+long_per_sample=1000
 block=256
 
 if ! command -v valgrind >/dev/null; then

@@ -162,51 +162,48 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
   const SamplePair longest = {double(one.mLength - 2), double(two.mLength - 2)};
   const SamplePair up = SplatPair(1.0), down = SplatPair(-1.0), zero = SplatPair(0.0);
   const SamplePair keep = SplatPair(kSmoothing), take = SplatPair(1.0 - kSmoothing);
-  // Each lane's write position as a pointer, and the reads behind it in the second copy.
-  struct Lane
+  double* const bufferA = one.mBuffer.data();
+  double* const bufferB = two.mBuffer.data();
+  const int32_t lengthA = one.mLength, lengthB = two.mLength;
+  int32_t write[2] = {one.mWrite, two.mWrite};
+  // In runs that neither write position wraps within; the reads lie behind them in the second copies.
+  for (int i = 0; i < n;)
   {
-    double* mStart;
-    double* mEnd;
-    double* mAt;
-    int32_t mLength;
-
-    void Write(double x)
+    const int run = std::min({n - i, lengthA - write[0], lengthB - write[1]});
+    double* const atA = bufferA + write[0];
+    double* const atB = bufferB + write[1];
+    const double* const behindA = atA + lengthA;
+    const double* const behindB = atB + lengthB;
+    for (int j = 0; j < run; ++j)
     {
-      mAt[0] = x;
-      mAt[mLength] = x;
-      if (++mAt == mEnd) mAt = mStart;
+      // The LFOs turn rarely: the selects only when one does.
+      if (AnyAtOrBeyond(lfo, down, up))
+        direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
+      lfo += direction * step;
+      delay = (lfo * depth + centre) * base;
+      // As in Step: kept inside the buffer, and then not negative, so truncation is the floor.
+      const SamplePair clamped = ClampPair(delay, zero, longest);
+      const int32_t wholeA = static_cast<int32_t>(clamped[0]), wholeB = static_cast<int32_t>(clamped[1]);
+      const double* readA = behindA + (j - wholeA);
+      const double* readB = behindB + (j - wholeB);
+      frac = clamped - PairOf(double(wholeA), double(wholeB));
+      const SamplePair e = up - frac;
+      const SamplePair v = e * PairOf(readA[0], readB[0]) + PairOf(readA[-1], readB[-1]) - e * allpass;
+      allpass = v;
+      smooth = take * v + keep * smooth;
+      wet[i + j] = (wet[i + j] + smooth[0]) + smooth[1];
+      const double x = in[i + j];
+      atA[j] = x;
+      atA[j + lengthA] = x;
+      atB[j] = x;
+      atB[j + lengthB] = x;
     }
-  };
-  Lane lanes[2];
-  for (int s = 0; s < 2; ++s)
-  {
-    ChorusStage& stage = *stages[s];
-    lanes[s] = {stage.mBuffer.data(), stage.mBuffer.data() + stage.mLength,
-                stage.mBuffer.data() + stage.mWrite, stage.mLength};
+    write[0] += run;
+    write[1] += run;
+    if (write[0] >= lengthA) write[0] = 0;
+    if (write[1] >= lengthB) write[1] = 0;
+    i += run;
   }
-  Lane a = lanes[0], b = lanes[1];
-  for (int i = 0; i < n; ++i)
-  {
-    // The LFOs turn rarely: the selects only when one does.
-    if (AnyAtOrBeyond(lfo, down, up))
-      direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
-    lfo += direction * step;
-    delay = (lfo * depth + centre) * base;
-    // As in Step: kept inside the buffer, and then not negative, so truncation is the floor.
-    const SamplePair clamped = ClampPair(delay, zero, longest);
-    const int32_t wholeA = static_cast<int32_t>(clamped[0]), wholeB = static_cast<int32_t>(clamped[1]);
-    const double* readA = a.mAt + (a.mLength - wholeA);
-    const double* readB = b.mAt + (b.mLength - wholeB);
-    frac = clamped - PairOf(double(wholeA), double(wholeB));
-    const SamplePair e = up - frac;
-    const SamplePair v = e * PairOf(readA[0], readB[0]) + PairOf(readA[-1], readB[-1]) - e * allpass;
-    allpass = v;
-    smooth = take * v + keep * smooth;
-    wet[i] = (wet[i] + smooth[0]) + smooth[1];
-    a.Write(in[i]);
-    b.Write(in[i]);
-  }
-  const int32_t write[2] = {int32_t(a.mAt - a.mStart), int32_t(b.mAt - b.mStart)};
   for (int s = 0; s < 2; ++s)
   {
     ChorusStage& stage = *stages[s];

@@ -119,9 +119,10 @@ private:
   void EndGroup();
   template <int Network> void WriteGroup();
   template <int Network> void ReadGroup();
-  template <int Network> Cell* WritePosition(int line);
-  template <int Network> Quad ReadLine(int line, int h);
-  template <int Network> void WriteLine(int line, int h, Quad z);
+  // Positions from the cells and the group's first tick in locals: the stores cannot touch them.
+  template <int Network> static Cell* WritePosition(Cell* cells, uint32_t tick, int line);
+  template <int Network> static Quad ReadLine(Cell* cells, uint32_t tick, int line, int h);
+  template <int Network> static void WriteLine(Cell* cells, uint32_t tick, int line, int h, Quad z);
   static SamplePair Interpolate(const Running& r, double t);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
@@ -167,32 +168,34 @@ template <typename Cell> inline void BasicReverb<Cell>::StoreQuad(Cell* to, Quad
 }
 
 // The loops over lines are unrolled, so each line's offset, length and mask are constants.
-template <typename Cell> template <int Network> inline Cell* BasicReverb<Cell>::WritePosition(int line)
+template <typename Cell>
+template <int Network>
+inline Cell* BasicReverb<Cell>::WritePosition(Cell* cells, uint32_t tick, int line)
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
-  return mLineCells.data() + layout.mOffset[l] + size_t(mLineTick & layout.mMask[l]);
+  return cells + layout.mOffset[l] + size_t(tick & layout.mMask[l]);
 }
 
 // The group's four ticks from the h-th on: written to both copies, read L ticks back.
 template <typename Cell>
 template <int Network>
-inline void BasicReverb<Cell>::WriteLine(int line, int h, Quad z)
+inline void BasicReverb<Cell>::WriteLine(Cell* cells, uint32_t tick, int line, int h, Quad z)
 {
   const size_t ring = size_t(kLayouts[Network].mMask[size_t(line)]) + 1;
-  Cell* at = WritePosition<Network>(line) + 4 * h;
+  Cell* at = WritePosition<Network>(cells, tick, line) + 4 * h;
   StoreQuad(at, z);
   StoreQuad(at + ring, z);
 }
 
 template <typename Cell>
 template <int Network>
-inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::ReadLine(int line, int h)
+inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::ReadLine(Cell* cells, uint32_t tick, int line, int h)
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
   const size_t behind = size_t(layout.mMask[l]) + 1 - size_t(layout.mLength[l]);
-  return LoadQuad(WritePosition<Network>(line) + behind + 4 * h);
+  return LoadQuad(WritePosition<Network>(cells, tick, line) + behind + 4 * h);
 }
 
 // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
@@ -207,6 +210,8 @@ template <typename Cell> inline void BasicReverb<Cell>::Mix(const Quad (&y)[kLan
 template <typename Cell> template <int Network> inline void BasicReverb<Cell>::WriteGroup()
 {
   Group& group = mGroups[size_t(Network)];
+  Cell* const cells = mLineCells.data();
+  const uint32_t tick = mLineTick;
 #pragma GCC unroll 2
   for (int h = 0; h < kQuads; ++h)
   {
@@ -220,11 +225,11 @@ template <typename Cell> template <int Network> inline void BasicReverb<Cell>::W
     {
 #pragma GCC unroll 4
       for (int j = 0; j < kLanes; ++j)
-        WriteLine<Network>(s * kLanes + j, h, z[j]);
+        WriteLine<Network>(cells, tick, s * kLanes + j, h, z[j]);
       if (s == kStages - 1) break; // the last stage's reads are the next group's
 #pragma GCC unroll 4
       for (int j = 0; j < kLanes; ++j)
-        y[j] = ReadLine<Network>(s * kLanes + j, h);
+        y[j] = ReadLine<Network>(cells, tick, s * kLanes + j, h);
       Mix(y, z, sum);
     }
   }
@@ -235,13 +240,15 @@ template <typename Cell> template <int Network> inline void BasicReverb<Cell>::W
 template <typename Cell> template <int Network> inline void BasicReverb<Cell>::ReadGroup()
 {
   Group& group = mGroups[size_t(Network)];
+  Cell* const cells = mLineCells.data();
+  const uint32_t tick = mLineTick;
 #pragma GCC unroll 2
   for (int h = 0; h < kQuads; ++h)
   {
     Quad z[kLanes], y[kLanes], sum;
 #pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
-      y[j] = ReadLine<Network>((kStages - 1) * kLanes + j, h);
+      y[j] = ReadLine<Network>(cells, tick, (kStages - 1) * kLanes + j, h);
     Mix(y, z, sum);
     StoreQuad(&group.mOutput[size_t(4 * h)], sum * Cell(kOutputScale));
     for (int j = 0; j < kLanes; ++j)

@@ -42,9 +42,3 @@ LfoTables::LfoTables()
     mNoise[i] = (ImprovedNoise(i * 10.0 / kNoiseSize, 0.0, 0.0) - 0.5f) * 4.0f;
   mNoise[kNoiseSize] = mNoise[0];
 }
-
-const float* LfoTables::Shape(int lfoWaveform) const
-{
-  if (lfoWaveform < 0 || lfoWaveform >= kNumShapes) return nullptr;
-  return mShapes[lfoWaveform].data();
-}

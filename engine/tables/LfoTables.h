@@ -3,6 +3,7 @@
 #include "engine/patch/EngineEnums.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // The LFO shape tables ("Sine", "Saw", "Square", "Triangle": 1024 samples per cycle plus a guard) and
@@ -17,7 +18,11 @@ public:
   LfoTables();
 
   // kShapeSize + 1 samples for kLfoSine..kLfoTriangle; null for the waveforms without a table.
-  const float* Shape(int lfoWaveform) const;
+  const float* Shape(int lfoWaveform) const
+  {
+    if (lfoWaveform < 0 || lfoWaveform >= kNumShapes) return nullptr;
+    return mShapes[static_cast<size_t>(lfoWaveform)].data();
+  }
   // kNoiseSize + 1 samples in -2..2.
   const float* Noise() const { return mNoise.data(); }
 

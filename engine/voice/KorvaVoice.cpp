@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -28,6 +29,7 @@ std::array<EnvelopeGenerator, kNumOperators> OperatorEnvelopes()
 double WithinOneCycle(double tableSamples)
 {
   constexpr double cycle = WavetableOscillator::kTableSize;
+  if (tableSamples >= 0.0 && tableSamples < cycle) return tableSamples;
   const double wrapped = tableSamples - cycle * std::floor(tableSamples / cycle);
   return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
 }
@@ -401,7 +403,7 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
   const std::array<float, 4> states = filter.States();
   for (int i = 0; i < 4; ++i)
     block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
-  const LadderFilter::Saturation terms = filter.SaturationTerms();
+  const LadderFilter::Saturation& terms = filter.SaturationTerms();
   const float values[FmLaneBlock::kNumSaturationTerms] = {terms.mSmallW2, terms.mK3, terms.mK5,
                                                           terms.mK7,      terms.mA,  terms.mInvA};
   for (int t = 0; t < FmLaneBlock::kNumSaturationTerms; ++t)
@@ -466,7 +468,7 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
   constants.mGain = static_cast<float>(inputs.mGain);
   constants.mRowsConstant = inputs.mRowsConstant;
   // Held notes mostly keep their routing from one call to the next.
-  if (mRoutingValid && routing == mRoutingInputs) return;
+  if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return;
   mRoutingInputs = routing;
   mRoutingValid = true;
   PrepareRouting(routing);

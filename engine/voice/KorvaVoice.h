@@ -123,15 +123,16 @@ private:
     float mGain = 1.0f;
     bool mRowsConstant = false;
   };
-  // What the routing is formed from; the same again leaves it as it stands.
+  // What the routing is formed from, without padding: the same bytes again leave it as it stands.
   struct RoutingInputs
   {
     double mFmAmount = 0.0, mFeedback = 0.0;
     float mModFmAmount = 0.0f, mModFeedback = 0.0f;
     std::array<std::array<float, kNumOperators>, kNumOperators> mModGains{};
     std::array<float, kNumOperators> mMix{}, mPhase{}, mPhaseMod{}, mModPhase{};
-    bool operator==(const RoutingInputs&) const = default;
   };
+  static_assert(sizeof(RoutingInputs) == 2 * sizeof(double) + (2 + 8 * kNumOperators) * sizeof(float),
+                "compared as bytes");
   // Envelope values are worked out this many samples ahead of the oscillators.
   static constexpr int kChunkFrames = 32;
   using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;

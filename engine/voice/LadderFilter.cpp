@@ -18,6 +18,7 @@ void LadderFilter::SetSampleRate(float sampleRate)
   mInvRate = 1.0f / sampleRate;
   mSaturation = kSaturationAt44k * std::sqrt(44000.0f / sampleRate);
   mInvSaturation = 1.0f / mSaturation;
+  mSaturationTerms = TermsOf(mSaturation, mInvSaturation);
   mCutoff = -1.0f;
 }
 

@@ -94,13 +94,7 @@ public:
     if (mRowsStale) BuildRows();
     return mRows;
   }
-  Saturation SaturationTerms() const
-  {
-    const float k3 = -mSaturation * mSaturation / 3.0f;
-    const float k5 = k3 * k3 * 1.8f;
-    return {1.0f / (64.0f * mSaturation * mSaturation), k3, k5, k5 * k3 * (5.0f / 7.0f), mSaturation,
-            mInvSaturation};
-  }
+  const Saturation& SaturationTerms() const { return mSaturationTerms; }
 
   float SampleRate() const { return mRate; }
 
@@ -117,6 +111,14 @@ private:
   float mInvRate = 1.0f / 44000.0f;
   float mSaturation = 0.022045454f; // first-stage scale a; its inverse below
   float mInvSaturation = 1.0f / 0.022045454f;
+  // Follow the rate with the scale.
+  static Saturation TermsOf(float scale, float inverse)
+  {
+    const float k3 = -scale * scale / 3.0f;
+    const float k5 = k3 * k3 * 1.8f;
+    return {1.0f / (64.0f * scale * scale), k3, k5, k5 * k3 * (5.0f / 7.0f), scale, inverse};
+  }
+  Saturation mSaturationTerms = TermsOf(0.022045454f, 1.0f / 0.022045454f);
   int32_t mMode = kAfterStage1;
   float mEarlierWeight = 0.0f;
   float mLaterWeight = 1.0f;

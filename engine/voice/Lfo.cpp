@@ -32,15 +32,6 @@ void Lfo::Restart()
   mDelayCounter = 0;
 }
 
-int Lfo::ConsumeDelay(int frames)
-{
-  const LfoSettings& settings = *mSettings;
-  if (settings.mFree || mDelayCounter >= settings.mDelaySamples) return 0;
-  const int waiting = std::min(frames, settings.mDelaySamples - mDelayCounter);
-  mDelayCounter += waiting;
-  return waiting;
-}
-
 float Lfo::Tick()
 {
   if (ConsumeDelay(1) > 0) return 0.0f;
@@ -111,10 +102,3 @@ float Lfo::Interpolate(const float* table, double position)
 }
 
 // Floor arithmetic, so that any increment keeps the position inside the table.
-double Lfo::Wrap(double position, double length)
-{
-  if (position >= 0.0 && position < length) return position;
-  double wrapped = position - length * std::floor(position / length);
-  if (!(wrapped >= 0.0 && wrapped < length)) wrapped = 0.0;
-  return wrapped;
-}

@@ -5,6 +5,8 @@
 #include "engine/RandomGenerator.h"
 
 #include <cstdint>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 // One LFO of a voice: the four table shapes, sample-and-hold and Perlin noise, with a delay after each
@@ -36,10 +38,24 @@ private:
   static constexpr double kNoiseLength = LfoTables::kNoiseSize;
 
   // Samples of the delay still to wait out at the start of this run of frames; consumes them.
-  int ConsumeDelay(int frames);
+  int ConsumeDelay(int frames)
+  {
+    const LfoSettings& settings = *mSettings;
+    if (settings.mFree || mDelayCounter >= settings.mDelaySamples) return 0;
+    const int waiting = std::min(frames, settings.mDelaySamples - mDelayCounter);
+    mDelayCounter += waiting;
+    return waiting;
+  }
   float NextHeldValue();
   static float Interpolate(const float* table, double position);
-  static double Wrap(double position, double length);
+  // Into 0 <= position < length with floor arithmetic; what is not finite becomes 0.
+  static double Wrap(double position, double length)
+  {
+    if (position >= 0.0 && position < length) return position;
+    double wrapped = position - length * std::floor(position / length);
+    if (!(wrapped >= 0.0 && wrapped < length)) wrapped = 0.0;
+    return wrapped;
+  }
 
   const LfoSettings* mSettings;
   RandomGenerator* mRandom;

@@ -62,6 +62,10 @@ void ModMatrix::RebuildRouting()
     }
   }
   mRouteCount = count;
+  uint32_t routed = 0;
+  for (int r = 0; r < count; ++r)
+    routed |= 1u << mRoutes[static_cast<size_t>(r)].mSource;
+  mRoutedSources.store(routed, std::memory_order_relaxed);
   mRoutingLock.clear(std::memory_order_release);
 }
 
@@ -99,8 +103,16 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
 {
   mSourceValues[kModSourceModEnv1 - 1] = mEnvelopes[0].Tick();
   mSourceValues[kModSourceModEnv2 - 1] = mEnvelopes[1].Tick();
-  mSourceValues[kModSourceLfo1 - 1] = mLfos[0].Tick();
-  mSourceValues[kModSourceLfo2 - 1] = mLfos[1].Tick();
+  // An LFO no slot reads moves on as its tick would, without reading its table.
+  const uint32_t routed = mRoutedSources.load(std::memory_order_relaxed);
+  for (int lfo = 0; lfo < 2; ++lfo)
+  {
+    const int source = kModSourceLfo1 - 1 + lfo;
+    if (routed & (1u << source))
+      mSourceValues[static_cast<size_t>(source)] = mLfos[static_cast<size_t>(lfo)].Tick();
+    else
+      mLfos[static_cast<size_t>(lfo)].Advance(1);
+  }
   mSourceValues[kModSourceModwheel - 1] = controllers.mModWheel;
   mSourceValues[kModSourceAftertouch - 1] = controllers.mAftertouch;
   mSourceValues[kModSourceMpePressure - 1] = controllers.mMpePressure;

@@ -113,5 +113,6 @@ private:
   // The routed pairs in destination order, and within a destination in slot order.
   std::array<Route, kNumSlots> mRoutes{};
   int mRouteCount = 0;
+  std::atomic<uint32_t> mRoutedSources{0}; // bit i: source value i is read by a route
   Outputs mOutputs;
 };

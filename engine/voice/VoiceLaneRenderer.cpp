@@ -10,7 +10,8 @@ VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
 }
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared, const FmLaneKernel& kernel)
-    : mShared(shared), mKernel(kernel), mBlock(std::make_unique<FmLaneBlock>())
+    : mShared(shared), mKernel(kernel), mBlock(std::make_unique<FmLaneBlock>()),
+      mFewestLaneVoices(std::max(2, (kernel.mWidth + 3) / 4))
 {
 }
 

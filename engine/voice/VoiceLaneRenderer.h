@@ -20,7 +20,6 @@ class VoiceLaneRenderer final : public iplug::VoiceBatchRenderer
 {
 public:
   static constexpr int kMaxLanes = FmLaneBlock::kMaxLanes;
-  static constexpr int kFewestLaneVoices = 1;
 
   // The kernel of the best vector unit there is. Main thread. Every voice handed over must be a
   // KorvaVoice of the engine whose shared state this is.
@@ -32,8 +31,10 @@ public:
                     int nInputs, int nOutputs, int startIdx, int nFrames) override;
   // Audio thread, before each piece: true when the engine's control rows hold one value each over it.
   void SetRowsConstant(bool constant) { mRowsConstant = constant; }
-  // Busy voices from which the lanes run (at least 1); fewer render one by one.
+  // Busy voices from which the lanes run (at least 1; unless set 2, or a quarter of the vector's
+  // width when that is more); fewer render one by one.
   void SetFewestLaneVoices(int count) { mFewestLaneVoices = count < 1 ? 1 : count; }
+  int FewestLaneVoices() const { return mFewestLaneVoices; }
 
   const FmLaneKernel& Kernel() const { return mKernel; }
 
@@ -47,5 +48,5 @@ private:
   std::array<KorvaVoice*, kMaxLanes> mLaneVoices{};
   std::array<bool, kMaxLanes> mLaneConstant{};
   bool mRowsConstant = false;
-  int mFewestLaneVoices = kFewestLaneVoices;
+  int mFewestLaneVoices = 1;
 };

@@ -8,21 +8,32 @@ void WavetableOscillator::Restart()
   mFmInput = 0.0f;
 }
 
-void WavetableOscillator::SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
+void WavetableOscillator::ApplyFrequency(const FrequencyInputs& inputs, const WavetableSet& tables)
 {
-  // Pitch inputs move far more rarely than every rendering call.
-  const FrequencyInputs inputs{noteHz,  &tables, tableStep, mOperator->mWaveform, mOperator->mRatio,
-                               mOperator->mOffset};
-  if (inputs == mFrequencyInputs) return;
+  const double noteHz = inputs.mNoteHz;
+  const float tableStep = inputs.mTableStep;
+  // A pitch that moves within its octave keeps the table.
+  const bool sameTable = inputs.mTables == mFrequencyInputs.mTables && inputs.mWaveform == mFrequencyInputs.mWaveform;
   mFrequencyInputs = inputs;
   mNoteFrequency = static_cast<float>(noteHz);
-  mOctave = WavetableSet::OctaveForFrequency(noteHz);
-  const float* table = tables.Table(mOperator->mWaveform, mOctave);
-  mTable = table ? table : kSilence;
-  mTablePeak = table ? tables.Peak(mOperator->mWaveform, mOctave) : 0.0f;
+  // The octave stands while the pitch stays between its bounds (40 x 2^(o - 1) and 40 x 2^o Hz).
+  const bool withinOctave = mOctave > 0 && mOctave < WavetableSet::kMaxOctave && noteHz >= mOctaveLowHz &&
+                            noteHz < 2.0 * mOctaveLowHz;
+  const int octave = withinOctave ? mOctave : WavetableSet::OctaveForFrequency(noteHz);
+  if (!sameTable || octave != mOctave)
+  {
+    mOctave = octave;
+    mOctaveLowHz = 20.0 * std::ldexp(1.0, octave);
+    const float* table = tables.Table(mOperator->mWaveform, mOctave);
+    mTable = table ? table : kSilence;
+    mTablePeak = table ? tables.Peak(mOperator->mWaveform, mOctave) : 0.0f;
+  }
   double increment = (double(mOperator->mRatio) * noteHz + mOperator->mOffset) * tableStep;
-  // Any increment, huge or negative, becomes the same step within one cycle.
-  increment -= kTableSize * std::floor(increment / kTableSize);
-  if (!(increment >= 0.0 && increment < kTableSize)) increment = 0.0;
+  // Any increment, huge or negative, becomes the same step within one cycle; one within it already is.
+  if (!(increment >= 0.0 && increment < kTableSize))
+  {
+    increment -= kTableSize * std::floor(increment / kTableSize);
+    if (!(increment >= 0.0 && increment < kTableSize)) increment = 0.0;
+  }
   mPhaseIncrement = static_cast<float>(increment);
 }

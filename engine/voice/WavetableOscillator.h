@@ -19,7 +19,13 @@ public:
   // octave table; the increment is (ratio x noteHz + offset) x tableStep (8192 / rate), kept within one
   // cycle (the table repeats, so the sound is the same). A frequency that is not finite reads octave 0 and
   // stands still.
-  void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep);
+  void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
+  {
+    // Pitch inputs move far more rarely than every rendering call.
+    const FrequencyInputs inputs{noteHz,  &tables, tableStep, mOperator->mWaveform, mOperator->mRatio,
+                                 mOperator->mOffset};
+    if (!(inputs == mFrequencyInputs)) ApplyFrequency(inputs, tables);
+  }
 
   // One sample: the table at phase + FM input + phaseOffset, then the phase moves on by the increment.
   float Next(float phaseOffset)
@@ -50,6 +56,9 @@ public:
   float TablePeak() const { return mTablePeak; }
 
 private:
+  struct FrequencyInputs;
+  void ApplyFrequency(const FrequencyInputs& inputs, const WavetableSet& tables);
+
   // The table at any index, wrapped with floor arithmetic. Indexes of ordinary size take an integer
   // floor and a mask (the cycle is a power of two); huge and non-finite ones the general lookup.
   float Read(float index) const
@@ -86,6 +95,7 @@ private:
   float mFmInput = 0.0f;
   float mNoteFrequency = 0.0f;
   int mOctave = 0; // 0..12
+  double mOctaveLowHz = 0.0; // where mOctave starts, 40 x 2^(mOctave - 1) Hz
   // Until the first SetFrequency the oscillator reads silence.
   const float* mTable = kSilence;
   float mTablePeak = 0.0f;

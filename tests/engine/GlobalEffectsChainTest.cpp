@@ -118,6 +118,33 @@ TEST(GlobalEffectsChain, ChorusAddsTheStagesOnTopOfTheDrySignal)
   EXPECT_GT(wetEnergy, 100.0);
 }
 
+// Both stages side by side give each stage's own output to the bit, also when they differ in length and
+// one ran alone before, so that their write positions differ.
+TEST(GlobalEffectsChain, ChorusStagesSideBySideMatchEachStageAlone)
+{
+  const std::vector<double> in = Noise(6000);
+  ChorusStage one(0.5, 7.0, 1.0, 48000), two(0.83, 11.3, 0.0, 48000);
+  ChorusStage oneAlone(0.5, 7.0, 1.0, 48000), twoAlone(0.83, 11.3, 0.0, 48000);
+  for (ChorusStage* stage : {&one, &two, &oneAlone, &twoAlone})
+    stage->SetModulation(0.9, 0.8);
+  ASSERT_NE(one.Length(), two.Length());
+  std::vector<double> wet(in.size(), 0.0);
+  one.ProcessAdding(in.data(), wet.data(), 1000); // stage one alone first
+  for (size_t start = 1000; start < in.size(); start += 333)
+  {
+    const int n = int(std::min<size_t>(333, in.size() - start));
+    ChorusStage::ProcessBothAdding(one, two, in.data() + start, wet.data() + start, n);
+  }
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    double expected = oneAlone.Process(in[i]);
+    if (i >= 1000) expected = (0.0 + expected) + twoAlone.Process(in[i]);
+    ASSERT_EQ(wet[i], expected) << i;
+  }
+  EXPECT_EQ(one.Delay(), oneAlone.Delay());
+  EXPECT_EQ(two.Lfo(), twoAlone.Lfo());
+}
+
 // The chorus stage's own numbers: a 616-value buffer at 44100 Hz and 7 ms; at depth 0 the delay stays
 // at 0.1 x the base (30.87 samples), read through the allpass (1 - frac) and the smoother (1 - k).
 TEST(GlobalEffectsChain, ChorusStageDelaysByItsLfoSweptTime)
@@ -213,6 +240,42 @@ TEST(GlobalEffectsChain, DacEmulationQuantisesLimitsAndFilters)
   }
   EXPECT_NEAR(2559.0 / 4095.0 * 2.0 - 1.0, 0.249817, 1e-6);
   EXPECT_NEAR(0.2 / 1.04 + 0.8, 0.992308, 1e-6);
+}
+
+// Both channels against the emulation's formula, bit for bit: values on either side of the 12-bit steps'
+// halfway points (which round away from zero), in the soft limit, and far outside -1..1.
+TEST(GlobalEffectsChain, DacEmulationFollowsItsFormulaAtTheStepEdges)
+{
+  std::vector<double> values = {3.0, -3.0, 0.81, -0.81, 1e10, -1e10, 0.0};
+  for (int k = -20; k < 4115; k += 7)
+  {
+    const double edge = (k + 0.5) / 4095.0 * 2.0 - 1.0;
+    values.insert(values.end(), {std::nextafter(edge, -9.0), edge, std::nextafter(edge, 9.0)});
+  }
+  std::vector<double> in;
+  for (double v : values)
+    in.insert(in.end(), 6, v);
+  EffectsChainRig rig;
+  rig.Set(kParamVintageDac, 1.0);
+  rig.Reset();
+  rig.Run(in, 100);
+
+  const double a = 1.0 / (48000.0 * 3.183101550488766e-05 + 1.0);
+  auto quantise = [](double x)
+  {
+    double q = std::round((x + 1.0) * 0.5 * 4095.0) / 4095.0 * 2.0 - 1.0;
+    if (q > 0.8) q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
+    else if (q < -0.8) q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
+    return q;
+  };
+  double state = 0.0, q = 0.0;
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    if (i % 6 == 0) q = quantise(in[i]);
+    state = q * a + (1.0 - a) * state;
+    ASSERT_EQ(rig.mLeft[i], state) << i << " " << in[i];
+    ASSERT_EQ(rig.mRight[i], state) << i << " " << in[i];
+  }
 }
 
 // A new value is taken every 6 samples, and the count goes on across blocks: whatever the five

@@ -26,6 +26,7 @@ struct LaneCase
   double mFmAmount = 100.0;
   double mFeedback = 100.0;
   bool mModulated = true;
+  bool mMono = false; // monophonic, with glide and drift
 };
 
 std::string Describe(const LaneCase& c)
@@ -51,6 +52,12 @@ void SetUpPatch(EngineRig& rig, const LaneCase& c)
   dsp.SetParam(kParamFilterType, c.mFilterType);
   dsp.SetParam(kParamFilterCutoff, 1800.0);
   dsp.SetParam(kParamFilterResonance, 60.0);
+  if (c.mMono)
+  {
+    dsp.SetParam(kParamMonophonic, 1.0);
+    dsp.SetParam(kParamGlideTime, 80.0);
+    dsp.SetParam(kParamPitchDrift, 0.5);
+  }
   if (!c.mModulated) return;
   const int routes[8][2] = {{kModSourceModEnv1, kModDestCutoff},   {kModSourceLfo1, kModDestOpBLevel},
                             {kModSourceLfo1, kModDestGlobalPitch}, {kModSourceLfo2, kModDestOpAPhase},
@@ -89,6 +96,7 @@ struct Difference
 Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoices = 16)
 {
   EngineRig lanes(48000.0, 256, engineVoices), scalar(48000.0, 256, engineVoices);
+  lanes.Dsp().GetLaneRenderer().SetFewestLaneVoices(1); // the lanes even for a few voices
   scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
   SetUpPatch(lanes, c);
   SetUpPatch(scalar, c);
@@ -175,11 +183,18 @@ TEST(VoiceLanes, PartlyFilledAndSeveralGroupsOfLanesMatchTheScalarVoices)
   ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 20, 20);
 }
 
+// Monophonic notes move from voice to voice and the previous one releases on its own, with glide.
+TEST(VoiceLanes, MonophonicNotesWithGlideMatchTheScalarVoices)
+{
+  ExpectLikeScalar({9, kFilterLowpass18, 90.0, 50.0, true, true}, 6);
+}
+
 // FM inputs beyond what the bounded step takes render that voice's chunk on its own, exactly as the
 // scalar voices do, while the other lanes go on.
 TEST(VoiceLanes, HugeFmInputsRenderThatChunkAloneAsTheScalarVoicesDo)
 {
   EngineRig lanes, scalar;
+  lanes.Dsp().GetLaneRenderer().SetFewestLaneVoices(1);
   scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
   for (EngineRig* rig : {&lanes, &scalar})
   {
@@ -210,6 +225,9 @@ TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
   const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
   EXPECT_GE(kernel.mWidth, 1);
   EXPECT_LE(kernel.mWidth, FmLaneBlock::kMaxLanes);
+  // A voice alone, or fewer than a quarter of the lanes, render one by one.
+  const VoiceSharedState shared;
+  EXPECT_EQ(VoiceLaneRenderer(shared, kernel).FewestLaneVoices(), std::max(2, (kernel.mWidth + 3) / 4));
   EXPECT_STRNE(kernel.mTarget, "");
   for (const auto& forms : kernel.mRender)
     for (FmLaneKernel::RenderFn render : forms)
