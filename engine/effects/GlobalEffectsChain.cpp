@@ -66,6 +66,8 @@ SamplePair QuantiseAndLimitPair(SamplePair x)
   const SamplePair n =
       rest >= SplatPair(0.5) ? whole + SplatPair(1.0) : (rest <= SplatPair(-0.5) ? whole - SplatPair(1.0) : whole);
   const SamplePair q = n / SplatPair(steps) * SplatPair(2.0) - SplatPair(1.0);
+  // Most values lie within the knee: the limit only when one does not.
+  if (!AnyAtOrBeyond(q, SplatPair(-knee), SplatPair(knee))) return q;
   const SamplePair above = q - SplatPair(knee), below = q + SplatPair(knee);
   const SamplePair limitedAbove = above / (above * above + SplatPair(1.0)) + SplatPair(knee);
   const SamplePair limitedBelow = below / (below * below + SplatPair(1.0)) - SplatPair(knee);
