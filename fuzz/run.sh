@@ -41,9 +41,10 @@ $resources/EmbeddedImages.cpp
 $resources/EmbeddedFonts.cpp"
 
 sanitizers="address,undefined"
-# The layers' headers reach the drawing libraries' headers (the framework's editor delegate).
-pkgflags="$(pkg-config --cflags cairo cairo-ft freetype2 librsvg-2.0)"
-pkglibs="$(pkg-config --libs cairo cairo-ft freetype2 librsvg-2.0 x11)"
+# The layers' headers reach the drawing libraries' headers (the framework's editor delegate); the
+# voices' lanes choose their vector unit through Highway.
+pkgflags="$(pkg-config --cflags cairo cairo-ft freetype2 librsvg-2.0 libhwy)"
+pkglibs="$(pkg-config --libs cairo cairo-ft freetype2 librsvg-2.0 x11 libhwy)"
 common="-std=c++20 -O1 -g -fno-sanitize-recover=undefined -I$root $pkgflags"
 
 # The library code once, instrumented for coverage but without libFuzzer's main.
