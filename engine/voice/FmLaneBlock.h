@@ -68,6 +68,23 @@ struct FmLaneBlock
   alignas(64) float mSaturation[kNumSaturationTerms][kMaxLanes];
   alignas(64) float mLadderOn[kMaxLanes];
   bool mAnyLadder = false;
+
+  // The state-variable highpass and bandpass in the lanes, in the same manner: its coefficients, its
+  // two states, and mStateVariableOn 1 where the lane's voice runs it.
+  enum EStateVariableTerm
+  {
+    kG = 0,
+    kG2,
+    kDamping,
+    kHighWeight,
+    kBandWeight,
+    kLowWeight,
+    kNumStateVariableTerms
+  };
+  alignas(64) float mStateVariable[kNumStateVariableTerms][kMaxLanes];
+  alignas(64) float mStateVariableState[2][kMaxLanes];
+  alignas(64) float mStateVariableOn[kMaxLanes];
+  bool mAnyStateVariable = false;
   // False when no lane's operator sounds in this chunk: its phase steps without reading.
   bool mAudible[kNumOperators] = {};
 };

@@ -77,7 +77,38 @@ template <class D, class V> struct LadderLanes
   }
 };
 
-template <bool kPerSample, bool kLadder> void RenderLanes(FmLaneBlock& b, int laneCount, int count)
+// One state-variable sample of the lanes, as StateVariableFilter::Kernel::Tick, in its order.
+template <class D, class V> struct StateVariableLanes
+{
+  D d;
+  const FmLaneBlock& b;
+  size_t v;
+  V s1, s2;
+
+  V Tick(V x)
+  {
+    const auto term = [&](int t) { return hn::Load(d, b.mStateVariable[t] + v); };
+    const V g = term(FmLaneBlock::kG);
+    const V t = hn::Mul(hn::Set(d, 0.0876f), s1);
+    V r = hn::Add(hn::Set(d, 0.00920833f), hn::Mul(t, hn::Set(d, 0.0103592f)));
+    r = hn::Add(hn::Set(d, 0.185f), hn::Mul(t, r));
+    r = hn::Add(hn::Set(d, 0.05f), hn::Mul(t, r));
+    r = hn::Add(term(FmLaneBlock::kDamping), hn::Mul(t, r));
+    const V twoR = hn::Mul(hn::Set(d, 2.0f), r);
+    const V numerator = hn::Sub(hn::Sub(hn::Sub(x, hn::Mul(twoR, s1)), hn::Mul(g, s1)), s2);
+    const V denominator = hn::Add(hn::Add(hn::Set(d, 1.0f), hn::Mul(twoR, g)), term(FmLaneBlock::kG2));
+    const V hp = hn::Div(numerator, denominator);
+    const V bp = hn::Add(hn::Mul(g, hp), s1);
+    const V lp = hn::Add(hn::Mul(g, bp), s2);
+    s1 = hn::Add(bp, hn::Mul(g, hp));
+    s2 = hn::Add(lp, hn::Mul(g, bp));
+    return hn::Add(hn::Add(hn::Mul(term(FmLaneBlock::kHighWeight), hp), hn::Mul(term(FmLaneBlock::kBandWeight), bp)),
+                   hn::Mul(term(FmLaneBlock::kLowWeight), lp));
+  }
+};
+
+template <bool kPerSample, bool kLadder, bool kStateVariable>
+void RenderLanes(FmLaneBlock& b, int laneCount, int count)
 {
   const hn::ScalableTag<float> d;
   const hn::RebindToSigned<decltype(d)> di;
@@ -123,6 +154,13 @@ template <bool kPerSample, bool kLadder> void RenderLanes(FmLaneBlock& b, int la
       ladder.s4 = hn::Load(d, b.mLadderState[3] + v);
     }
     const auto ladderOn = hn::Load(d, b.mLadderOn + v) != hn::Zero(d);
+    StateVariableLanes<decltype(d), V> stateVariable{d, b, v, hn::Zero(d), hn::Zero(d)};
+    if (kStateVariable)
+    {
+      stateVariable.s1 = hn::Load(d, b.mStateVariableState[0] + v);
+      stateVariable.s2 = hn::Load(d, b.mStateVariableState[1] + v);
+    }
+    const auto stateVariableOn = hn::Load(d, b.mStateVariableOn + v) != hn::Zero(d);
 
     for (int j = 0; j < count; ++j)
     {
@@ -157,7 +195,15 @@ template <bool kPerSample, bool kLadder> void RenderLanes(FmLaneBlock& b, int la
       const V voiceMix = hn::Add(hn::Add(hn::Mul(out[kOpA], mix[kOpA]), hn::Mul(out[kOpB], mix[kOpB])),
                                  hn::Add(hn::Mul(out[kOpC], mix[kOpC]), hn::Mul(out[kOpD], mix[kOpD])));
       const V x = hn::Mul(gain, voiceMix);
-      hn::Store(kLadder ? hn::IfThenElse(ladderOn, ladder.Tick(x), x) : x, d, b.mOutput[j] + v);
+      V y = x;
+      if (kLadder) y = hn::IfThenElse(ladderOn, ladder.Tick(x), y);
+      if (kStateVariable) y = hn::IfThenElse(stateVariableOn, stateVariable.Tick(x), y);
+      hn::Store(y, d, b.mOutput[j] + v);
+    }
+    if (kStateVariable)
+    {
+      hn::Store(stateVariable.s1, d, b.mStateVariableState[0] + v);
+      hn::Store(stateVariable.s2, d, b.mStateVariableState[1] + v);
     }
     if (kLadder)
     {
@@ -194,10 +240,14 @@ FmLaneKernel Describe()
   FmLaneKernel kernel;
   kernel.mWidth = static_cast<int>(hn::Lanes(hn::ScalableTag<float>()));
   kernel.mTarget = hwy::TargetName(HWY_TARGET);
-  kernel.mRender[0][0] = &RenderLanes<false, false>;
-  kernel.mRender[0][1] = &RenderLanes<false, true>;
-  kernel.mRender[1][0] = &RenderLanes<true, false>;
-  kernel.mRender[1][1] = &RenderLanes<true, true>;
+  kernel.mRender[0][0][0] = &RenderLanes<false, false, false>;
+  kernel.mRender[0][0][1] = &RenderLanes<false, false, true>;
+  kernel.mRender[0][1][0] = &RenderLanes<false, true, false>;
+  kernel.mRender[0][1][1] = &RenderLanes<false, true, true>;
+  kernel.mRender[1][0][0] = &RenderLanes<true, false, false>;
+  kernel.mRender[1][0][1] = &RenderLanes<true, false, true>;
+  kernel.mRender[1][1][0] = &RenderLanes<true, true, false>;
+  kernel.mRender[1][1][1] = &RenderLanes<true, true, true>;
   kernel.mSum = &SumLanes;
   return kernel;
 }

@@ -391,7 +391,23 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
 {
   mLaneDesign = mLaneAlone ? VoiceFilter::ELaneDesign::kOther : mFilter.LaneDesign();
   const bool ladder = mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
+  const bool stateVariable = mLaneDesign == VoiceFilter::ELaneDesign::kStateVariable;
   block.mLadderOn[lane] = ladder ? 1.0f : 0.0f;
+  block.mStateVariableOn[lane] = stateVariable ? 1.0f : 0.0f;
+  if (stateVariable)
+  {
+    StateVariableFilter& filter = mFilter.StateVariableForLanes();
+    const StateVariableFilter::Coefficients c = filter.KernelCoefficients();
+    const float values[FmLaneBlock::kNumStateVariableTerms] = {c.mG,          c.mG2,         c.mDamping,
+                                                               c.mHighWeight, c.mBandWeight, c.mLowWeight};
+    for (int t = 0; t < FmLaneBlock::kNumStateVariableTerms; ++t)
+      block.mStateVariable[t][lane] = values[t];
+    const std::array<float, 2> states = filter.States();
+    block.mStateVariableState[0][lane] = states[0];
+    block.mStateVariableState[1][lane] = states[1];
+    block.mAnyStateVariable = true;
+    return;
+  }
   if (!ladder) return;
   LadderFilter& filter = mFilter.LadderForLanes();
   const LadderFilter::Rows& rows = filter.CurrentRows();
@@ -436,6 +452,9 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
   case VoiceFilter::ELaneDesign::kLadder:
     mFilter.LadderForLanes().SetStates({block.mLadderState[0][lane], block.mLadderState[1][lane],
                                         block.mLadderState[2][lane], block.mLadderState[3][lane]});
+    break;
+  case VoiceFilter::ELaneDesign::kStateVariable:
+    mFilter.StateVariableForLanes().SetStates({block.mStateVariableState[0][lane], block.mStateVariableState[1][lane]});
     break;
   case VoiceFilter::ELaneDesign::kOther:
     for (int j = 0; j < count; ++j)

@@ -1,27 +1,22 @@
 #include "engine/voice/StateVariableFilter.h"
 
-StateVariableFilter::Kernel::Kernel(const StateVariableFilter& f)
-    : mG(f.mG), mG2(f.mG * f.mG), mDamping(f.mDamping), mS1(f.mS1), mS2(f.mS2)
+StateVariableFilter::Kernel::Kernel(const StateVariableFilter& f) : mS1(f.mS1), mS2(f.mS2)
+{
+  const Coefficients c = f.KernelCoefficients();
+  mG = c.mG;
+  mG2 = c.mG2;
+  mDamping = c.mDamping;
+  mHighWeight = c.mHighWeight;
+  mBandWeight = c.mBandWeight;
+  mLowWeight = c.mLowWeight;
+}
+
+StateVariableFilter::Coefficients StateVariableFilter::KernelCoefficients() const
 {
   // The output weights of each form, chosen once.
-  if (!f.mBandpass)
-  {
-    mHighWeight = f.mW;
-    mBandWeight = 0.0f;
-    mLowWeight = f.mLowWeight;
-  }
-  else if (f.mW < 0.5f)
-  {
-    mHighWeight = 0.0f;
-    mBandWeight = 2.0f * f.mW;
-    mLowWeight = 2.0f * f.mC2;
-  }
-  else
-  {
-    mHighWeight = 2.0f * f.mC3;
-    mBandWeight = 2.0f * f.mLowWeight;
-    mLowWeight = 0.0f;
-  }
+  if (!mBandpass) return {mG, mG * mG, mDamping, mW, 0.0f, mLowWeight};
+  if (mW < 0.5f) return {mG, mG * mG, mDamping, 0.0f, 2.0f * mW, 2.0f * mC2};
+  return {mG, mG * mG, mDamping, 2.0f * mC3, 2.0f * mLowWeight, 0.0f};
 }
 
 void StateVariableFilter::Kernel::Store(StateVariableFilter& f) const

@@ -8,6 +8,13 @@
 class StateVariableFilter
 {
 public:
+  // What one sample takes besides x and the states: g, g^2, the damping and the output weights of the
+  // form in force (highpass, bandpass and lowpass outputs).
+  struct Coefficients
+  {
+    float mG, mG2, mDamping, mHighWeight, mBandWeight, mLowWeight;
+  };
+
   // The filter for one run of samples with its weights and states in locals; Store puts the states back.
   class Kernel
   {
@@ -35,6 +42,8 @@ public:
   // Filters x[0 .. n) in place.
   void Process(float* x, int n);
   void Clear();
+  // For a kernel outside the class (the voices' lanes).
+  Coefficients KernelCoefficients() const;
   // s1 and s2, the states it shares with the ladder.
   std::array<float, 2> States() const { return {mS1, mS2}; }
   void SetStates(const std::array<float, 2>& states)

@@ -67,20 +67,32 @@ public:
   void Clear();
 
   // For the lane renderer, after SetUp: what this call runs. kPass: the bypass (the samples pass, and
-  // KeepPassedSamples keeps them); kLadder: the ladder, whose rows and states the lanes take
-  // (LadderForLanes); kOther: a design that runs on its own through Process.
+  // KeepPassedSamples keeps them); kLadder and kStateVariable: the design whose coefficients and
+  // states the lanes take (LadderForLanes, StateVariableForLanes); kOther: a design that runs on its
+  // own through Process (the formants).
   enum class ELaneDesign
   {
     kPass,
     kLadder,
+    kStateVariable,
     kOther
   };
   ELaneDesign LaneDesign() const
   {
     if (mBypass) return ELaneDesign::kPass;
-    return mDesign == EDesign::kLadder ? ELaneDesign::kLadder : ELaneDesign::kOther;
+    switch (mDesign)
+    {
+    case EDesign::kLadder:
+      return ELaneDesign::kLadder;
+    case EDesign::kStateVariable:
+      return ELaneDesign::kStateVariable;
+    case EDesign::kFormant:
+      break;
+    }
+    return ELaneDesign::kOther;
   }
   LadderFilter& LadderForLanes() { return mLadder; }
+  StateVariableFilter& StateVariableForLanes() { return mStateVariable; }
   // The bypass's bookkeeping for samples that passed elsewhere: column[i x Stride], i = 0 .. n - 1,
   // as Process would have kept them.
   template <int Stride> void KeepPassedSamples(const float* column, int n)

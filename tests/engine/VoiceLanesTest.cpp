@@ -27,6 +27,7 @@ struct LaneCase
   double mFeedback = 100.0;
   bool mModulated = true;
   bool mMono = false; // monophonic, with glide and drift
+  int mSwitchTo = -1;  // a filter type held from block 12 to block 20, over sounding notes
 };
 
 std::string Describe(const LaneCase& c)
@@ -105,6 +106,9 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
   {
     Play(lanes, block, voices);
     Play(scalar, block, voices);
+    if (c.mSwitchTo >= 0 && (block == 12 || block == 20))
+      for (EngineRig* rig : {&lanes, &scalar})
+        rig->Dsp().SetParam(kParamFilterType, block == 12 ? c.mSwitchTo : c.mFilterType);
     lanes.RenderBlock();
     scalar.RenderBlock();
     for (int i = 0; i < lanes.BlockSize(); ++i)
@@ -174,6 +178,13 @@ TEST(VoiceLanes, EveryFilterTypeMatchesTheScalarVoicesOnEveryTarget)
       });
 }
 
+// A type change goes on from the states the other design left, in the lanes as one by one.
+TEST(VoiceLanes, FilterTypeChangesOverSoundingNotesMatchTheScalarVoices)
+{
+  ExpectLikeScalar({2, kFilterLowpass24, 100.0, 60.0, true, false, kFilterHighpass12});
+  ExpectLikeScalar({2, kFilterBandpass12, 100.0, 60.0, true, false, kFilterFormantO});
+}
+
 // Two and three voices leave most of a vector's lanes empty; twenty fill one group of sixteen lanes
 // and start a second.
 TEST(VoiceLanes, PartlyFilledAndSeveralGroupsOfLanesMatchTheScalarVoices)
@@ -229,8 +240,9 @@ TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
   const VoiceSharedState shared;
   EXPECT_EQ(VoiceLaneRenderer(shared, kernel).FewestLaneVoices(), std::max(2, (kernel.mWidth + 3) / 4));
   EXPECT_STRNE(kernel.mTarget, "");
-  for (const auto& forms : kernel.mRender)
-    for (FmLaneKernel::RenderFn render : forms)
-      EXPECT_NE(render, nullptr);
+  for (const auto& amplitudeForms : kernel.mRender)
+    for (const auto& filterForms : amplitudeForms)
+      for (FmLaneKernel::RenderFn render : filterForms)
+        EXPECT_NE(render, nullptr);
   EXPECT_NE(kernel.mSum, nullptr);
 }
