@@ -4,6 +4,7 @@
 #include "engine/effects/SamplePair.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 // The distortion of the summed voice channel: a soft knee above the threshold, limited to -1..1,
@@ -23,7 +24,8 @@ inline double ApplyDistortion(double x, const GlobalEffectSettings::Distortion& 
 }
 
 // ApplyDistortion on two values at once, to the bit: the knee is worked out for both lanes and kept
-// where the magnitude is above the threshold (elsewhere its value, even a division by 0, is unused).
+// where the magnitude is above the threshold. Its divisor is kept above 0, so that a lane below the
+// threshold never divides by 0 (where the knee is kept, the divisor is above the shape already).
 inline SamplePair ApplyDistortionPair(SamplePair x, const GlobalEffectSettings::Distortion& d)
 {
   const SamplePair sign = SplatPair(-0.0);
@@ -31,7 +33,8 @@ inline SamplePair ApplyDistortionPair(SamplePair x, const GlobalEffectSettings::
   SamplePair y = x * SplatPair(d.mDrive);
   const SamplePair magnitude = _mm_andnot_pd(sign, y);
   const SamplePair excess = magnitude - threshold;
-  const SamplePair knee = excess / (SplatPair(d.mShape) + excess) + threshold;
+  const SamplePair divisor = _mm_max_pd(SplatPair(d.mShape) + excess, SplatPair(DBL_MIN));
+  const SamplePair knee = excess / divisor + threshold;
   // The knee is positive where it is kept: the sign of y is or-ed in.
   const SamplePair shaped = ClampPair(_mm_or_pd(knee, _mm_and_pd(sign, y)), SplatPair(-1.0), SplatPair(1.0));
   y = magnitude > threshold ? shaped : y;
