@@ -85,6 +85,15 @@ struct FmLaneBlock
   alignas(64) float mStateVariableState[2][kMaxLanes];
   alignas(64) float mStateVariableOn[kMaxLanes];
   bool mAnyStateVariable = false;
+
+  // The vowel formants in the lanes: per section j the coefficients b0, b2, a1, a2 (rows j, 4 + j,
+  // 8 + j, 12 + j), the output histories y1, y2 (rows j, 4 + j) and the shared input history x1, x2
+  // (rows 8, 9); mFormantOn 1 where the lane's voice runs them.
+  static constexpr int kFormants = 4;
+  alignas(64) float mFormant[4 * kFormants][kMaxLanes];
+  alignas(64) float mFormantState[2 * kFormants + 2][kMaxLanes];
+  alignas(64) float mFormantOn[kMaxLanes];
+  bool mAnyFormant = false;
   // False when no lane's operator sounds in this chunk: its phase steps without reading.
   bool mAudible[kNumOperators] = {};
 };

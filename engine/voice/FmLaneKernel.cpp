@@ -107,7 +107,56 @@ template <class D, class V> struct StateVariableLanes
   }
 };
 
-template <bool kPerSample, bool kLadder, bool kStateVariable>
+// One formant sample of the lanes, as FormantFilter::Kernel::Tick, in its order.
+template <class D, class V> struct FormantLanes
+{
+  static constexpr int kN = FmLaneBlock::kFormants;
+  D d;
+  const FmLaneBlock& b;
+  size_t v;
+  V y1[kN], y2[kN], x1, x2;
+
+  void Load()
+  {
+    for (int j = 0; j < kN; ++j)
+    {
+      y1[j] = hn::Load(d, b.mFormantState[j] + v);
+      y2[j] = hn::Load(d, b.mFormantState[kN + j] + v);
+    }
+    x1 = hn::Load(d, b.mFormantState[2 * kN] + v);
+    x2 = hn::Load(d, b.mFormantState[2 * kN + 1] + v);
+  }
+  void Store(FmLaneBlock& block) const
+  {
+    for (int j = 0; j < kN; ++j)
+    {
+      hn::Store(y1[j], d, block.mFormantState[j] + v);
+      hn::Store(y2[j], d, block.mFormantState[kN + j] + v);
+    }
+    hn::Store(x1, d, block.mFormantState[2 * kN] + v);
+    hn::Store(x2, d, block.mFormantState[2 * kN + 1] + v);
+  }
+  V Tick(V x)
+  {
+    const auto coefficient = [&](int row) { return hn::Load(d, b.mFormant[row] + v); };
+    V sum = hn::Zero(d);
+    for (int j = 0; j < kN; ++j)
+    {
+      const V y = hn::Add(hn::Sub(hn::Sub(hn::Add(hn::Mul(coefficient(j), x), hn::Mul(coefficient(kN + j), x2)),
+                                          hn::Mul(coefficient(2 * kN + j), y1[j])),
+                                  hn::Mul(coefficient(3 * kN + j), y2[j])),
+                          hn::Set(d, 1e-30f));
+      y2[j] = y1[j];
+      y1[j] = y;
+      sum = hn::Add(sum, y);
+    }
+    x2 = x1;
+    x1 = x;
+    return sum;
+  }
+};
+
+template <bool kPerSample, bool kLadder, bool kStateVariable, bool kFormant>
 void RenderLanes(FmLaneBlock& b, int laneCount, int count)
 {
   const hn::ScalableTag<float> d;
@@ -161,6 +210,9 @@ void RenderLanes(FmLaneBlock& b, int laneCount, int count)
       stateVariable.s2 = hn::Load(d, b.mStateVariableState[1] + v);
     }
     const auto stateVariableOn = hn::Load(d, b.mStateVariableOn + v) != hn::Zero(d);
+    FormantLanes<decltype(d), V> formant{d, b, v, {}, {}, hn::Zero(d), hn::Zero(d)};
+    if (kFormant) formant.Load();
+    const auto formantOn = hn::Load(d, b.mFormantOn + v) != hn::Zero(d);
 
     for (int j = 0; j < count; ++j)
     {
@@ -198,8 +250,10 @@ void RenderLanes(FmLaneBlock& b, int laneCount, int count)
       V y = x;
       if (kLadder) y = hn::IfThenElse(ladderOn, ladder.Tick(x), y);
       if (kStateVariable) y = hn::IfThenElse(stateVariableOn, stateVariable.Tick(x), y);
+      if (kFormant) y = hn::IfThenElse(formantOn, formant.Tick(x), y);
       hn::Store(y, d, b.mOutput[j] + v);
     }
+    if (kFormant) formant.Store(b);
     if (kStateVariable)
     {
       hn::Store(stateVariable.s1, d, b.mStateVariableState[0] + v);
@@ -240,14 +294,22 @@ FmLaneKernel Describe()
   FmLaneKernel kernel;
   kernel.mWidth = static_cast<int>(hn::Lanes(hn::ScalableTag<float>()));
   kernel.mTarget = hwy::TargetName(HWY_TARGET);
-  kernel.mRender[0][0][0] = &RenderLanes<false, false, false>;
-  kernel.mRender[0][0][1] = &RenderLanes<false, false, true>;
-  kernel.mRender[0][1][0] = &RenderLanes<false, true, false>;
-  kernel.mRender[0][1][1] = &RenderLanes<false, true, true>;
-  kernel.mRender[1][0][0] = &RenderLanes<true, false, false>;
-  kernel.mRender[1][0][1] = &RenderLanes<true, false, true>;
-  kernel.mRender[1][1][0] = &RenderLanes<true, true, false>;
-  kernel.mRender[1][1][1] = &RenderLanes<true, true, true>;
+  kernel.mRender[0][0][0][0] = &RenderLanes<false, false, false, false>;
+  kernel.mRender[0][0][0][1] = &RenderLanes<false, false, false, true>;
+  kernel.mRender[0][0][1][0] = &RenderLanes<false, false, true, false>;
+  kernel.mRender[0][0][1][1] = &RenderLanes<false, false, true, true>;
+  kernel.mRender[0][1][0][0] = &RenderLanes<false, true, false, false>;
+  kernel.mRender[0][1][0][1] = &RenderLanes<false, true, false, true>;
+  kernel.mRender[0][1][1][0] = &RenderLanes<false, true, true, false>;
+  kernel.mRender[0][1][1][1] = &RenderLanes<false, true, true, true>;
+  kernel.mRender[1][0][0][0] = &RenderLanes<true, false, false, false>;
+  kernel.mRender[1][0][0][1] = &RenderLanes<true, false, false, true>;
+  kernel.mRender[1][0][1][0] = &RenderLanes<true, false, true, false>;
+  kernel.mRender[1][0][1][1] = &RenderLanes<true, false, true, true>;
+  kernel.mRender[1][1][0][0] = &RenderLanes<true, true, false, false>;
+  kernel.mRender[1][1][0][1] = &RenderLanes<true, true, false, true>;
+  kernel.mRender[1][1][1][0] = &RenderLanes<true, true, true, false>;
+  kernel.mRender[1][1][1][1] = &RenderLanes<true, true, true, true>;
   kernel.mSum = &SumLanes;
   return kernel;
 }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// The four operators of up to FmLaneBlock::kMaxLanes voices at a time, and the ladder lowpass or the
-// state-variable highpass and bandpass of those that run them, in the widest vector unit the processor has (chosen at run time: 16 lanes with AVX-512,
+// The four operators of up to FmLaneBlock::kMaxLanes voices at a time, and the filter of each (the
+// ladder lowpass, the state-variable highpass and bandpass or the vowel formants), in the widest vector unit the processor has (chosen at run time: 16 lanes with AVX-512,
 // 8 with AVX2, 4 with SSE4 or SSSE3, one lane in the portable fallback). Each sample does exactly the
 // scalar bounded step's and filters' arithmetic in the same order, lane by lane.
 struct FmLaneKernel
@@ -16,9 +16,9 @@ struct FmLaneKernel
 
   int mWidth = 1;           // floats per vector
   const char* mTarget = ""; // the instruction set, e.g. "AVX2"
-  // [per sample][ladder][state variable]: amplitudes per sample (else mLevel for the chunk); the
-  // ladder, the state-variable filter in the lanes.
-  RenderFn mRender[2][2][2] = {};
+  // [per sample][ladder][state variable][formant]: amplitudes per sample (else mLevel for the chunk);
+  // the ladder, the state-variable filter, the formants in the lanes.
+  RenderFn mRender[2][2][2][2] = {};
   // sums[j] = the sum of the lanes' mOutput at sample j (lanes up to the next multiple of mWidth are
   // read and must hold zeros), in double precision.
   void (*mSum)(const FmLaneBlock& block, int laneCount, int count, double* sums) = nullptr;

@@ -70,6 +70,9 @@ public:
   void Clear();
 
   int Vowel() const { return mVowel; }
+  // For a kernel outside the class (the voices' lanes): the sections' coefficients and histories
+  // (every section keeps the same input history), the tuning left alone.
+  std::array<FormantSection, kNumFormants>& SectionsForLanes() { return mSections; }
   const FormantSection& Section(int j) const { return mSections[static_cast<size_t>(j)]; }
 
 private:

@@ -394,6 +394,27 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
   const bool stateVariable = mLaneDesign == VoiceFilter::ELaneDesign::kStateVariable;
   block.mLadderOn[lane] = ladder ? 1.0f : 0.0f;
   block.mStateVariableOn[lane] = stateVariable ? 1.0f : 0.0f;
+  const bool formant = mLaneDesign == VoiceFilter::ELaneDesign::kFormant;
+  block.mFormantOn[lane] = formant ? 1.0f : 0.0f;
+  if (formant)
+  {
+    constexpr int n = FmLaneBlock::kFormants;
+    const auto& sections = mFilter.FormantForLanes().SectionsForLanes();
+    for (int j = 0; j < n; ++j)
+    {
+      const FormantSection& section = sections[static_cast<size_t>(j)];
+      block.mFormant[j][lane] = section.mB0;
+      block.mFormant[n + j][lane] = section.mB2;
+      block.mFormant[2 * n + j][lane] = section.mA1;
+      block.mFormant[3 * n + j][lane] = section.mA2;
+      block.mFormantState[j][lane] = section.mY1;
+      block.mFormantState[n + j][lane] = section.mY2;
+    }
+    block.mFormantState[2 * n][lane] = sections[0].mX1;
+    block.mFormantState[2 * n + 1][lane] = sections[0].mX2;
+    block.mAnyFormant = true;
+    return;
+  }
   if (stateVariable)
   {
     StateVariableFilter& filter = mFilter.StateVariableForLanes();
@@ -456,6 +477,20 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
   case VoiceFilter::ELaneDesign::kStateVariable:
     mFilter.StateVariableForLanes().SetStates({block.mStateVariableState[0][lane], block.mStateVariableState[1][lane]});
     break;
+  case VoiceFilter::ELaneDesign::kFormant:
+  {
+    constexpr int n = FmLaneBlock::kFormants;
+    auto& sections = mFilter.FormantForLanes().SectionsForLanes();
+    for (int j = 0; j < n; ++j)
+    {
+      FormantSection& section = sections[static_cast<size_t>(j)];
+      section.mY1 = block.mFormantState[j][lane];
+      section.mY2 = block.mFormantState[n + j][lane];
+      section.mX1 = block.mFormantState[2 * n][lane];
+      section.mX2 = block.mFormantState[2 * n + 1][lane];
+    }
+    break;
+  }
   case VoiceFilter::ELaneDesign::kOther:
     for (int j = 0; j < count; ++j)
       y[j] = block.mOutput[j][lane];

@@ -67,14 +67,15 @@ public:
   void Clear();
 
   // For the lane renderer, after SetUp: what this call runs. kPass: the bypass (the samples pass, and
-  // KeepPassedSamples keeps them); kLadder and kStateVariable: the design whose coefficients and
-  // states the lanes take (LadderForLanes, StateVariableForLanes); kOther: a design that runs on its
-  // own through Process (the formants).
+  // KeepPassedSamples keeps them); kLadder, kStateVariable and kFormant: the design whose
+  // coefficients and states the lanes take (LadderForLanes, StateVariableForLanes, FormantForLanes);
+  // kOther (never from here): filtered on its own through Process.
   enum class ELaneDesign
   {
     kPass,
     kLadder,
     kStateVariable,
+    kFormant,
     kOther
   };
   ELaneDesign LaneDesign() const
@@ -89,8 +90,9 @@ public:
     case EDesign::kFormant:
       break;
     }
-    return ELaneDesign::kOther;
+    return ELaneDesign::kFormant;
   }
+  FormantFilter& FormantForLanes() { return mFormant; }
   LadderFilter& LadderForLanes() { return mLadder; }
   StateVariableFilter& StateVariableForLanes() { return mStateVariable; }
   // The bypass's bookkeeping for samples that passed elsewhere: column[i x Stride], i = 0 .. n - 1,

@@ -19,7 +19,7 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
                                      double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
 {
   if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
-  if (count < mFewestLaneVoices || !mKernel.mRender[1][1][1] || !mKernel.mSum)
+  if (count < mFewestLaneVoices || !mKernel.mRender[1][1][1][1] || !mKernel.mSum)
   {
     for (int i = 0; i < count; ++i)
       voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
@@ -49,6 +49,7 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
   std::fill(std::begin(block.mAudible), std::end(block.mAudible), false);
   block.mAnyLadder = false;
   block.mAnyStateVariable = false;
+  block.mAnyFormant = false;
   bool allConstant = true;
   for (int lane = 0; lane < lanes; ++lane)
   {
@@ -76,6 +77,7 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
     block.mGain[lane] = 0.0f;
     block.mLadderOn[lane] = 0.0f;
     block.mStateVariableOn[lane] = 0.0f;
+    block.mFormantOn[lane] = 0.0f;
   }
   // Lanes outside the ladder run it on zeros, which stay zeros.
   if (block.mAnyLadder)
@@ -98,14 +100,23 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
         for (float(&state)[kMaxLanes] : block.mStateVariableState)
           state[lane] = 0.0f;
       }
+  if (block.mAnyFormant)
+    for (int lane = 0; lane < padded; ++lane)
+      if (block.mFormantOn[lane] == 0.0f)
+      {
+        for (float(&term)[kMaxLanes] : block.mFormant)
+          term[lane] = 0.0f;
+        for (float(&state)[kMaxLanes] : block.mFormantState)
+          state[lane] = 0.0f;
+      }
   if (!allConstant)
     for (int lane = 0; lane < lanes; ++lane)
       if (mLaneConstant[static_cast<size_t>(lane)])
         for (int j = 0; j < count; ++j)
           for (int k = 0; k < kNumOperators; ++k)
             block.mAmplitude[j][k][lane] = block.mLevel[k][lane];
-  mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0](block, lanes,
-                                                                                                   count);
+  mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0]
+                 [block.mAnyFormant ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
     mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
   AddLanes(block, lanes, left, right, first, count);

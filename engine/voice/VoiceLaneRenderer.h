@@ -12,9 +12,9 @@ class KorvaVoice;
 
 // Renders the busy voices of a piece side by side in vector lanes: each voice does its control-rate
 // work on its own (envelopes, matrix, pitches, filter set-up) and writes its chunk into a lane; the
-// lane kernel runs the four operators of all lanes at once, and the ladder or state-variable filter of
-// the voices that run them; each voice then takes its states back (filtering its lane's output
-// itself when its filter is a formant one), and the lanes' sum is added into the channels. Even one voice costs less in mostly empty lanes than
+// lane kernel runs the four operators and the filters of all lanes at once; each voice then takes its
+// states back (a chunk the lanes cannot take renders on its own), and the lanes' sum is added into
+// the channels. Even one voice costs less in mostly empty lanes than
 // on its own; the one-by-one rendering stays as the reference. Audio thread; never allocates.
 class VoiceLaneRenderer final : public iplug::VoiceBatchRenderer
 {

@@ -241,8 +241,9 @@ TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
   EXPECT_EQ(VoiceLaneRenderer(shared, kernel).FewestLaneVoices(), std::max(2, (kernel.mWidth + 3) / 4));
   EXPECT_STRNE(kernel.mTarget, "");
   for (const auto& amplitudeForms : kernel.mRender)
-    for (const auto& filterForms : amplitudeForms)
-      for (FmLaneKernel::RenderFn render : filterForms)
-        EXPECT_NE(render, nullptr);
+    for (const auto& ladderForms : amplitudeForms)
+      for (const auto& stateVariableForms : ladderForms)
+        for (FmLaneKernel::RenderFn render : stateVariableForms)
+          EXPECT_NE(render, nullptr);
   EXPECT_NE(kernel.mSum, nullptr);
 }
