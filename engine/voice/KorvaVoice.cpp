@@ -454,7 +454,7 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
   float y[kChunkFrames];
   if (mLaneAlone)
   {
-    AmplitudeChunk amplitude;
+    AmplitudeChunk amplitude{}; // a rare path: the rows past count stay zero
     for (int j = 0; j < count; ++j)
       for (int k = 0; k < kNumOperators; ++k)
         amplitude[j].mOf[k] = mLaneConstant ? block.mLevel[k][lane] : block.mAmplitude[j][k][lane];
