@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 TEST(PresetPaths, StemAndFolderName)
 {
   const struct
@@ -28,7 +31,7 @@ TEST(PresetPaths, SafeFileNameKeepsOnlyALastComponent)
 {
   const struct
   {
-    std::string name;
+    std::string_view name;
     const char* safe;
   } cases[] = {
       {"Glass Bells", "Glass Bells"},
@@ -39,8 +42,8 @@ TEST(PresetPaths, SafeFileNameKeepsOnlyALastComponent)
       {"", "Preset"},
       {"tab\there\x7F", "tab_here_"},
       {"caf\xC3\xA9 \xFF", "caf\xC3\xA9 _"},
-      {std::string("a\0b", 3), "a_b"},
+      {std::string_view("a\0b", 3), "a_b"},
   };
   for (const auto& row : cases)
-    EXPECT_EQ(storage::SafeFileName(row.name), row.safe) << row.name;
+    EXPECT_EQ(storage::SafeFileName(std::string(row.name)), row.safe) << row.name;
 }
