@@ -5,6 +5,7 @@
 #include "engine/patch/ParameterEnums.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IParam.h"
+#include "tests/engine/EveryEffectOn.h"
 
 #include <array>
 #include <utility>
@@ -93,31 +94,10 @@ inline void SetPatch(KorvaDSP<double>& dsp, int patchKind)
   }
 }
 
-// Every effect of the global chain on: both chorus stages, distortion, delays with ping-pong, the
-// reverb and the DAC emulation.
+// Every effect of the global chain on, with a usual reverb.
 inline void SetEveryEffectOn(KorvaDSP<double>& dsp)
 {
-  const std::pair<int, double> settings[] = {
-      {kParamChorusStage1, 1},
-      {kParamChorusStage2, 1},
-      {kParamChorusDepth, 60},
-      {kParamChorusMix, 50},
-      {kParamDistortionGain, 12},
-      {kParamDistortionShape, 2},
-      {kParamDistortionMaxVolume, -6},
-      {kParamDistortionMix, 50},
-      {kParamDelaySync, 0},
-      {kParamDelayTime, 350},
-      {kParamDelayFeedback, 60},
-      {kParamDelayPingPongWidth, 50},
-      {kParamDelayMix, 40},
-      {kParamReverbReflection, 70},
-      {kParamReverbPredelay, 40},
-      {kParamReverbDamping, 30},
-      {kParamReverbMix, 40},
-      {kParamVintageDac, 1},
-  };
-  for (const auto& [index, value] : settings)
+  for (const auto& [index, value] : EveryEffectOn(70, 40, true))
     dsp.SetParam(index, value);
 }
 

@@ -1,4 +1,5 @@
 #include "EffectsChainRig.h"
+#include "EveryEffectOn.h"
 
 #include "engine/RandomGenerator.h"
 #include "engine/effects/ChorusStage.h"
@@ -346,27 +347,7 @@ namespace
 // Every effect on, the reverb's reflection near its top so that its tail lasts the whole run.
 template <typename ReverbCell> void SetEveryEffectOn(BasicEffectsChainRig<ReverbCell>& rig, bool dacOn)
 {
-  const std::pair<int, double> settings[] = {
-      {kParamChorusStage1, 1},
-      {kParamChorusStage2, 1},
-      {kParamChorusDepth, 60},
-      {kParamChorusMix, 50},
-      {kParamDistortionGain, 12},
-      {kParamDistortionShape, 2},
-      {kParamDistortionMaxVolume, -6},
-      {kParamDistortionMix, 50},
-      {kParamDelaySync, 0},
-      {kParamDelayTime, 350},
-      {kParamDelayFeedback, 60},
-      {kParamDelayPingPongWidth, 50},
-      {kParamDelayMix, 40},
-      {kParamReverbReflection, 95},
-      {kParamReverbPredelay, 40},
-      {kParamReverbDamping, 30},
-      {kParamReverbMix, 60},
-      {kParamVintageDac, dacOn ? 1.0 : 0.0},
-  };
-  for (const auto& [index, value] : settings)
+  for (const auto& [index, value] : EveryEffectOn(95, 60, dacOn))
     rig.Set(index, value);
   rig.Reset();
 }
