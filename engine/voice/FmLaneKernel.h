@@ -5,9 +5,10 @@
 #include <cstdint>
 
 // The four operators of up to FmLaneBlock::kMaxLanes voices at a time, and the filter of each (the
-// ladder lowpass, the state-variable highpass and bandpass or the vowel formants), in the widest vector unit the processor has (chosen at run time: 16 lanes with AVX-512,
-// 8 with AVX2, 4 with SSE4 or SSSE3, one lane in the portable fallback). Each sample does exactly the
-// scalar bounded step's and filters' arithmetic in the same order, lane by lane.
+// ladder lowpass, the state-variable highpass and bandpass or the vowel formants), in the widest
+// vector unit the processor has (chosen at run time: 16 lanes with AVX-512, 8 with AVX2, 4 with
+// SSE4 or SSSE3, one lane in the portable fallback). Each sample does exactly the scalar bounded
+// step's and filters' arithmetic in the same order, lane by lane.
 struct FmLaneKernel
 {
   // Renders count samples (1..32) of lanes 0 .. laneCount - 1; lanes up to the next multiple of
