@@ -97,7 +97,7 @@ void BM_GlobalChain(benchmark::State& state)
   }
   state.counters["sample"] = benchmark::Counter(blockSize, benchmark::Counter::kIsIterationInvariantRate |
                                                                benchmark::Counter::kInvert);
-  state.SetLabel("global chain, every effect on");
+  state.SetLabel(std::string("global chain, every effect on, in ") + chain.Target());
 }
 
 // The whole engine with one voice of the default patch and every effect on.

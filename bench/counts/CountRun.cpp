@@ -2,8 +2,8 @@
 // beside it runs each case at two lengths and takes the difference, so set-up and tear-down drop out.
 // Usage: korva_count_run CASE BLOCKS [TARGET]   (CASE: fm, default, fm-ladder, single-fm, idle, chain)
 //        korva_count_run lanes [TARGET]          prints the voices' vector unit and its lanes
-// TARGET (sse4 or ssse3) forces the voices' lanes onto that 128-bit vector unit instead of the widest
-// the processor has; only this program does that, never the plug-in.
+// TARGET (sse4 or ssse3) forces the voices' lanes and the effects chain's kernel onto that 128-bit
+// vector unit instead of the widest the processor has; only this program does that, never the plug-in.
 #include "bench/BenchSetups.h"
 #include "engine/effects/GlobalEffectsChain.h"
 #include "engine/voice/FmLaneKernel.h"
@@ -85,7 +85,8 @@ int main(int argc, char** argv)
   {
     if (!ForceTarget(argc == 3 ? argv[2] : "")) return 2;
     const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
-    std::printf("%s (%d lanes)\n", kernel.mTarget, kernel.mWidth);
+    const GlobalEffectsChain chain(bench::kRate);
+    std::printf("%s (%d lanes), chain in %s\n", kernel.mTarget, kernel.mWidth, chain.Target());
     return 0;
   }
   if (argc != 3 && argc != 4)

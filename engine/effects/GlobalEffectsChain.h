@@ -2,8 +2,10 @@
 
 #include "engine/effects/ChorusStage.h"
 #include "engine/effects/DacFilter.h"
+#include "engine/effects/DacQuantiser.h"
 #include "engine/effects/DelayLine.h"
 #include "engine/effects/GlobalEffectSettings.h"
+#include "engine/effects/GlobalEffectsKernel.h"
 #include "engine/effects/PingPongDelay.h"
 #include "engine/effects/Reverb.h"
 
@@ -20,13 +22,14 @@
 // ClearReverbLines on the audio thread (or the main thread while not processing). A Reset at the
 // integer rate the chain already runs at only clears and allocates nothing: the engine's reset on
 // the audio thread relies on it. ReverbCell is the reverb's sample type: float in the engine, double
-// for the reference its difference is measured against.
+// for the reference its difference is measured against. The float chain runs in the widest vector
+// unit the processor has, chosen at construction: the same arithmetic on every unit, to the bit.
 template <typename ReverbCell> class BasicGlobalEffectsChain
 {
 public:
   static constexpr int kDacHoldSamples = 6; // a new value every 6 samples
-  static constexpr double kDacSteps = 4095; // 12 bits: 2^12 - 1
-  static constexpr double kDacKnee = 0.8;   // the soft limit acts above it
+  static constexpr double kDacSteps = DacQuantiser::kSteps;
+  static constexpr double kDacKnee = DacQuantiser::kKnee;
   static constexpr int kSliceSize = 64;     // samples run stage after stage
 
   // Sample and hold of the DAC emulation, per channel.
@@ -37,7 +40,8 @@ public:
     double mQuantised = 0.0; // mHeld on the 12-bit steps, soft-limited
   };
 
-  // The chorus stages are built for sampleRate (Hz, as an integer rate).
+  // The chorus stages are built for sampleRate (Hz, as an integer rate). Main thread: the first
+  // chain built runs the processor check.
   explicit BasicGlobalEffectsChain(double sampleRate);
 
   // For sampleRate (Hz, above 0): the DAC filters' coefficient; the chorus stages rebuilt (cleared,
@@ -50,6 +54,14 @@ public:
   void Process(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, double* left, double* right,
                const double* gain, int nFrames);
 
+  // Process's work after taking the settings, inline so that each vector unit's kernel compiles its
+  // own copy of it (GlobalEffectsKernel): call Process.
+  void ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, double* left, double* right,
+                     const double* gain, int nFrames);
+
+  // The vector unit the float chain runs in, e.g. "AVX2".
+  const char* Target() const { return mKernel.mTarget; }
+
   // The preset load's fresh start for the reverb: zeroes its lines.
   void ClearReverbLines() { mReverb.ClearLines(); }
 
@@ -61,6 +73,8 @@ public:
   const DacHold& GetDacHold(int channel) const { return mDacHold[size_t(channel & 1)]; }
 
 private:
+  // Every x[i] is +0 (shift = 0) or, with shift = 1, +0 or -0.
+  static bool AllZero(const double* x, int n, int shift = 1);
   void BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings);
   void TakeSettings(const GlobalEffectSettings& settings);
   // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
@@ -76,6 +90,7 @@ private:
   // The DAC emulation of both channels, side by side where their holds agree.
   void RunDac(double* l, double* r, int n);
 
+  GlobalEffectsKernel mKernel;
   std::array<std::unique_ptr<ChorusStage>, 2> mChorus;
   int32_t mChorusRate = 0;
   DelayLine mDelay;

@@ -5,8 +5,13 @@
 #include "engine/effects/ChorusStage.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -400,4 +405,41 @@ TEST(GlobalEffectsChain, SinglePrecisionReverbStaysFarBelowHearing)
   const ChainDifference dac = FloatChainDifference(true);
   EXPECT_LE(dac.mLargest, 2.0 / GlobalEffectsChain::kDacSteps);
   EXPECT_LT(dac.mRmsDb, -100.0);
+}
+
+// The float chain's kernel, compiled once per vector unit, gives the baseline's output bit for bit on
+// every unit this processor has: every effect on, the DAC emulation too, blocks that end inside a
+// slice, silent stretches the chain may skip, and a sample loud enough for the DAC's scalar rounding.
+TEST(GlobalEffectsChain, EveryVectorUnitGivesTheBaselineToTheBit)
+{
+  std::vector<double> in = Noise(size_t(0.5 * 48000));
+  std::fill(in.begin() + 6000, in.begin() + 9000, 0.0);
+  std::fill(in.begin() + 18000, in.end(), 0.0);
+  in[3000] = 4.0e9;
+  std::vector<double> baselineLeft, baselineRight;
+  int units = 0;
+  // Baseline first: the portable target, which the others are compared with.
+  std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+  std::sort(targets.begin(), targets.end(), std::greater<int64_t>());
+  ASSERT_EQ(targets.front(), HWY_SCALAR);
+  for (const int64_t target : targets)
+  {
+    hwy::SetSupportedTargetsForTest(target);
+    SCOPED_TRACE(std::string("target ") + hwy::TargetName(target));
+    EffectsChainRig rig;
+    EXPECT_STREQ(rig.Chain().Target(), hwy::TargetName(target));
+    SetEveryEffectOn(rig, true);
+    rig.Run(in, 100);
+    if (baselineLeft.empty())
+    {
+      baselineLeft = rig.mLeft;
+      baselineRight = rig.mRight;
+      continue;
+    }
+    ++units;
+    EXPECT_EQ(0, std::memcmp(rig.mLeft.data(), baselineLeft.data(), in.size() * sizeof(double)));
+    EXPECT_EQ(0, std::memcmp(rig.mRight.data(), baselineRight.data(), in.size() * sizeof(double)));
+  }
+  hwy::SetSupportedTargetsForTest(0);
+  EXPECT_GE(units, 1) << "no vector unit beside the baseline to compare";
 }
