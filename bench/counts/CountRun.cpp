@@ -1,9 +1,10 @@
 // One fixed-length run of an engine case, for counting instructions under cachegrind: the script
 // beside it runs each case at two lengths and takes the difference, so set-up and tear-down drop out.
 // Usage: korva_count_run CASE BLOCKS [TARGET]   (CASE: fm, default, fm-ladder, single-fm, idle, chain)
-//        korva_count_run lanes [TARGET]          prints the voices' vector unit and its lanes
+//        korva_count_run lanes [TARGET]          prints the voices' vector unit, its lanes, and the chain's
 // TARGET (sse4 or ssse3) forces the voices' lanes and the effects chain's kernel onto that 128-bit
-// vector unit instead of the widest the processor has; only this program does that, never the plug-in.
+// vector unit instead of the widest the processor has; baseline forces the portable code every x86-64
+// processor runs (one lane, SSE2). Only this program does that, never the plug-in.
 #include "bench/BenchSetups.h"
 #include "engine/effects/GlobalEffectsChain.h"
 #include "engine/voice/FmLaneKernel.h"
@@ -73,6 +74,8 @@ bool ForceTarget(const std::string& target)
     hwy::SetSupportedTargetsForTest(HWY_SSE4);
   else if (target == "ssse3")
     hwy::SetSupportedTargetsForTest(HWY_SSSE3);
+  else if (target == "baseline")
+    hwy::SetSupportedTargetsForTest(HWY_SCALAR);
   else
     return false;
   return true;
@@ -86,12 +89,13 @@ int main(int argc, char** argv)
     if (!ForceTarget(argc == 3 ? argv[2] : "")) return 2;
     const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
     const GlobalEffectsChain chain(bench::kRate);
-    std::printf("%s (%d lanes), chain in %s\n", kernel.mTarget, kernel.mWidth, chain.Target());
+    std::printf("%s (%d %s), chain in %s\n", kernel.mTarget, kernel.mWidth, kernel.mWidth == 1 ? "lane" : "lanes",
+                chain.Target());
     return 0;
   }
   if (argc != 3 && argc != 4)
   {
-    std::fprintf(stderr, "usage: %s fm|default|fm-ladder|single-fm|idle|chain BLOCKS [sse4|ssse3]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s fm|default|fm-ladder|single-fm|idle|chain BLOCKS [sse4|ssse3|baseline]\n", argv[0]);
     return 2;
   }
   if (!ForceTarget(argc == 4 ? argv[3] : ""))
