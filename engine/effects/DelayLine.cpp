@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-DelayLine::DelayLine() : mBuffer(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), 0.0) {}
+template <typename Cell>
+BasicDelayLine<Cell>::BasicDelayLine()
+    : mBuffer(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), Cell(0))
+{
+}
 
-void DelayLine::SetSampleRate(int32_t rate)
+template <typename Cell> void BasicDelayLine<Cell>::SetSampleRate(int32_t rate)
 {
   rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
   ResetZeroed(static_cast<size_t>(rate * DelayTap::kSeconds), mBuffer);
@@ -19,10 +23,13 @@ void DelayLine::SetSampleRate(int32_t rate)
   mSilence.Clear(mLength);
 }
 
-void DelayLine::SetDelay(double ms)
+template <typename Cell> void BasicDelayLine<Cell>::SetDelay(double ms)
 {
   mDelayMs = ms;
   mDelay = DelayTap::ClampDelay(ms * mSamplesPerMs, mLength);
   mFrac = DelayTap::Fraction(mDelay);
   mRead = DelayTap::ReadIndex(mWrite, mDelay, mLength);
 }
+
+template class BasicDelayLine<float>;
+template class BasicDelayLine<double>;

@@ -9,10 +9,12 @@
 
 // The mono delay: a 5-second circular line with feedback and a linearly interpolated tap. The
 // buffer is allocated at construction and at a rate change (main thread), never while processing.
-class DelayLine
+// The line holds Cell (float in the engine: half the memory; the double form is the reference the
+// difference is measured against); the arithmetic is double.
+template <typename Cell> class BasicDelayLine
 {
 public:
-  DelayLine();
+  BasicDelayLine();
 
   // Main thread, not processing: a zeroed line of 5 s at rate Hz (kept within 1 .. DelayTap::kMaxRate); both
   // indexes back to 0. The delay in samples is not recomputed: give the time again with SetDelay.
@@ -55,7 +57,7 @@ public:
 private:
   int32_t Advance(int32_t index, int32_t n) const { return int32_t((int64_t(index) + n) % mLength); }
   // n samples with no index wrapping and no written cell read (the tap's cell before it included).
-  void Run(const double* __restrict tap, double* __restrict write, const double* __restrict in,
+  void Run(const Cell* __restrict tap, Cell* __restrict write, const double* __restrict in,
            double* __restrict out, int n) const;
 
   double mSampleRate = DelayTap::kDefaultRate;
@@ -66,25 +68,27 @@ private:
   double mFeedback = 0.0;
   double mWet = 0.0;
   double mDry = 1.0;
-  std::vector<double> mBuffer;
+  std::vector<Cell> mBuffer;
   int32_t mRead = 0;
   int32_t mWrite = 0;
   int32_t mLength = DelayTap::kDefaultRate * DelayTap::kSeconds;
   DelayTap::SilenceRun mSilence{DelayTap::kDefaultRate * DelayTap::kSeconds};
 };
 
+using DelayLine = BasicDelayLine<float>;
+
 // Per sample: defined here so that the chain's loop inlines it.
-inline double DelayLine::Process(double in)
+template <typename Cell> inline double BasicDelayLine<Cell>::Process(double in)
 {
   const double d = DelayTap::Read(mBuffer.data(), mRead, mWrite, mLength, mDelay, mFrac, in);
-  mBuffer[size_t(mWrite)] = mFeedback * d + in;
+  mBuffer[size_t(mWrite)] = Cell(mFeedback * d + in);
   const double out = d * mWet + in * mDry;
   if (++mRead >= mLength) mRead = 0;
   if (++mWrite >= mLength) mWrite = 0;
   return out;
 }
 
-inline void DelayLine::Process(const double* in, double* out, int n)
+template <typename Cell> inline void BasicDelayLine<Cell>::Process(const double* in, double* out, int n)
 {
   // A delay of a sample or more reads only what is in the line, never the sample coming in.
   if (!(mDelay >= 1.0))
@@ -93,7 +97,7 @@ inline void DelayLine::Process(const double* in, double* out, int n)
       out[i] = Process(in[i]);
     return;
   }
-  double* buffer = mBuffer.data();
+  Cell* buffer = mBuffer.data();
   for (int i = 0; i < n;)
   {
     // Within a run no cell written is one read, so it is free of dependences and vectorises.
@@ -113,16 +117,17 @@ inline void DelayLine::Process(const double* in, double* out, int n)
   }
 }
 
-inline void DelayLine::Run(const double* __restrict tap, double* __restrict write, const double* __restrict in,
-                           double* __restrict out, int n) const
+template <typename Cell>
+inline void BasicDelayLine<Cell>::Run(const Cell* __restrict tap, Cell* __restrict write, const double* __restrict in,
+                                      double* __restrict out, int n) const
 {
   const double frac = mFrac, feedback = mFeedback, wet = mWet, dry = mDry;
   for (int j = 0; j < n; ++j)
   {
     const double x = in[j];
-    const double v = tap[j];
-    const double d = v + (tap[j - 1] - v) * frac;
-    write[j] = feedback * d + x;
+    const double v = double(tap[j]);
+    const double d = v + (double(tap[j - 1]) - v) * frac;
+    write[j] = Cell(feedback * d + x);
     out[j] = d * wet + x * dry;
   }
 }

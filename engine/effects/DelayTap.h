@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The tap arithmetic both delays share: where the read index sits for a delay in samples, and the
 // linearly interpolated value read there.
@@ -35,14 +36,16 @@ inline double Fraction(double delay)
 }
 
 // The value delay samples old: buffer[read] blended towards the sample before it by the delay's
-// fraction. A delay of exactly 0 passes in; below one sample the newest value is in itself.
-inline double Read(const double* buffer, int32_t read, int32_t write, int32_t length, double delay,
-                   double frac, double in)
+// fraction, in double precision whatever the cells hold. A delay of exactly 0 passes in; below one
+// sample the newest value is in itself.
+template <typename Cell>
+inline double Read(const Cell* buffer, int32_t read, int32_t write, int32_t length, double delay, double frac,
+                   double in)
 {
   if (delay == 0.0) return in;
-  const double v = (read == write && delay < 1.0) ? in : buffer[read];
+  const double v = (read == write && delay < 1.0) ? in : double(buffer[read]);
   const int32_t previous = read == 0 ? length - 1 : read - 1;
-  return v + (buffer[previous] - v) * frac;
+  return v + (double(buffer[previous]) - v) * frac;
 }
 // The longest run from read and write (a delay of a sample or more, so they differ) on which no cell
 // written is one read, the cell before read included: the gap ahead of the reads, or the gap behind
@@ -53,18 +56,20 @@ inline int32_t FreeRun(int32_t read, int32_t write)
 }
 
 // True when the n values written before index write (wrapping round the line) are all exactly 0.
-inline bool WrittenZero(const double* buffer, int32_t write, int32_t length, int32_t n)
+template <typename Cell> inline bool WrittenZero(const Cell* buffer, int32_t write, int32_t length, int32_t n)
 {
   n = std::min(n, length);
   // Bits below the sign: -0 counts as 0 too.
+  using Bits = std::conditional_t<sizeof(Cell) == 8, uint64_t, uint32_t>;
+  static_assert(sizeof(Bits) == sizeof(Cell));
   auto zero = [buffer](int32_t from, int32_t to)
   {
-    uint64_t any = 0;
+    Bits any = 0;
     for (int32_t i = from; i < to; ++i)
     {
-      uint64_t bits;
+      Bits bits;
       std::memcpy(&bits, buffer + i, sizeof bits);
-      any |= bits << 1;
+      any |= Bits(bits << 1);
     }
     return any == 0;
   };

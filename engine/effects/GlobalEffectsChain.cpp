@@ -16,15 +16,15 @@ int32_t IntegerRate(double sampleRate)
 }
 } // namespace
 
-template <typename ReverbCell> BasicGlobalEffectsChain<ReverbCell>::BasicGlobalEffectsChain(double sampleRate)
+template <typename Cell> BasicGlobalEffectsChain<Cell>::BasicGlobalEffectsChain(double sampleRate)
 {
   // The double reference runs the baseline's code directly.
-  if constexpr (std::is_same_v<ReverbCell, float>) mKernel = GlobalEffectsKernel::ForThisCpu();
+  if constexpr (std::is_same_v<Cell, float>) mKernel = GlobalEffectsKernel::ForThisCpu();
   BuildChorus(IntegerRate(sampleRate), GlobalEffectSettings::Chorus{});
 }
 
-template <typename ReverbCell>
-void BasicGlobalEffectsChain<ReverbCell>::BuildChorus(int32_t rate,
+template <typename Cell>
+void BasicGlobalEffectsChain<Cell>::BuildChorus(int32_t rate,
                                                       const GlobalEffectSettings::Chorus& settings)
 {
   for (size_t s = 0; s < mChorus.size(); ++s)
@@ -37,8 +37,8 @@ void BasicGlobalEffectsChain<ReverbCell>::BuildChorus(int32_t rate,
   mChorusRate = rate;
 }
 
-template <typename ReverbCell>
-void BasicGlobalEffectsChain<ReverbCell>::Reset(double sampleRate, const GlobalEffectSettings& settings)
+template <typename Cell>
+void BasicGlobalEffectsChain<Cell>::Reset(double sampleRate, const GlobalEffectSettings& settings)
 {
   const int32_t rate = IntegerRate(sampleRate);
   for (DacFilter& filter : mDac)
@@ -56,8 +56,8 @@ void BasicGlobalEffectsChain<ReverbCell>::Reset(double sampleRate, const GlobalE
   TakeSettings(settings);
 }
 
-template <typename ReverbCell>
-void BasicGlobalEffectsChain<ReverbCell>::TakeSettings(const GlobalEffectSettings& settings)
+template <typename Cell>
+void BasicGlobalEffectsChain<Cell>::TakeSettings(const GlobalEffectSettings& settings)
 {
   for (std::unique_ptr<ChorusStage>& stage : mChorus)
     stage->SetModulation(settings.mChorus.mCentre, settings.mChorus.mDepth);
@@ -78,14 +78,14 @@ void BasicGlobalEffectsChain<ReverbCell>::TakeSettings(const GlobalEffectSetting
   if (reverb.mDampingHz != mReverb.DampingHz()) mReverb.SetDamping(reverb.mDampingHz);
 }
 
-template <typename ReverbCell>
-void BasicGlobalEffectsChain<ReverbCell>::Process(const GlobalEffectSettings& settings, bool reverbOn,
+template <typename Cell>
+void BasicGlobalEffectsChain<Cell>::Process(const GlobalEffectSettings& settings, bool reverbOn,
                                                   bool dacOn, double* left, double* right, const double* gain,
                                                   int nFrames)
 {
   if (!left || nFrames <= 0) return;
   TakeSettings(settings);
-  if constexpr (std::is_same_v<ReverbCell, float>)
+  if constexpr (std::is_same_v<Cell, float>)
     mKernel.mProcess(*this, settings, reverbOn, dacOn, left, right, gain, nFrames);
   else
     ProcessSlices(settings, reverbOn, dacOn, left, right, gain, nFrames);

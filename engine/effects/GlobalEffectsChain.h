@@ -21,10 +21,10 @@
 // Threads: construction and Reset on the main thread, not processing (they allocate); Process and
 // ClearReverbLines on the audio thread (or the main thread while not processing). A Reset at the
 // integer rate the chain already runs at only clears and allocates nothing: the engine's reset on
-// the audio thread relies on it. ReverbCell is the reverb's sample type: float in the engine, double
-// for the reference its difference is measured against. The float chain runs in the widest vector
+// the audio thread relies on it. Cell is what the delays' and the reverb's lines hold: float in the
+// engine, double for the reference its difference is measured against. The float chain runs in the widest vector
 // unit the processor has, chosen at construction: the same arithmetic on every unit, to the bit.
-template <typename ReverbCell> class BasicGlobalEffectsChain
+template <typename Cell> class BasicGlobalEffectsChain
 {
 public:
   static constexpr int kDacHoldSamples = 6; // a new value every 6 samples
@@ -66,9 +66,9 @@ public:
   void ClearReverbLines() { mReverb.ClearLines(); }
 
   const ChorusStage& GetChorus(int stage) const { return *mChorus[size_t(stage & 1)]; }
-  const DelayLine& GetDelay() const { return mDelay; }
-  const PingPongDelay& GetPingPong() const { return mPingPong; }
-  const BasicReverb<ReverbCell>& GetReverb() const { return mReverb; }
+  const BasicDelayLine<Cell>& GetDelay() const { return mDelay; }
+  const BasicPingPongDelay<Cell>& GetPingPong() const { return mPingPong; }
+  const BasicReverb<Cell>& GetReverb() const { return mReverb; }
   const DacFilter& GetDacFilter(int channel) const { return mDac[size_t(channel & 1)]; }
   const DacHold& GetDacHold(int channel) const { return mDacHold[size_t(channel & 1)]; }
 
@@ -93,9 +93,9 @@ private:
   GlobalEffectsKernel mKernel;
   std::array<std::unique_ptr<ChorusStage>, 2> mChorus;
   int32_t mChorusRate = 0;
-  DelayLine mDelay;
-  PingPongDelay mPingPong;
-  BasicReverb<ReverbCell> mReverb;
+  BasicDelayLine<Cell> mDelay;
+  BasicPingPongDelay<Cell> mPingPong;
+  BasicReverb<Cell> mReverb;
   std::array<DacFilter, 2> mDac{};
   std::array<DacHold, 2> mDacHold{};
   std::array<double, kSliceSize> mSliceLeft{};

@@ -10,8 +10,8 @@
 // The chain's per-sample work, inline: GlobalEffectsChain.cpp compiles it for the baseline and the
 // double reference, GlobalEffectsKernel.cpp once more for each vector unit.
 
-template <typename ReverbCell>
-inline bool BasicGlobalEffectsChain<ReverbCell>::AllZero(const double* x, int n, int shift)
+template <typename Cell>
+inline bool BasicGlobalEffectsChain<Cell>::AllZero(const double* x, int n, int shift)
 {
   uint64_t any = 0;
   for (int i = 0; i < n; ++i)
@@ -24,8 +24,8 @@ inline bool BasicGlobalEffectsChain<ReverbCell>::AllZero(const double* x, int n,
 }
 
 // Slice after slice: a slice of silence through stages that keep it silent only moves the lines on.
-template <typename ReverbCell>
-inline void BasicGlobalEffectsChain<ReverbCell>::ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn,
+template <typename Cell>
+inline void BasicGlobalEffectsChain<Cell>::ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn,
                                                                bool dacOn, double* left, double* right,
                                                                const double* gain, int nFrames)
 {
@@ -44,8 +44,8 @@ inline void BasicGlobalEffectsChain<ReverbCell>::ProcessSlices(const GlobalEffec
   }
 }
 
-template <typename ReverbCell>
-inline void BasicGlobalEffectsChain<ReverbCell>::RunDelays(const GlobalEffectSettings::Delay& delay,
+template <typename Cell>
+inline void BasicGlobalEffectsChain<Cell>::RunDelays(const GlobalEffectSettings::Delay& delay,
                                                     double* __restrict l, double* __restrict r, int n)
 {
   // The two delays do not hear each other: each runs over the slice on its own.
@@ -62,8 +62,8 @@ inline void BasicGlobalEffectsChain<ReverbCell>::RunDelays(const GlobalEffectSet
 }
 
 // The hold and the filter in locals over the run: the output stores cannot touch them.
-template <typename ReverbCell>
-inline void BasicGlobalEffectsChain<ReverbCell>::RunDac(int channel, double* x, int n)
+template <typename Cell>
+inline void BasicGlobalEffectsChain<Cell>::RunDac(int channel, double* x, int n)
 {
   DacHold hold = mDacHold[size_t(channel)];
   DacFilter filter = mDac[size_t(channel)];
@@ -88,8 +88,8 @@ inline void BasicGlobalEffectsChain<ReverbCell>::RunDac(int channel, double* x, 
 
 // Both channels' holds move together (they start at 0 and always run over the same samples), so
 // one counter serves the pair; holds that differ all the same run one by one.
-template <typename ReverbCell>
-inline void BasicGlobalEffectsChain<ReverbCell>::RunDac(double* __restrict l, double* __restrict r, int n)
+template <typename Cell>
+inline void BasicGlobalEffectsChain<Cell>::RunDac(double* __restrict l, double* __restrict r, int n)
 {
   if (mDacHold[0].mCounter != mDacHold[1].mCounter)
   {
@@ -133,8 +133,8 @@ inline void BasicGlobalEffectsChain<ReverbCell>::RunDac(double* __restrict l, do
   }
 }
 
-template <typename ReverbCell>
-inline bool BasicGlobalEffectsChain<ReverbCell>::PassSilence(const GlobalEffectSettings& settings, bool reverbOn,
+template <typename Cell>
+inline bool BasicGlobalEffectsChain<Cell>::PassSilence(const GlobalEffectSettings& settings, bool reverbOn,
                                                       bool dacOn, const double* in, int n)
 {
   const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
@@ -145,8 +145,8 @@ inline bool BasicGlobalEffectsChain<ReverbCell>::PassSilence(const GlobalEffectS
   return true;
 }
 
-template <typename ReverbCell>
-inline void BasicGlobalEffectsChain<ReverbCell>::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn,
+template <typename Cell>
+inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn,
                                                        bool dacOn, const double* in, const double* gain,
                                                        int n)
 {

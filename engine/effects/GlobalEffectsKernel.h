@@ -2,7 +2,7 @@
 
 #include "engine/effects/GlobalEffectSettings.h"
 
-template <typename ReverbCell> class BasicGlobalEffectsChain;
+template <typename Cell> class BasicGlobalEffectsChain;
 
 // The float global chain's work compiled once per vector unit (AVX-512, AVX2, SSE4, SSSE3 and the
 // portable baseline), chosen at run time. Every unit gets the same arithmetic in the same order,

@@ -5,13 +5,14 @@
 
 #include <algorithm>
 
-PingPongDelay::PingPongDelay()
-    : mBufferA(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), 0.0),
-      mBufferB(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), 0.0)
+template <typename Cell>
+BasicPingPongDelay<Cell>::BasicPingPongDelay()
+    : mBufferA(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), Cell(0)),
+      mBufferB(static_cast<size_t>(DelayTap::kDefaultRate * DelayTap::kSeconds), Cell(0))
 {
 }
 
-void PingPongDelay::SetSampleRate(int32_t rate)
+template <typename Cell> void BasicPingPongDelay<Cell>::SetSampleRate(int32_t rate)
 {
   rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
   ResetZeroed(static_cast<size_t>(rate * DelayTap::kSeconds), mBufferA, mBufferB);
@@ -22,7 +23,7 @@ void PingPongDelay::SetSampleRate(int32_t rate)
   mSilence.Clear(mLength);
 }
 
-void PingPongDelay::SetDelay(double ms)
+template <typename Cell> void BasicPingPongDelay<Cell>::SetDelay(double ms)
 {
   mDelayMs = ms;
   mDelayA = DelayTap::ClampDelay(ms * mSamplesPerMs, mLength);
@@ -32,3 +33,6 @@ void PingPongDelay::SetDelay(double ms)
   mReadA = DelayTap::ReadIndex(mWriteA, mDelayA, mLength);
   mReadB = DelayTap::ReadIndex(mWriteB, mDelayB, mLength);
 }
+
+template class BasicPingPongDelay<float>;
+template class BasicPingPongDelay<double>;

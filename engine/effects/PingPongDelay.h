@@ -9,11 +9,11 @@
 
 // Two 5-second lines that feed each other: line A at the delay time, line B at twice it. Output A
 // hears line B, output B line A. Buffers are allocated at construction and at a rate change (main
-// thread), never while processing.
-class PingPongDelay
+// thread), never while processing. The lines hold Cell, the arithmetic is double (as DelayLine).
+template <typename Cell> class BasicPingPongDelay
 {
 public:
-  PingPongDelay();
+  BasicPingPongDelay();
 
   // Main thread, not processing: both lines zeroed at 5 s of rate Hz (kept within 1 .. DelayTap::kMaxRate);
   // all four indexes back to 0. Give the time again with SetDelay.
@@ -60,9 +60,9 @@ public:
 private:
   int32_t Advance(int32_t index, int32_t n) const { return int32_t((int64_t(index) + n) % mLength); }
   // n samples with no index wrapping and no written cell read (the taps' cells before them included).
-  void Run(const double* __restrict tapA, const double* __restrict tapB, double* __restrict writeA,
-           double* __restrict writeB, const double* __restrict in, double* __restrict outA,
-           double* __restrict outB, int n) const;
+  void Run(const Cell* __restrict tapA, const Cell* __restrict tapB, Cell* __restrict writeA,
+           Cell* __restrict writeB, const double* __restrict in, double* __restrict outA, double* __restrict outB,
+           int n) const;
 
   double mSampleRate = DelayTap::kDefaultRate;
   double mSamplesPerMs = DelayTap::kDefaultRate / 1000.0;
@@ -74,8 +74,8 @@ private:
   double mFeedback = 0.0;
   double mWet = 0.0;
   double mDry = 1.0;
-  std::vector<double> mBufferA;
-  std::vector<double> mBufferB;
+  std::vector<Cell> mBufferA;
+  std::vector<Cell> mBufferB;
   int32_t mReadA = 0;
   int32_t mReadB = 0;
   int32_t mWriteA = 0;
@@ -84,8 +84,11 @@ private:
   DelayTap::SilenceRun mSilence{DelayTap::kDefaultRate * DelayTap::kSeconds};
 };
 
+using PingPongDelay = BasicPingPongDelay<float>;
+
 // Per sample: defined here so that the chain's loop inlines it.
-inline void PingPongDelay::Process(double inA, double inB, double& outA, double& outB)
+template <typename Cell>
+inline void BasicPingPongDelay<Cell>::Process(double inA, double inB, double& outA, double& outB)
 {
   double tapA = inA;
   double tapB = inB;
@@ -94,8 +97,8 @@ inline void PingPongDelay::Process(double inA, double inB, double& outA, double&
     tapA = DelayTap::Read(mBufferA.data(), mReadA, mWriteA, mLength, mDelayA, mFracA, inA);
     tapB = DelayTap::Read(mBufferB.data(), mReadB, mWriteB, mLength, mDelayB, mFracB, inB);
   }
-  mBufferA[size_t(mWriteA)] = mFeedback * tapB + inB;
-  mBufferB[size_t(mWriteB)] = mFeedback * tapA + inA;
+  mBufferA[size_t(mWriteA)] = Cell(mFeedback * tapB + inB);
+  mBufferB[size_t(mWriteB)] = Cell(mFeedback * tapA + inA);
   outA = tapB * mWet + inA * mDry;
   outB = tapA * mWet + inB * mDry;
   if (++mReadA >= mLength) mReadA = 0;
@@ -104,7 +107,8 @@ inline void PingPongDelay::Process(double inA, double inB, double& outA, double&
   if (++mWriteB >= mLength) mWriteB = 0;
 }
 
-inline void PingPongDelay::Process(const double* in, double* outA, double* outB, int n)
+template <typename Cell>
+inline void BasicPingPongDelay<Cell>::Process(const double* in, double* outA, double* outB, int n)
 {
   // Delays of a sample or more read only what is in the lines (B's is twice A's or the longest).
   if (!(mDelayA >= 1.0 && mDelayB >= 1.0))
@@ -113,8 +117,8 @@ inline void PingPongDelay::Process(const double* in, double* outA, double* outB,
       Process(in[i], in[i], outA[i], outB[i]);
     return;
   }
-  double* bufferA = mBufferA.data();
-  double* bufferB = mBufferB.data();
+  Cell* bufferA = mBufferA.data();
+  Cell* bufferB = mBufferB.data();
   for (int i = 0; i < n;)
   {
     // Within a run no cell written is one read, so it is free of dependences and vectorises.
@@ -140,20 +144,22 @@ inline void PingPongDelay::Process(const double* in, double* outA, double* outB,
   }
 }
 
-inline void PingPongDelay::Run(const double* __restrict tapA, const double* __restrict tapB,
-                               double* __restrict writeA, double* __restrict writeB, const double* __restrict in,
-                               double* __restrict outA, double* __restrict outB, int n) const
+template <typename Cell>
+inline void BasicPingPongDelay<Cell>::Run(const Cell* __restrict tapA, const Cell* __restrict tapB,
+                                          Cell* __restrict writeA, Cell* __restrict writeB,
+                                          const double* __restrict in, double* __restrict outA,
+                                          double* __restrict outB, int n) const
 {
   const double fracA = mFracA, fracB = mFracB, feedback = mFeedback, wet = mWet, dry = mDry;
   for (int j = 0; j < n; ++j)
   {
     const double x = in[j];
-    const double va = tapA[j];
-    const double a = va + (tapA[j - 1] - va) * fracA;
-    const double vb = tapB[j];
-    const double b = vb + (tapB[j - 1] - vb) * fracB;
-    writeA[j] = feedback * b + x;
-    writeB[j] = feedback * a + x;
+    const double va = double(tapA[j]);
+    const double a = va + (double(tapA[j - 1]) - va) * fracA;
+    const double vb = double(tapB[j]);
+    const double b = vb + (double(tapB[j - 1]) - vb) * fracB;
+    writeA[j] = Cell(feedback * b + x);
+    writeB[j] = Cell(feedback * a + x);
     outA[j] = b * wet + x * dry;
     outB[j] = a * wet + x * dry;
   }

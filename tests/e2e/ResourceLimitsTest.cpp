@@ -160,7 +160,8 @@ TEST_F(ResourceLimits, MemoryForAHighRateIsGivenBackWhenTheRateFalls)
   ASSERT_TRUE(mInstance->Activate(768000.0, 1, 512));
   mInstance->Process(512);
   mInstance->Deactivate();
-  EXPECT_GT(BytesInUse(), atLowRate + (50u << 20)) << "the delay lines grow with the rate";
+  // Three single-precision lines of 5 s at 768 kHz: 46 MB.
+  EXPECT_GT(BytesInUse(), atLowRate + (40u << 20)) << "the delay lines grow with the rate";
 
   ASSERT_TRUE(mInstance->Activate(44100.0, 1, 512));
   mInstance->Process(512);

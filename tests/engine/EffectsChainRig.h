@@ -8,7 +8,7 @@
 
 // A global chain fed directly: effect settings come from the engine's own parameter conversion
 // (an EngineRig at its defaults), the chain runs at unity gain on a signal the test chooses.
-template <typename ReverbCell> class BasicEffectsChainRig
+template <typename Cell> class BasicEffectsChainRig
 {
 public:
   explicit BasicEffectsChainRig(double rate = 48000.0) : mRate(rate), mEngine(rate, 256), mChain(rate)
@@ -42,10 +42,10 @@ public:
     return x;
   }
 
-  BasicGlobalEffectsChain<ReverbCell>& Chain() { return mChain; }
+  BasicGlobalEffectsChain<Cell>& Chain() { return mChain; }
   double mRate;
   EngineRig mEngine;
-  BasicGlobalEffectsChain<ReverbCell> mChain;
+  BasicGlobalEffectsChain<Cell> mChain;
   std::vector<double> mLeft, mRight;
 };
 

@@ -350,7 +350,7 @@ TEST(GlobalEffectsChain, DelayEchoesKeepTheirTimeAfterSilence)
 namespace
 {
 // Every effect on, the reverb's reflection near its top so that its tail lasts the whole run.
-template <typename ReverbCell> void SetEveryEffectOn(BasicEffectsChainRig<ReverbCell>& rig, bool dacOn)
+template <typename Cell> void SetEveryEffectOn(BasicEffectsChainRig<Cell>& rig, bool dacOn)
 {
   for (const auto& [index, value] : EveryEffectOn(95, 60, dacOn))
     rig.Set(index, value);
@@ -394,11 +394,11 @@ ChainDifference FloatChainDifference(bool dacOn)
 }
 } // namespace
 
-// The reverb runs in single precision. Without the DAC emulation the difference to the double form
-// stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit step's edge can
+// The delays' and the reverb's lines hold single precision. Without the DAC emulation the difference
+// to the double form stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit step's edge can
 // round to the neighbouring step: the difference is then one step at most (what the emulation's own
 // quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
-TEST(GlobalEffectsChain, SinglePrecisionReverbStaysFarBelowHearing)
+TEST(GlobalEffectsChain, SinglePrecisionLinesStayFarBelowHearing)
 {
   const ChainDifference clean = FloatChainDifference(false);
   EXPECT_LT(clean.mPeakDb, -120.0);
