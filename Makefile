@@ -4,6 +4,7 @@ BUILD      ?= build
 # test, benchmark or fuzzing package whatever else is installed.
 RUN_BUILD  ?= build-run
 JOBS       ?= $(shell nproc)
+DEMO_PRESETS := resources/presets/Demo
 CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 CLAP_DIR   := $(HOME)/.clap
 DATA_DIR   := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tallowick/Korva
@@ -36,8 +37,16 @@ run: deps-run configure-run
 	@cp $(RUN_BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
 	@mkdir -p "$(DATA_DIR)/Presets" "$(DATA_DIR)/Envelopes"
 	@echo "Installed $(CLAP_DIR)/Korva.clap; presets live in $(DATA_DIR)/Presets"
+	@tools/install-presets.sh "$(DATA_DIR)/Presets"
 	@mkdir -p $(BUILD)
-	@$(RUN_BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav $(BUILD)/demo.png
+	@$(RUN_BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(DEMO_PRESETS) $(BUILD)/demo.wav $(BUILD)/demo.png
+
+# The demo's preset files, written anew by the plug-in's preset writer from the demo's patches (after
+# a change to tools/render/DemoPatches.cpp; a test fails while they differ).
+.PHONY: demo-presets
+demo-presets: deps-run configure-run
+	@$(call compile,$(RUN_BUILD),korva-render)
+	@$(RUN_BUILD)/tools/korva-render --write-presets $(DEMO_PRESETS)
 
 build: deps-test configure
 	@$(call compile,$(BUILD))

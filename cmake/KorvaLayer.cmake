@@ -21,14 +21,13 @@ function(korva_test_folder name dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Every test program runs in a data folder of its own (tests/support/PrivateDataHome.cpp).
+  add_executable(${name} ${sources} ${KORVA_ROOT}/tests/support/PrivateDataHome.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE KORVA_SOURCE_DIR="${KORVA_ROOT}")
   if(TARGET Korva)
     target_compile_definitions(${name} PRIVATE KORVA_CLAP_PATH="$<TARGET_FILE:Korva>")
     add_dependencies(${name} Korva)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    # Tests never touch the user's own data folder.
-    PROPERTIES ENVIRONMENT "KORVA_TEST=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

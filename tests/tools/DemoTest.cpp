@@ -5,17 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <numbers>
 
 #include "engine/patch/KorvaParameters.h"
 #include "engine/tables/Fft.h"
+#include "tools/render/DemoPresets.h"
 #include "tools/render/DemoRender.h"
 
 namespace
 {
 
 using render::kDemoSampleRate;
+
+// The demo's preset files as the repository keeps them and make run installs them.
+const std::filesystem::path kDemoPresets = std::filesystem::path(KORVA_SOURCE_DIR) / "resources/presets/Demo";
 
 std::vector<double> Slice(const std::vector<double>& x, double fromSeconds, double toSeconds)
 {
@@ -125,7 +132,7 @@ protected:
     {
       sDemo = std::make_unique<render::Demo>();
       std::string error;
-      EXPECT_TRUE(render::RenderDemo(*sModule, *sDemo, &error)) << error;
+      EXPECT_TRUE(render::RenderDemo(*sModule, kDemoPresets, *sDemo, &error)) << error;
     }
     return *sDemo;
   }
@@ -158,6 +165,33 @@ protected:
 
 std::unique_ptr<testhost::Module> DemoTest::sModule;
 std::unique_ptr<render::Demo> DemoTest::sDemo;
+
+// Each committed preset is byte for byte what the preset writer makes of its patch now, and the folder
+// holds no other preset: a change to a patch's definition without `make demo-presets` fails here.
+TEST(DemoPresets, TheRepositoryHoldsExactlyWhatTheWriterMakesOfEachPatch)
+{
+  std::vector<std::string> expected;
+  for (const render::DemoPatch& patch : render::DemoPatches())
+  {
+    SCOPED_TRACE(patch.name);
+    std::string error;
+    const std::optional<std::string> text = render::DemoPresetText(patch, &error);
+    ASSERT_TRUE(text) << error;
+    const std::filesystem::path file = kDemoPresets / render::DemoPresetFileName(patch);
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file << " is missing: run make demo-presets";
+    std::stringstream committed;
+    committed << in.rdbuf();
+    EXPECT_TRUE(committed.str() == *text) << file << " differs from its patch: run make demo-presets";
+    expected.push_back(file.filename().string());
+  }
+  std::vector<std::string> present;
+  for (const auto& entry : std::filesystem::directory_iterator(kDemoPresets))
+    present.push_back(entry.path().filename().string());
+  std::sort(present.begin(), present.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(present, expected);
+}
 
 TEST_F(DemoTest, EveryPatchIsAudibleUnclippedAndAboutAsLoudAsTheOthers)
 {

@@ -5,9 +5,14 @@
 #include "tests/host/Host.h"
 #include "tests/host/InputEvents.h"
 #include "tests/host/Instance.h"
+#include "tools/render/DemoPresets.h"
+#include "storage/PresetPaths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace render
@@ -53,50 +58,72 @@ std::vector<TimedNote> Schedule(const std::vector<NoteEvent>& notes)
   return timed;
 }
 
-// The envelopes go through the host state: the instance's own state with the six envelopes
-// replaced, loaded back as a host loads a project.
-bool LoadEnvelopes(testhost::Instance& instance, const DemoPatch& patch, std::string* error)
+// A new folder under the system's temporary folder, removed with what it holds at the end.
+class TemporaryFolder
+{
+public:
+  TemporaryFolder()
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korva-demo-XXXXXX").string();
+    if (mkdtemp(pattern.data())) mPath = pattern;
+  }
+  ~TemporaryFolder()
+  {
+    std::error_code ec;
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  bool Made() const { return !mPath.empty(); }
+  const std::filesystem::path& Path() const { return mPath; }
+
+private:
+  std::filesystem::path mPath;
+};
+
+// A data folder of its own for one instance: $XDG_DATA_HOME points at a new temporary folder while
+// it lives, so the plug-in's preset browser sees exactly the presets put into it.
+class ScopedDataHome
+{
+public:
+  ScopedDataHome()
+  {
+    if (!mHome.Made()) return;
+    if (const char* old = std::getenv("XDG_DATA_HOME")) mOld = old;
+    setenv("XDG_DATA_HOME", mHome.Path().c_str(), 1);
+  }
+  ~ScopedDataHome()
+  {
+    if (!mHome.Made()) return;
+    if (mOld)
+      setenv("XDG_DATA_HOME", mOld->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+  }
+  ScopedDataHome(const ScopedDataHome&) = delete;
+  ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+  bool Made() const { return mHome.Made(); }
+  std::filesystem::path DemoPresets() const { return mHome.Path() / "Tallowick/Korva/Presets" / kDemoPresetFolder; }
+
+private:
+  TemporaryFolder mHome;
+  std::optional<std::string> mOld;
+};
+
+// The preset the instance holds after its start, from its own state.
+bool CheckLoaded(testhost::Instance& instance, const std::string& name, std::string* error)
 {
   const std::optional<std::vector<uint8_t>> saved = instance.SaveState();
   if (!saved) return Fail(error, "the plug-in did not save its state");
   iplug::IByteChunk in;
   in.PutBytes(saved->data(), static_cast<int>(saved->size()));
   int end = 0;
-  std::optional<storage::PatchSnapshot> snapshot = storage::ReadStateChunk(in, 0, &end);
+  const std::optional<storage::PatchSnapshot> snapshot = storage::ReadStateChunk(in, 0, &end);
   if (!snapshot) return Fail(error, "the plug-in's own state does not decode");
-  snapshot->mPresetName = patch.name;
-  snapshot->mPresetFolderName = "Demo";
-  snapshot->mPresetIndex = -1;
-  snapshot->mEnvelopes = patch.envelopes;
-  iplug::IByteChunk out;
-  if (!storage::WriteStateChunk(*snapshot, out)) return Fail(error, "the envelopes of " + patch.name + " do not fit a state");
-  if (!instance.LoadState(std::vector<uint8_t>(out.GetData(), out.GetData() + out.Size())))
-    return Fail(error, "the plug-in refused the state of " + patch.name);
-  return true;
-}
-
-// Every parameter through one flush: the patch's settings from their texts, every other one at
-// its default, so nothing of a preset the plug-in may have loaded at start remains.
-bool SetParameters(testhost::Instance& instance, const DemoPatch& patch, std::string* error)
-{
-  const uint32_t count = instance.ParamCount();
-  std::vector<std::optional<double>> values(count);
-  for (uint32_t i = 0; i < count; ++i)
-    if (const std::optional<clap_param_info> info = instance.ParamInfo(i))
-      values[i] = info->default_value;
-  for (const ParamSetting& s : patch.settings)
-  {
-    const std::optional<double> v =
-        s.index >= 0 && static_cast<uint32_t>(s.index) < count ? instance.TextToValue(static_cast<clap_id>(s.index), s.text)
-                                                              : std::nullopt;
-    if (!v)
-      return Fail(error, patch.name + ": parameter " + std::to_string(s.index) + " does not take \"" + s.text + "\"");
-    values[static_cast<size_t>(s.index)] = v;
-  }
-  testhost::InputEvents events;
-  for (uint32_t i = 0; i < count; ++i)
-    if (values[i]) events.ParamValue(0, i, *values[i]);
-  instance.FlushParams(events);
+  if (snapshot->mPresetIndex != 0 || snapshot->mPresetName != name)
+    return Fail(error, "the plug-in did not load the preset " + name);
   return true;
 }
 
@@ -120,16 +147,26 @@ void TrimTail(Stereo& s, bool capped)
 
 } // namespace
 
-bool RenderPatch(const testhost::Module& module, const DemoPatch& patch, Stereo& out, std::string* error)
+bool RenderPreset(const testhost::Module& module, const std::filesystem::path& presetFile,
+                  const std::vector<NoteEvent>& noteEvents, Stereo& out, std::string* error)
 {
+  const std::string name = storage::PathStem(presetFile.string());
+  ScopedDataHome home;
+  if (!home.Made()) return Fail(error, "cannot make a temporary data folder");
+  std::error_code ec;
+  std::filesystem::create_directories(home.DemoPresets(), ec);
+  if (ec || !std::filesystem::copy_file(presetFile, home.DemoPresets() / presetFile.filename(), ec))
+    return Fail(error, "cannot read the preset " + presetFile.string());
+
   testhost::Host host;
   std::string why;
+  // The plug-in loads the first preset of its browser when it starts: the only one there.
   std::unique_ptr<testhost::Instance> instance = testhost::Instance::Create(module, host, nullptr, &why);
   if (!instance) return Fail(error, "cannot create the plug-in: " + why);
   if (!instance->Activate(kDemoSampleRate, 1, kBlock)) return Fail(error, "the plug-in refused to activate");
-  if (!LoadEnvelopes(*instance, patch, error) || !SetParameters(*instance, patch, error)) return false;
+  if (!CheckLoaded(*instance, name, error)) return false;
 
-  const std::vector<TimedNote> notes = Schedule(patch.notes);
+  const std::vector<TimedNote> notes = Schedule(noteEvents);
   const uint64_t notesEnd = notes.empty() ? 0 : notes.back().frame;
   const uint64_t hardEnd = notesEnd + static_cast<uint64_t>(kMaxTailSeconds * kDemoSampleRate);
   const uint64_t quietFrames = static_cast<uint64_t>(kQuietSeconds * kDemoSampleRate);
@@ -155,12 +192,12 @@ bool RenderPatch(const testhost::Module& module, const DemoPatch& patch, Stereo&
     }
     const testhost::ProcessResult result = instance->Process(kBlock, events, options);
     if (result.status == CLAP_PROCESS_ERROR || result.outputs.size() < 2)
-      return Fail(error, "the plug-in failed to process " + patch.name);
+      return Fail(error, "the plug-in failed to process " + name);
     for (uint32_t i = 0; i < kBlock; ++i)
     {
       const double l = result.outputs[0][i], r = result.outputs[1][i];
       if (!std::isfinite(l) || !std::isfinite(r))
-        return Fail(error, "the plug-in produced a non-finite sample in " + patch.name);
+        return Fail(error, "the plug-in produced a non-finite sample in " + name);
       out.left.push_back(l);
       out.right.push_back(r);
       if (std::fabs(l) >= kSilence || std::fabs(r) >= kSilence) quietSince = start + i + 1;
@@ -171,14 +208,26 @@ bool RenderPatch(const testhost::Module& module, const DemoPatch& patch, Stereo&
   return true;
 }
 
-bool RenderDemo(const testhost::Module& module, Demo& demo, std::string* error)
+bool RenderPatch(const testhost::Module& module, const DemoPatch& patch, Stereo& out, std::string* error)
+{
+  const std::optional<std::string> text = DemoPresetText(patch, error);
+  if (!text) return false;
+  TemporaryFolder folder;
+  if (!folder.Made()) return Fail(error, "cannot make a temporary folder");
+  const std::filesystem::path file = folder.Path() / DemoPresetFileName(patch);
+  std::ofstream(file, std::ios::binary) << *text;
+  return RenderPreset(module, file, patch.notes, out, error);
+}
+
+bool RenderDemo(const testhost::Module& module, const std::filesystem::path& presetFolder, Demo& demo,
+                std::string* error)
 {
   demo = {};
   const size_t gap = static_cast<size_t>(kSectionGapSeconds * kDemoSampleRate);
   for (const DemoPatch& patch : DemoPatches())
   {
     Stereo section;
-    if (!RenderPatch(module, patch, section, error)) return false;
+    if (!RenderPreset(module, presetFolder / DemoPresetFileName(patch), patch.notes, section, error)) return false;
     if (section.Frames() == 0) return Fail(error, "the plug-in played " + patch.name + " as silence");
     if (!demo.sections.empty())
     {

@@ -1,6 +1,9 @@
-// korva-render PLUGIN.clap OUT.wav [OUT.png]: plays the demo's patches through the plug-in, as a host
-// would, writes them as one 48 kHz stereo WAV file, prints each patch's peak and RMS level, and
-// draws the spectrogram when a PNG path is given.
+// korva-render PLUGIN.clap PRESETS OUT.wav [OUT.png]: plays the demo's patches through the plug-in, as
+// a host would, each loaded from its preset file in the folder PRESETS, writes them as one 48 kHz
+// stereo WAV file, prints each patch's peak and RMS level, and draws the spectrogram when a PNG path
+// is given.
+// korva-render --write-presets FOLDER: writes the demo's preset files, made by the plug-in's preset
+// writer from the demo's patches, into FOLDER (the repository keeps them in resources/presets/Demo).
 #include <sndfile.h>
 
 #include <cmath>
@@ -11,6 +14,7 @@
 #include "tests/host/Module.h"
 #include "tools/render/DemoRender.h"
 #include "tools/render/DemoPicture.h"
+#include "tools/render/DemoPresets.h"
 
 namespace
 {
@@ -51,12 +55,23 @@ double Dbfs(double v)
 
 int main(int argc, char** argv)
 {
-  if (argc != 3 && argc != 4)
+  std::string error;
+  if (argc == 3 && std::string(argv[1]) == "--write-presets")
   {
-    std::fprintf(stderr, "usage: %s PLUGIN.clap OUT.wav [OUT.png]\n", argv[0]);
+    if (!render::WriteDemoPresets(argv[2], &error))
+    {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    std::printf("Demo presets written to %s\n", argv[2]);
+    return 0;
+  }
+  if (argc != 4 && argc != 5)
+  {
+    std::fprintf(stderr, "usage: %s PLUGIN.clap PRESETS OUT.wav [OUT.png]\n       %s --write-presets FOLDER\n",
+                 argv[0], argv[0]);
     return 2;
   }
-  std::string error;
   auto module = testhost::Module::Load(argv[1], &error);
   if (!module)
   {
@@ -64,27 +79,27 @@ int main(int argc, char** argv)
     return 1;
   }
   render::Demo demo;
-  if (!render::RenderDemo(*module, demo, &error))
+  if (!render::RenderDemo(*module, argv[2], demo, &error))
   {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   module.reset();
-  if (!WriteWav(argv[2], demo.audio)) return 1;
+  if (!WriteWav(argv[3], demo.audio)) return 1;
 
   std::printf("Demo: %zu patches, %.1f s, written to %s\n", demo.sections.size(),
-              static_cast<double>(demo.audio.Frames()) / render::kDemoSampleRate, argv[2]);
+              static_cast<double>(demo.audio.Frames()) / render::kDemoSampleRate, argv[3]);
   for (const render::DemoSection& s : demo.sections)
     std::printf("  %-16s %5.1f s   peak %6.1f dBFS   RMS %6.1f dBFS\n", s.name.c_str(),
                 static_cast<double>(s.frames) / render::kDemoSampleRate, Dbfs(s.peak), Dbfs(s.rms));
-  if (argc == 4)
+  if (argc == 5)
   {
-    if (!render::WriteDemoPicture(demo, argv[3], &error))
+    if (!render::WriteDemoPicture(demo, argv[4], &error))
     {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    std::printf("Picture: %s\n", argv[3]);
+    std::printf("Picture: %s\n", argv[4]);
   }
   return 0;
 }
