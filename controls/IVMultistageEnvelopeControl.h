@@ -91,8 +91,10 @@ private:
   };
 
   void ComputeRects();
-  // The point under the pointer (1..n), or -1.
+  // The drawn point under the pointer (1..n), or -1.
   int PointAt(float x, float y) const;
+  // Points are drawn, and taken by the mouse, only within the plot's width.
+  bool IsDrawn(const Point& p) const { return p.x >= mPlot.L && p.x <= mPlot.R; }
   void InsertPointAt(float x, float y);
   void DragPoint(float dX, float dY);
   void ZoomAndScroll(float dX, float dY);

@@ -178,7 +178,7 @@ void IVMultistageEnvelopeControl::DrawPoints(IGraphics& g)
   for (int i = 0; i <= last; ++i)
   {
     const Point& p = mPoints[static_cast<size_t>(i)];
-    if (p.x < mPlot.L || p.x > mPlot.R) continue;
+    if (!IsDrawn(p)) continue;
     const bool isSustainPoint = sustain && i == sustainPoint;
     if (isSustainPoint)
     {
