@@ -18,6 +18,7 @@ namespace
 constexpr const char* kFont = "Roboto-Regular";
 constexpr float kGridLabelSize = 12.f;
 constexpr float kInfoTextSize = 14.f;
+constexpr float kInfoRowPadding = 1.f;
 constexpr float kGridLabelMinSpacing = 40.f; // pixels between two time labels at least
 constexpr float kGridLabelHalfWidth = 20.f;
 constexpr int kMaxGridLines = 4096; // a bound for any zoom a fit can make
@@ -46,6 +47,19 @@ std::optional<Segment> ClipSegment(float x1, float y1, float x2, float y2, float
     s.cutAtRight = true;
   }
   return s;
+}
+
+// The style at its size, or smaller where the text would be wider than the width. Hinted advances
+// do not shrink exactly with the size, so the last steps are measured.
+IText FitToWidth(const IGraphics& g, IText style, const char* str, float width)
+{
+  IRECT measured;
+  const float w = g.MeasureText(style, str, measured);
+  if (!(w > width) || !(width > 0.f)) return style;
+  style.mSize *= width / w;
+  for (int i = 0; i < 8 && g.MeasureText(style, str, measured) > width; ++i)
+    style.mSize *= 0.97f;
+  return style;
 }
 
 // The steps of the time labels: 1, 2, 5, then doubling (10, 20, 40, ...), in 100 ms lines.
@@ -155,11 +169,12 @@ void IVMultistageEnvelopeControl::DrawInfoBox(IGraphics& g, int point)
   const EnvelopeStage& stage = mEnvelope->Stage(point - 1);
   const IText labelText(kInfoTextSize, mColors[kLabelText], kFont, EAlign::Center, EVAlign::Middle);
   const IText valueText(kInfoTextSize, mColors[kValueText], kFont, EAlign::Center, EVAlign::Middle);
+  // A value as long as "5000ms" is drawn smaller to keep a pixel clear at each end of its row.
   auto row = [&](int index, const IColor& fill, const IText& text, const char* str)
   {
     const IRECT r = GetInfoRowRECT(index);
     g.FillRect(fill, r);
-    g.DrawText(text, str, r);
+    g.DrawText(FitToWidth(g, text, str, r.W() - 2.f * kInfoRowPadding), str, r);
   };
   row(0, mColors[kLabelBackground], labelText, "LEVEL");
   std::snprintf(mTextBuffer.data(), mTextBuffer.size(), "%4.2f", static_cast<double>(stage.mEnd));

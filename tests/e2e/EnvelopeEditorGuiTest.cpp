@@ -1,5 +1,6 @@
 // The envelope editors in a real X server, driven with XTest as a hand does: a drag of operator A's
-// first point lengthens the attack the next note plays; clicks on the buttons beside a zoomed plot.
+// first point lengthens the attack the next note plays; clicks on the buttons beside a zoomed plot;
+// the time readout in its row.
 #include <cairo.h>
 
 #include <algorithm>
@@ -247,6 +248,13 @@ protected:
   Window mEditor = 0;
 };
 
+// Text in an editor's curve colour (yellow for A, blue for the modulation envelopes), not the greys.
+bool IsCurveInk(uint32_t rgb)
+{
+  const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
+            b = static_cast<int>(rgb & 0xFF);
+  return std::max({r, g, b}) - std::min({r, g, b}) > 20;
+}
 } // namespace
 
 // Zoomed in so far that points 2 and 3 lie beyond the plot, under the buttons: the clicks toggle
@@ -278,6 +286,37 @@ TEST_P(EnvelopeEditorWindow, ButtonsBesideAZoomedPlotToggleAndMoveNoHiddenPoint)
     EXPECT_DOUBLE_EQ(after.mStages[i].mTimeMs, before.mStages[i].mTimeMs) << i;
   }
   Capture("envelope-editor-buttons");
+}
+
+// Stages of 5000 and 1113 ms: the TIME readouts of both editors stay inside their 41 pixel rows.
+TEST_P(EnvelopeEditorWindow, TimeReadoutsFitTheirRows)
+{
+  storage::PatchSnapshot state = State();
+  state.mEnvelopes[0].mStages = {{0.0, 1.0, 5000.0}, {1.0, 0.5, 100.0}, {0.5, 0.0, 100.0}};
+  state.mEnvelopes[4].mStages = {{0.0, 1.0, 1113.0}, {1.0, 0.5, 100.0}, {0.5, 0.0, 100.0}};
+  ASSERT_NO_FATAL_FAILURE(LoadState(state));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  const Png png = Capture("envelope-editor-time-readout");
+
+  for (const EditorPlace& place : {kEditorA, kEditorMod1})
+  {
+    SCOPED_TRACE(place.left);
+    // The fourth row of the info box: from plot right + 2 to right - 2, 52..66 below the plot's top.
+    const float rowLeft = place.PlotRight() + 2.f, rowRight = place.right - 2.f;
+    const float rowTop = place.PlotTop() + 52.f;
+    int inkLeft = 1 << 20, inkRight = -1, ink = 0;
+    for (int y = Device(rowTop) + 1; y < Device(rowTop + 14.f) - 1; ++y)
+      for (int x = Device(rowLeft - 12.f); x < Device(place.right); ++x)
+        if (IsCurveInk(xvfb_test::PngPixel(png.get(), x, y)))
+        {
+          inkLeft = std::min(inkLeft, x);
+          inkRight = std::max(inkRight, x);
+          ++ink;
+        }
+    EXPECT_GT(ink, 20) << "the readout is drawn";
+    EXPECT_GE(inkLeft, Device(rowLeft));
+    EXPECT_LT(inkRight, Device(rowRight));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EnvelopeEditorWindow, ::testing::Values(1.0, 2.0),
