@@ -74,6 +74,16 @@ void IVMultistageEnvelopeControl::RebuildPoints()
   }
 }
 
+void IVMultistageEnvelopeControl::SetView(const EnvelopeEditorView& view)
+{
+  if (!std::isfinite(view.mZoom) || !(view.mZoom > 0.f) || !std::isfinite(view.mScroll) || view.mScroll < 0.f)
+    return;
+  mZoom = view.mZoom;
+  mScroll = view.mScroll;
+  RebuildPoints();
+  SetDirty(false);
+}
+
 void IVMultistageEnvelopeControl::RebuildAndFit()
 {
   RebuildPoints();

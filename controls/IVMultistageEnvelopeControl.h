@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "controls/EnvelopeEditorView.h"
 #include "engine/patch/EnvelopeStages.h"
 #include "toolkit/IColor.h"
 #include "toolkit/IControl.h"
@@ -67,6 +68,10 @@ public:
   const std::vector<Point>& GetPoints() const { return mPoints; }
   float GetZoom() const { return mZoom; }
   float GetScroll() const { return mScroll; }
+  EnvelopeEditorView GetView() const { return {mZoom, mScroll}; }
+  // The view an earlier editor left: any zoom above 0 (a fit may exceed the drag's range) and a scroll
+  // of at least 0; anything else leaves the view as it is.
+  void SetView(const EnvelopeEditorView& view);
   int GetSelectedPoint() const { return mSelectedPoint; }
   bool IsDraggingPoint() const { return mDraggingPoint; }
   bool IsDraggingBackground() const { return mDraggingBackground; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EnvelopeEditorFixture.h"
+#include "GridLabelInk.h"
 #include "editor/EditorResources.h"
 #include "editor/Palette.h"
 #include "editor/TextStyles.h"
@@ -128,4 +129,46 @@ TEST(EnvelopeEditorLook, TimeReadoutStaysInItsRow)
       EXPECT_GE(left, static_cast<int>(row.L) * s);
       EXPECT_LT(right, static_cast<int>(row.R) * s);
     }
+}
+
+// From the most zoomed out to beyond the drag's range, scrolled or not: the time labels stand apart
+// ("1000ms" and longer are wider than the 40 pixels the labels once kept between them).
+TEST(EnvelopeEditorLook, GridLabelsNeverMeet)
+{
+  for (const float scale : {1.f, 2.f})
+  {
+    Look look(scale, MakeEnvelope({{0.0, 1.0, 3000.0}, {1.0, 0.5, 5000.0}, {0.5, 0.0, 5000.0}}));
+    look.envelope.mSustain = false; // the sustain point's frame is drawn in a grey like the labels'
+    const IRECT plot = look.control->GetPlotRECT();
+    std::vector<float> zooms = {0.2f, 0.21f, 0.1f, 0.05f};
+    for (float zoom = 0.015f; zoom < 8.f; zoom *= 1.17f)
+      zooms.push_back(zoom);
+    int withTwoLabels = 0;
+    for (const float zoom : zooms)
+      for (const float scroll : {0.f, 37.f})
+      {
+        SCOPED_TRACE(testing::Message() << scale << "x zoom " << zoom << " scroll " << scroll);
+        look.control->SetView({zoom, scroll});
+        look.ed.window->RenderAll();
+        const auto pixel = [&](int x, int y)
+        {
+          const IColor c = look.ed.window->GetPixel(x, y);
+          return static_cast<uint32_t>(c.R) << 16 | static_cast<uint32_t>(c.G) << 8 |
+                 static_cast<uint32_t>(c.B);
+        };
+        const std::vector<grid_label_ink::Run> runs =
+            grid_label_ink::LabelRuns(pixel, plot.L + 2.f, plot.R - 2.f, plot.MH(), scale);
+        withTwoLabels += runs.size() >= 2;
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+          EXPECT_LE(runs[i].right - runs[i].left, grid_label_ink::kMaxLabelWidth) << i;
+          if (i > 0)
+          {
+            EXPECT_GE(runs[i].left - runs[i - 1].right, grid_label_ink::kMinLabelGap) << i;
+          }
+        }
+      }
+    // Beyond about 2 pixels per ms no second line falls within the plot.
+    EXPECT_GT(withTwoLabels, static_cast<int>(zooms.size()));
+  }
 }

@@ -1,6 +1,6 @@
 // The envelope editors in a real X server, driven with XTest as a hand does: a drag of operator A's
 // first point lengthens the attack the next note plays; clicks on the buttons beside a zoomed plot;
-// the time readout in its row.
+// the time readout in its row; the plots as they were left when the editor opens again.
 #include <cairo.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "storage/StateChunk.h"
+#include "tests/controls/GridLabelInk.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
 #include "tests/e2e/KorvaWindowFixture.h"
@@ -316,6 +317,43 @@ TEST_P(EnvelopeEditorWindow, TimeReadoutsFitTheirRows)
     EXPECT_GT(ink, 20) << "the readout is drawn";
     EXPECT_GE(inkLeft, Device(rowLeft));
     EXPECT_LT(inkRight, Device(rowRight));
+  }
+}
+
+// Operator A zoomed out to about 20 pixels per 100 ms (labels up to 2000 ms) and scrolled; closed and
+// opened again, both plots show what they showed, and no two grid labels meet.
+TEST_P(EnvelopeEditorWindow, ReopenedEditorShowsThePlotsAsTheyWereLeft)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  Wheel(300, 240, -43);
+  Drag(300, 240, -30.f, 10);
+  const Png before = Capture("envelope-editor-before-closing");
+  ASSERT_NO_FATAL_FAILURE(CloseEditor());
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  const Png after = Capture("envelope-editor-reopened");
+
+  for (const EditorPlace& place : {kEditorA, kEditorMod1})
+  {
+    SCOPED_TRACE(place.left);
+    int differing = 0;
+    for (int y = Device(place.top); y < Device(place.bottom); ++y)
+      for (int x = Device(place.left); x < Device(place.right); ++x)
+        differing += xvfb_test::PngPixel(before.get(), x, y) != xvfb_test::PngPixel(after.get(), x, y);
+    EXPECT_EQ(differing, 0);
+  }
+  // Before: "1000ms1200ms1400ms..." every 41 pixels.
+  const float middle = 0.5f * (kEditorA.PlotTop() + kEditorA.PlotBottom());
+  const std::vector<grid_label_ink::Run> runs = grid_label_ink::LabelRuns(
+      [&](int x, int y) { return xvfb_test::PngPixel(after.get(), x, y); }, kEditorA.PlotLeft() + 2.f,
+      kEditorA.PlotRight() - 2.f, middle, static_cast<float>(mScale));
+  ASSERT_GE(runs.size(), 2u);
+  for (size_t i = 0; i < runs.size(); ++i)
+  {
+    EXPECT_LE(runs[i].right - runs[i].left, grid_label_ink::kMaxLabelWidth) << i;
+    if (i > 0)
+    {
+      EXPECT_GE(runs[i].left - runs[i - 1].right, grid_label_ink::kMinLabelGap) << i;
+    }
   }
 }
 
