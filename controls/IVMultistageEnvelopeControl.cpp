@@ -74,6 +74,16 @@ void IVMultistageEnvelopeControl::RebuildPoints()
   }
 }
 
+void IVMultistageEnvelopeControl::SetView(const EnvelopeEditorView& view)
+{
+  if (!std::isfinite(view.mZoom) || !(view.mZoom > 0.f) || !std::isfinite(view.mScroll) || view.mScroll < 0.f)
+    return;
+  mZoom = view.mZoom;
+  mScroll = view.mScroll;
+  RebuildPoints();
+  SetDirty(false);
+}
+
 void IVMultistageEnvelopeControl::RebuildAndFit()
 {
   RebuildPoints();
@@ -85,6 +95,7 @@ int IVMultistageEnvelopeControl::PointAt(float x, float y) const
   for (int i = 1; i <= LastPoint(); ++i)
   {
     const Point& p = mPoints[static_cast<size_t>(i)];
+    if (!IsDrawn(p)) continue; // a point scrolled or zoomed out of the plot is not there to take
     if (x >= p.x - kPointRadius && x < p.x + kPointRadius && y >= p.y - kPointRadius &&
         y < p.y + kPointRadius)
       return i;
@@ -102,6 +113,17 @@ void IVMultistageEnvelopeControl::OnMouseDown(float x, float y, const IMouseMod&
 {
   if (!mEnvelope) return;
   RebuildPoints(); // the envelope may have changed elsewhere since the last event
+  mDraggingPoint = false;
+  mDraggingBackground = false;
+  // The buttons first: they lie right of the plot, where no point is drawn or taken.
+  if (mLoopButton.Contains(x, y) || mSustainButton.Contains(x, y))
+  {
+    bool& flag = mLoopButton.Contains(x, y) ? mEnvelope->mLoop : mEnvelope->mSustain;
+    flag = !flag;
+    EnvelopeEdited();
+    return;
+  }
+
   const int hit = (mod.L || mod.R) ? PointAt(x, y) : -1;
   if (hit >= 1)
   {
@@ -123,18 +145,6 @@ void IVMultistageEnvelopeControl::OnMouseDown(float x, float y, const IMouseMod&
     return;
   }
 
-  if (mLoopButton.Contains(x, y))
-  {
-    mEnvelope->mLoop = !mEnvelope->mLoop;
-    EnvelopeEdited();
-  }
-  else if (mSustainButton.Contains(x, y))
-  {
-    mEnvelope->mSustain = !mEnvelope->mSustain;
-    EnvelopeEdited();
-  }
-
-  mDraggingPoint = false;
   mDraggingBackground = mPlot.Contains(x, y);
   if (mod.R && mPlot.ContainsEdge(x, y)) InsertPointAt(x, y);
 }

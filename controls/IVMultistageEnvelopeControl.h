@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "controls/EnvelopeEditorView.h"
 #include "engine/patch/EnvelopeStages.h"
 #include "toolkit/IColor.h"
 #include "toolkit/IControl.h"
@@ -67,6 +68,10 @@ public:
   const std::vector<Point>& GetPoints() const { return mPoints; }
   float GetZoom() const { return mZoom; }
   float GetScroll() const { return mScroll; }
+  EnvelopeEditorView GetView() const { return {mZoom, mScroll}; }
+  // The view an earlier editor left: any zoom above 0 (a fit may exceed the drag's range) and a scroll
+  // of at least 0; anything else leaves the view as it is.
+  void SetView(const EnvelopeEditorView& view);
   int GetSelectedPoint() const { return mSelectedPoint; }
   bool IsDraggingPoint() const { return mDraggingPoint; }
   bool IsDraggingBackground() const { return mDraggingBackground; }
@@ -91,8 +96,10 @@ private:
   };
 
   void ComputeRects();
-  // The point under the pointer (1..n), or -1.
+  // The drawn point under the pointer (1..n), or -1.
   int PointAt(float x, float y) const;
+  // Points are drawn, and taken by the mouse, only within the plot's width.
+  bool IsDrawn(const Point& p) const { return p.x >= mPlot.L && p.x <= mPlot.R; }
   void InsertPointAt(float x, float y);
   void DragPoint(float dX, float dY);
   void ZoomAndScroll(float dX, float dY);

@@ -18,8 +18,10 @@ namespace
 constexpr const char* kFont = "Roboto-Regular";
 constexpr float kGridLabelSize = 12.f;
 constexpr float kInfoTextSize = 14.f;
+constexpr float kInfoRowPadding = 1.f;
 constexpr float kGridLabelMinSpacing = 40.f; // pixels between two time labels at least
 constexpr float kGridLabelHalfWidth = 20.f;
+constexpr float kGridLabelGap = 10.f; // between two time labels' advance widths at least
 constexpr int kMaxGridLines = 4096; // a bound for any zoom a fit can make
 
 struct Segment
@@ -48,15 +50,34 @@ std::optional<Segment> ClipSegment(float x1, float y1, float x2, float y2, float
   return s;
 }
 
-// The steps of the time labels: 1, 2, 5, then doubling (10, 20, 40, ...), in 100 ms lines.
-int GridLabelStep(float pixelsPer100Ms)
+// The style at its size, or smaller where the text would be wider than the width. Hinted advances
+// do not shrink exactly with the size, so the last steps are measured.
+IText FitToWidth(const IGraphics& g, IText style, const char* str, float width)
 {
-  if (pixelsPer100Ms >= kGridLabelMinSpacing) return 1;
-  if (2.f * pixelsPer100Ms >= kGridLabelMinSpacing) return 2;
+  IRECT measured;
+  const float w = g.MeasureText(style, str, measured);
+  if (!(w > width) || !(width > 0.f)) return style;
+  style.mSize *= width / w;
+  for (int i = 0; i < 8 && g.MeasureText(style, str, measured) > width; ++i)
+    style.mSize *= 0.97f;
+  return style;
+}
+
+// The first of the label steps 1, 2, 5, then doubling (10, 20, 40, ...), in 100 ms lines, that puts
+// the labels at least the spacing apart.
+int GridLabelStep(float pixelsPer100Ms, float spacing)
+{
+  if (pixelsPer100Ms >= spacing) return 1;
+  if (2.f * pixelsPer100Ms >= spacing) return 2;
   int step = 5;
-  while (step < (1 << 24) && static_cast<float>(step) * pixelsPer100Ms < kGridLabelMinSpacing)
+  while (step < (1 << 24) && static_cast<float>(step) * pixelsPer100Ms < spacing)
     step = step == 5 ? 10 : step * 2;
   return step;
+}
+
+void FormatGridLabel(char (&text)[16], long long line)
+{
+  std::snprintf(text, 9, "%ims", static_cast<int>(std::min<long long>(line * 100, 99999999)));
 }
 } // namespace
 
@@ -87,23 +108,28 @@ void IVMultistageEnvelopeControl::DrawGrid(IGraphics& g)
 
   const float u = mZoom * 100.f; // pixels per 100 ms
   if (!(u > 0.f) || !std::isfinite(u)) return;
-  const int labelStep = GridLabelStep(u);
   const IText label(kGridLabelSize, mColors[kGrid], kFont, EAlign::Center, EVAlign::Middle);
   const float middle = mPlot.MH();
   // The first line that can fall within the plot; lines left of it are skipped without drawing.
   const long long first = static_cast<long long>(std::max(0.f, std::ceil(mScroll / u - 1e-3f)));
+  // The last line in view has the longest label ("1000ms" and on are wider than 40 pixels): the step
+  // keeps a gap between the labels at any zoom.
+  char text[16];
+  FormatGridLabel(text, first + static_cast<long long>(std::min(mPlot.W() / u, float(kMaxGridLines))));
+  IRECT measured;
+  const float widest = g.MeasureText(label, text, measured);
+  const int labelStep = GridLabelStep(u, std::max(kGridLabelMinSpacing, widest + kGridLabelGap));
+  const float halfWidth = std::max(kGridLabelHalfWidth, std::ceil(0.5f * widest));
   for (long long k = first, drawn = 0; drawn < kMaxGridLines; ++k, ++drawn)
   {
     const float x = mPlot.L - mScroll + static_cast<float>(k) * u;
     if (x > mPlot.R) break;
     if (x < mPlot.L) continue;
     g.DrawLine(mColors[kGrid], x, mPlot.T, x, mPlot.B, k % 5 == 0 ? &half : &quarter, 1.f);
-    if (k % labelStep == 0 && x - kGridLabelHalfWidth > mPlot.L && x + kGridLabelHalfWidth < mPlot.R)
+    if (k % labelStep == 0 && x - halfWidth > mPlot.L && x + halfWidth < mPlot.R)
     {
-      char text[16];
-      std::snprintf(text, 9, "%ims", static_cast<int>(std::min<long long>(k * 100, 99999999)));
-      g.DrawText(label, text,
-                 IRECT(x - kGridLabelHalfWidth, middle - 6.f, x + kGridLabelHalfWidth, middle + 6.f));
+      FormatGridLabel(text, k);
+      g.DrawText(label, text, IRECT(x - halfWidth, middle - 6.f, x + halfWidth, middle + 6.f));
     }
   }
 }
@@ -155,11 +181,12 @@ void IVMultistageEnvelopeControl::DrawInfoBox(IGraphics& g, int point)
   const EnvelopeStage& stage = mEnvelope->Stage(point - 1);
   const IText labelText(kInfoTextSize, mColors[kLabelText], kFont, EAlign::Center, EVAlign::Middle);
   const IText valueText(kInfoTextSize, mColors[kValueText], kFont, EAlign::Center, EVAlign::Middle);
+  // A value as long as "5000ms" is drawn smaller to keep a pixel clear at each end of its row.
   auto row = [&](int index, const IColor& fill, const IText& text, const char* str)
   {
     const IRECT r = GetInfoRowRECT(index);
     g.FillRect(fill, r);
-    g.DrawText(text, str, r);
+    g.DrawText(FitToWidth(g, text, str, r.W() - 2.f * kInfoRowPadding), str, r);
   };
   row(0, mColors[kLabelBackground], labelText, "LEVEL");
   std::snprintf(mTextBuffer.data(), mTextBuffer.size(), "%4.2f", static_cast<double>(stage.mEnd));
@@ -178,7 +205,7 @@ void IVMultistageEnvelopeControl::DrawPoints(IGraphics& g)
   for (int i = 0; i <= last; ++i)
   {
     const Point& p = mPoints[static_cast<size_t>(i)];
-    if (p.x < mPlot.L || p.x > mPlot.R) continue;
+    if (!IsDrawn(p)) continue;
     const bool isSustainPoint = sustain && i == sustainPoint;
     if (isSustainPoint)
     {

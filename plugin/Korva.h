@@ -2,9 +2,11 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "controls/EnvelopeEditorView.h"
 #include "controls/Waveform.h"
 #include "editor/EditorLayoutHost.h"
 #include "engine/KorvaDSP.h"
@@ -193,8 +195,11 @@ private:
   void ApplySyncRule(int syncParam, int freeParam, int syncedParam);
   // The six envelope menus of an editor opening, replacing those of the last one.
   void BuildEnvelopeMenus();
-  // Once per instance, at the end of the first layout: every envelope editor fits its envelope.
-  void FitEnvelopeEditorsOnce();
+  // At the end of every layout: the first of the instance fits every envelope editor to its envelope;
+  // later ones show each editor as the last one left it.
+  void ShowEnvelopeViews();
+  // When the editor closes: what every envelope editor shows, for the next one.
+  void KeepEnvelopeViews();
   // Envelope k changed on the main thread: kept for the state and files, and handed to the engine.
   void EnvelopeEdited(int k);
   iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
@@ -221,6 +226,9 @@ private:
   std::array<std::unique_ptr<iplug::igraphics::IPopupMenu>, PatchModel::kNumEnvelopes> mEnvelopeRootMenus;
   std::array<iplug::igraphics::IPopupMenu*, PatchModel::kNumEnvelopes> mEnvelopeMenus{};
   bool mEnvelopesZoomed = false;
+  // What each envelope editor showed when the last editor closed (main thread, never stored); a view
+  // goes when its envelope is replaced while no editor is open, and that editor is fitted again.
+  std::array<std::optional<EnvelopeEditorView>, PatchModel::kNumEnvelopes> mEnvelopeViews{};
   // The open editor's message box; null while no editor is open.
   iplug::igraphics::IMessageboxControl* mMessageBox = nullptr;
   std::string mLastEnvelopeError;

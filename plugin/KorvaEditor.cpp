@@ -79,7 +79,7 @@ void Korva::LayoutEditor(IGraphics* pGraphics)
   ResizeEditor(g, g.GetDrawScale());
 
   mMessageBox = LayoutMessageBox(g, startHeight);
-  FitEnvelopeEditorsOnce();
+  ShowEnvelopeViews();
 }
 
 void Korva::ResizeEditor(IGraphics& g, float scale) const
@@ -144,6 +144,7 @@ void Korva::OnMainMenu(IPopupMenu* menu)
 
 void Korva::OnUIClose()
 {
+  KeepEnvelopeViews();
   mParamDisplay = nullptr;
   mPresetManager = nullptr;
   mMessageBox = nullptr;

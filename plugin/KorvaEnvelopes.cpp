@@ -45,7 +45,12 @@ IVMultistageEnvelopeControl* Korva::EnvelopeEditor(int k) const
 void Korva::RefreshEnvelopeEditors(std::span<const int> indexes)
 {
   for (const int k : indexes)
-    if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
+  {
+    if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k))
+      editor->RebuildAndFit();
+    else if (IsEnvelope(k))
+      mEnvelopeViews[static_cast<size_t>(k)].reset(); // the next editor fits the new envelope
+  }
 }
 
 void Korva::CopyEnvelope(int source, std::span<const int> targets)
@@ -206,10 +211,24 @@ void Korva::BuildEnvelopeMenus()
   }
 }
 
-void Korva::FitEnvelopeEditorsOnce()
+void Korva::ShowEnvelopeViews()
 {
-  if (mEnvelopesZoomed) return;
-  mEnvelopesZoomed = true;
   for (int k = 0; k < kNumEnvelopes; ++k)
-    if (IVMultistageEnvelopeControl* editor = EnvelopeEditor(k)) editor->RebuildAndFit();
+  {
+    IVMultistageEnvelopeControl* editor = EnvelopeEditor(k);
+    if (!editor) continue;
+    const std::optional<EnvelopeEditorView>& view = mEnvelopeViews[static_cast<size_t>(k)];
+    if (mEnvelopesZoomed && view)
+      editor->SetView(*view);
+    else
+      editor->RebuildAndFit();
+  }
+  mEnvelopesZoomed = true;
+}
+
+void Korva::KeepEnvelopeViews()
+{
+  for (int k = 0; k < kNumEnvelopes; ++k)
+    if (const IVMultistageEnvelopeControl* editor = EnvelopeEditor(k))
+      mEnvelopeViews[static_cast<size_t>(k)] = editor->GetView();
 }

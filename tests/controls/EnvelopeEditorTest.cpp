@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EnvelopeEditorFixture.h"
 
 using namespace controls_test;
@@ -183,6 +185,51 @@ TEST(EnvelopeEditor, ButtonsToggleSustainAndLoop)
   EXPECT_TRUE(e.mSustain);
   EXPECT_EQ(gEdits, 3);
   EXPECT_FALSE(c->IsDraggingBackground());
+}
+
+// Zoomed in, point 2 stands right of the plot under the time readout; scrolled, point 1 left of it
+// in the margin. Neither is drawn, so a press on them picks and drags nothing.
+TEST(EnvelopeEditor, PointsOutsideThePlotAreNotTaken)
+{
+  EnvelopeStages e = ThreeStages();
+  const EnvelopeStages before = e;
+  auto c = CountingEditor(&e);
+  const IRECT plot = c->GetPlotRECT();
+  gEdits = 0;
+  // Left and right presses near the point, each followed by a drag.
+  auto pressNear = [&](int point, float x)
+  {
+    SCOPED_TRACE(point);
+    const float y = PointY(*c, point);
+    for (const IMouseMod& mod : {kLeft, kRight})
+    {
+      Press(*c, x, y, mod);
+      EXPECT_FALSE(c->IsDraggingPoint());
+      c->OnMouseDrag(x, y + 20.f, 0.f, 20.f, mod);
+      c->OnMouseUp(x, y + 20.f, mod);
+    }
+    EXPECT_EQ(c->GetSelectedPoint(), 1);
+  };
+
+  c->OnMouseWheel(100.f, 250.f, IMouseMod(), 47.8f); // 1.395 pixels per ms
+  ASSERT_NEAR(PointX(*c, 2), 443.f, 0.1f);
+  ASSERT_TRUE(c->GetInfoRowRECT(3).Contains(PointX(*c, 2) + 4.f, PointY(*c, 2)));
+  pressNear(2, PointX(*c, 2) + 4.f);
+
+  Press(*c, 300.f, 280.f, kLeft); // the background
+  c->OnMouseDrag(155.f, 280.f, -145.f, 0.f, kLeft);
+  c->OnMouseUp(155.f, 280.f, kLeft);
+  ASSERT_LT(PointX(*c, 1), plot.L);
+  ASSERT_LT(PointX(*c, 1) + 4.f, plot.L) << "the square reaches into the margin";
+  pressNear(1, PointX(*c, 1) + 4.f);
+
+  EXPECT_EQ(gEdits, 0);
+  ASSERT_EQ(e.StageCount(), before.StageCount());
+  for (int i = 0; i < e.StageCount(); ++i)
+  {
+    EXPECT_EQ(e.Stage(i).mEnd, before.Stage(i).mEnd);
+    EXPECT_EQ(e.Stage(i).mLength, before.Stage(i).mLength);
+  }
 }
 
 TEST(EnvelopeEditor, ZoomAndScrollStayInTheirRanges)

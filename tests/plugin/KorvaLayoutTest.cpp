@@ -224,7 +224,7 @@ TEST_F(KorvaLayout, PagesTabsAndSyncSwitchesAtOpeningAndAfterClicks)
     EXPECT_EQ(Strip(again, tag).GetCurrentTab(), 0) << tag;
 }
 
-TEST_F(KorvaLayout, EnvelopeCogsOpenTheirEnvelopesMenusAndTheFitIsOncePerInstance)
+TEST_F(KorvaLayout, EnvelopeCogsOpenTheirMenusAndTheEditorsKeepTheirViews)
 {
   Create();
   IGraphics& g = Open();
@@ -273,13 +273,30 @@ TEST_F(KorvaLayout, EnvelopeCogsOpenTheirEnvelopesMenusAndTheFitIsOncePerInstanc
   EXPECT_EQ(b.GetItem(0)->GetSubmenu(), mKorva->GetEnvelopeMenu(1));
   EXPECT_EQ(mod2.GetItem(0)->GetSubmenu(), mKorva->GetEnvelopeMenu(5));
 
-  // The first opening fitted every editor; the next keeps the constructor's zoom.
-  auto zoom = [&](IGraphics& ui, int tag) { return dynamic_cast<IVMultistageEnvelopeControl*>(ui.GetControlWithTag(tag))->GetZoom(); };
-  const float fitted = zoom(g, kCtrlTagEnvOpA);
+  // The first opening fitted every editor. The next shows each as the last one left it, but fits
+  // one whose envelope was replaced while no editor was open.
+  auto editor = [&](IGraphics& ui, int tag)
+  { return dynamic_cast<IVMultistageEnvelopeControl*>(ui.GetControlWithTag(tag)); };
+  const float fitted = editor(g, kCtrlTagEnvOpA)->GetZoom();
+  EXPECT_NE(fitted, 0.2f);
+  editor(g, kCtrlTagEnvOpA)->OnMouseWheel(100, 250, IMouseMod(), -20.f); // 0.5 less
+  editor(g, kCtrlTagEnvOpA)->OnMouseDown(300, 250, IMouseMod(true));
+  editor(g, kCtrlTagEnvOpA)->OnMouseDrag(290, 250, -10.f, 0.f, IMouseMod(true));
+  editor(g, kCtrlTagEnvOpA)->OnMouseUp(290, 250, IMouseMod(true));
+  editor(g, kCtrlTagEnvOpB)->OnMouseWheel(100, 250, IMouseMod(), 8.f);
+  const EnvelopeEditorView left = editor(g, kCtrlTagEnvOpA)->GetView();
+  const float mod2Zoom = editor(g, kCtrlTagEnvMod2)->GetZoom();
+  EXPECT_NEAR(left.mZoom, fitted - 0.5f, 1e-4);
+  EXPECT_EQ(left.mScroll, 10.f);
   mKorva->CloseWindow();
+  const int toB[] = {1};
+  mKorva->CopyEnvelope(0, toB);
   IGraphics& again = Open();
-  EXPECT_NE(zoom(again, kCtrlTagEnvOpA), fitted);
-  EXPECT_FLOAT_EQ(zoom(again, kCtrlTagEnvMod2), 0.2f);
+  EXPECT_EQ(editor(again, kCtrlTagEnvOpA)->GetZoom(), left.mZoom);
+  EXPECT_EQ(editor(again, kCtrlTagEnvOpA)->GetScroll(), left.mScroll);
+  EXPECT_EQ(editor(again, kCtrlTagEnvMod2)->GetZoom(), mod2Zoom);
+  EXPECT_FLOAT_EQ(editor(again, kCtrlTagEnvOpB)->GetZoom(), fitted) << "A's envelope, fitted";
+  EXPECT_EQ(editor(again, kCtrlTagEnvOpB)->GetScroll(), 0.f);
 }
 
 } // namespace
