@@ -238,6 +238,12 @@ void IGraphics::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& ancho
   mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
 }
 
+void IGraphics::PopupChanged(const IRECT& before)
+{
+  // A closed submenu leaves the area it covered to be repainted.
+  mOverlayDirty = mOverlayDirty.Union(before).Union(mPopup->GetBounds());
+}
+
 void IGraphics::FinishPopup(IPopupMenu* chosenMenu, int chosenIdx)
 {
   if (mPopup) mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
@@ -402,8 +408,9 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
   }
   if (mPopup)
   {
+    const IRECT before = mPopup->GetBounds();
     const PopupMenuOverlay::Result r = mPopup->OnMouseDown(x, y);
-    mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
+    PopupChanged(before);
     if (r.kind == PopupMenuOverlay::Result::kChosen)
       FinishPopup(r.menu, r.index);
     else if (r.kind == PopupMenuOverlay::Result::kDismissed)
@@ -418,6 +425,7 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
   mLastX = x;
   mLastY = y;
+  if (mPopup) mPopup->OnMouseUp();
   if (IControl* c = mCapture)
   {
     mCapture = nullptr;
@@ -434,8 +442,9 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
   mLastY = y;
   if (mPopup)
   {
-    mPopup->OnMouseOver(x, y);
-    mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
+    const IRECT before = mPopup->GetBounds();
+    mPopup->OnMouseDrag(x, y);
+    PopupChanged(before);
     return;
   }
   if (mCapture && (dX != 0.f || dY != 0.f)) mCapture->OnMouseDrag(x, y, dX, dY, mod);
@@ -465,7 +474,14 @@ void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
 {
-  if (mPopup || mTextEntry || mCapture) return;
+  if (mPopup)
+  {
+    const IRECT before = mPopup->GetBounds();
+    mPopup->OnMouseWheel(x, y, delta);
+    PopupChanged(before);
+    return;
+  }
+  if (mTextEntry || mCapture) return;
   IControl* c = GetMouseControl(x, y);
   if (!c || c->IsDisabled()) return;
   BeginGesture(*c);
@@ -480,8 +496,9 @@ void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod)
   mLastY = y;
   if (mPopup)
   {
+    const IRECT before = mPopup->GetBounds();
     mPopup->OnMouseOver(x, y);
-    mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
+    PopupChanged(before);
     return;
   }
   if (!mEnableMouseOver) return;
@@ -512,7 +529,15 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
   }
   if (mPopup)
   {
-    if (key.mKey == IKeyPress::kEscape) FinishPopup(nullptr, -1);
+    if (key.mKey == IKeyPress::kEscape)
+    {
+      FinishPopup(nullptr, -1);
+      return true;
+    }
+    const IRECT before = mPopup->GetBounds();
+    const PopupMenuOverlay::Result r = mPopup->OnKeyDown(key);
+    PopupChanged(before);
+    if (r.kind == PopupMenuOverlay::Result::kChosen) FinishPopup(r.menu, r.index);
     return true;
   }
   IControl* c = GetMouseControl(x, y);

@@ -267,6 +267,8 @@ private:
   void EndGesture();
   void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx);
   void FinishPopup(IPopupMenu* chosenMenu, int chosenIdx);
+  // After an event changed the open menu that covered before.
+  void PopupChanged(const IRECT& before);
   void FinishTextEntry(bool commit);
   void DispatchMouseDown(IControl& control, float x, float y, const IMouseMod& mod);
   void SetSource(const IPattern& pattern, const IBlend* blend) const;
