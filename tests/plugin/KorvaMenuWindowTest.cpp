@@ -11,15 +11,13 @@
 #include <string>
 
 #include "engine/patch/KorvaParameters.h"
-#include "framework/PlugDescriptor.h"
-#include "plugin/Korva.h"
 #include "storage/PresetFile.h"
 #include "tests/plugin/KorvaLayoutFixture.h"
 #include "toolkit/IGraphics.h"
 #include "toolkit/PopupMenuOverlay.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
-#include "tests/framework/PluginWindowFixture.h"
+#include "tests/plugin/KorvaPluginWindowFixture.h"
 
 #include <X11/keysym.h>
 
@@ -32,70 +30,33 @@ namespace
 constexpr uint32_t kFrame = 0x0F0F0F;  // the menu panel's frame
 constexpr uint32_t kGround = 0x282828; // and its ground
 
-class KorvaMenuWindow : public framework_test::PluginWindowFixture
+class KorvaMenuWindow : public plugin_window_test::KorvaPluginWindow
 {
 protected:
-  iplug::IPlugCLAP* MakePlug(const clap_host* host) override
-  {
-    return mKorva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), host});
-  }
-
-  void SetUp() override
-  {
-    std::string pattern = (fs::temp_directory_path() / "korva-menus-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mDataHome = pattern;
-    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-    mDataFolder = fs::path(mDataHome) / "Tallowick" / "Korva";
-    fs::create_directories(mDataFolder / "Presets");
-    mServer.mScreen = "2200x1600x24";
-    mPumpSleepMs = 5;
-  }
-  void TearDown() override
-  {
-    if (mPlugin && mGui) mGui->destroy(mPlugin);
-    PluginWindowFixture::TearDown();
-    mPlugin = nullptr;
-    std::error_code ignored;
-    fs::remove_all(mDataHome, ignored);
-  }
-
   // The plug-in at this editor scale (a new one after the first), its editor open in the parent
   // window.
-  void Start(double scale)
+  void StartAtScale(double scale)
   {
-    std::ofstream(mDataFolder / "settings.ini") << "[settings]\nscale=" << scale << "\nshowkeyboard=1\n";
+    const std::string settings = "[settings]\nscale=" + std::to_string(scale) + "\nshowkeyboard=1\n";
     mScale = scale;
     if (!mPlugin)
     {
-      PluginWindowFixture::SetUp();
-      if (IsSkipped() || HasFatalFailure()) return;
-      ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
-      XResizeWindow(mDisplay, mParent, 2150, 1550);
+      Start(settings);
+      return;
     }
-    else
-    {
-      mGui->destroy(mPlugin);
-      mPlugin->destroy(mPlugin);
-      ASSERT_NO_FATAL_FAILURE(CreatePlug());
-    }
+    mGui->destroy(mPlugin);
+    mPlugin->destroy(mPlugin);
+    std::ofstream(mDataFolder / "settings.ini") << settings;
+    ASSERT_NO_FATAL_FAILURE(CreatePlug());
     ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false));
   }
 
-  void MoveTo(float x, float y)
-  {
-    int rx = 0, ry = 0;
-    ToRoot(mChild, x, y, rx, ry);
-    mXTest.motion(mDisplay, -1, rx, ry, CurrentTime);
-    Pump(1);
-  }
   void ClickAt(float x, float y)
   {
     MoveTo(x, y);
-    mXTest.button(mDisplay, 1, True, CurrentTime);
+    Button(true);
+    Button(false);
     Pump(1);
-    mXTest.button(mDisplay, 1, False, CurrentTime);
-    Pump(2);
   }
   // Wheel notches at the point: positive away from the user (X button 4), negative towards.
   void Wheel(float x, float y, int notches)
@@ -125,18 +86,6 @@ protected:
     EXPECT_TRUE(xvfb_test::CaptureToPng(mDisplay, mChild, w, h, path));
     return cairo_image_surface_create_from_png(path.c_str());
   }
-  void FromHost(int param, double plainValue)
-  {
-    testhost::InputEvents in;
-    in.ParamValue(0, static_cast<clap_id>(param), plainValue);
-    Flush(in);
-    Pump(3);
-  }
-
-  std::string mDataHome;
-  fs::path mDataFolder;
-  framework_test::XTest mXTest;
-  Korva* mKorva = nullptr;
 };
 
 // The menu panel that opened below an anchor whose bottom edge is at anchorBottom (editor pixels):
@@ -197,7 +146,7 @@ TEST_F(KorvaMenuWindow, ValueMenusShowTheirParameterNameAsTitleAboveTheirItems)
                         {"filter-type", kParamFilterType, 950, 52, 62, 11}};
   for (double scale : {1.0, 2.0})
   {
-    Start(scale);
+    StartAtScale(scale);
     if (IsSkipped() || HasFatalFailure()) return;
     for (const Menu& m : menus)
     {
@@ -277,7 +226,7 @@ TEST_F(KorvaMenuWindow, EveryPresetOfAMenuTallerThanTheEditorIsReachedByWheelScr
   const float itemX = 420.f;
   for (double scale : {1.0, 2.0})
   {
-    Start(scale);
+    StartAtScale(scale);
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(mKorva->GetPresetName(), PresetName(0));
     const auto open = [&]
@@ -343,12 +292,11 @@ TEST_F(KorvaMenuWindow, EveryPresetOfAMenuTallerThanTheEditorIsReachedByWheelScr
 
     ASSERT_NO_FATAL_FAILURE(open());
     MoveTo(barX, rowY(0));
-    mXTest.button(mDisplay, 1, True, CurrentTime);
-    Pump(1);
+    Button(true);
     for (int step = 1; step <= 10; ++step)
       MoveTo(barX, rowY(0) + 75.f * static_cast<float>(step));
-    mXTest.button(mDisplay, 1, False, CurrentTime);
-    Pump(2);
+    Button(false);
+    Pump(1);
     ASSERT_TRUE(mKorva->GetUI()->IsPopupMenuOpen()) << "the drag chose nothing";
     ClickAt(itemX, rowY(kRows - 1));
     chosen(kPresets - 1, "last row after the thumb went to the bottom");
