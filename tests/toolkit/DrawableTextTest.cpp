@@ -18,16 +18,26 @@ namespace
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
-// True when a fresh cairo context measures the text without entering an error state.
+cairo_status_t DrawNothing(cairo_scaled_font_t*, unsigned long, cairo_t*, cairo_text_extents_t*)
+{
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// True when a fresh cairo context measures the text without entering an error state. Its font draws
+// nothing and needs no system font (cairo's own default would load fontconfig).
 bool CairoTakes(const std::string& text)
 {
+  cairo_font_face_t* face = cairo_user_font_face_create();
+  cairo_user_font_face_set_render_glyph_func(face, DrawNothing);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cr = cairo_create(surface);
+  cairo_set_font_face(cr, face);
   cairo_text_extents_t te;
   cairo_text_extents(cr, text.c_str(), &te);
   const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+  cairo_font_face_destroy(face);
   return ok;
 }
 
