@@ -22,6 +22,7 @@ constexpr IColor kThumbColor(255, 110, 110, 110);
 constexpr float kCheckColumn = 18.f;
 constexpr float kArrowColumn = 16.f;
 constexpr float kMinThumbHeight = 16.f;
+constexpr int kMinScrollRows = 8;
 } // namespace
 
 PopupMenuOverlay::PopupMenuOverlay(IGraphics& g, IPopupMenu& root, const IRECT& anchor)
@@ -60,6 +61,11 @@ PopupMenuOverlay::Panel PopupMenuOverlay::Layout(IPopupMenu& menu, const IRECT& 
   {
     p.scrolls = true;
     p.rowsPerColumn = fit;
+    // Opened from the editor, the list keeps clear of what opened it (the preset bar stays in view)
+    // when the larger side of it holds a few rows.
+    const float side = beside ? 0.f : std::max(winH - anchor.B, anchor.T);
+    const int sideRows = static_cast<int>((side - 2.f * kPadding - p.titleHeight) / kItemHeight);
+    if (sideRows >= kMinScrollRows) p.rowsPerColumn = std::min(fit, sideRows);
     p.columnWidth = std::min(p.columnWidth, std::max(40.f, winW - kScrollBarWidth));
     w = p.columnWidth + kScrollBarWidth;
   }

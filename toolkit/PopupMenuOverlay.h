@@ -15,7 +15,8 @@ class IPopupMenu;
 // submenu. Panels stay inside the editor. The root panel shows the menu's title, when it has one,
 // above its items. A menu taller than the editor is laid out in columns; one that not even the
 // columns the editor has room for can hold becomes a single column that scrolls, by the wheel, its
-// scroll bar (dragged, or pressed above or below the thumb to turn a page) and the keys.
+// scroll bar (dragged, or pressed above or below the thumb to turn a page) and the keys, and that
+// leaves its anchor in view when the larger side of it holds a few rows.
 class PopupMenuOverlay
 {
 public:

@@ -214,10 +214,10 @@ TEST_F(KorvaMenuWindow, EveryPresetOfAMenuTallerThanTheEditorIsReachedByWheelScr
 {
   constexpr int kPresets = 20000;
   WriteManyPresets(mDataFolder / "Presets", kPresets);
-  // The preset bar's name button (379, 3, 631, 27) opens the menu. The panel holds as many rows
-  // as the editor's height allows, 35, and stands at the editor's bottom edge.
-  constexpr int kRows = 35;
-  const float panelTop = 718.f - (kRows * PopupMenuOverlay::kItemHeight + 2.f * PopupMenuOverlay::kPadding);
+  // The preset bar's name button (379, 3, 631, 27) opens the menu below itself, keeping the bar in
+  // view: 34 rows fit between the bar and the editor's bottom edge.
+  constexpr int kRows = 34;
+  const float panelTop = 27.f;
   const auto rowY = [&](int row)
   {
     return panelTop + PopupMenuOverlay::kPadding +
