@@ -58,6 +58,20 @@ void WriteDataFolder(const fs::path& home, const Names& names)
   ASSERT_TRUE(storage::WriteEnvelopeFile(data / "Envelopes" / (names.envelope + ".envelope"), envelope));
 }
 
+// The width of the menu panel crossing the row: from its left frame to its right frame (the frame
+// 0x0F0F0F around the ground 0x282828); 0 when there is none.
+int MenuWidthOnRow(const std::vector<uint32_t>& pixels, int y)
+{
+  const auto at = [&](int x) { return pixels[static_cast<size_t>(y * kWidth + x)]; };
+  int left = -1, right = -1;
+  for (int x = 0; x + 1 < kWidth; ++x)
+  {
+    if (left < 0 && at(x) == 0x0F0F0F && at(x + 1) == 0x282828) left = x;
+    if (left >= 0 && at(x) == 0x282828 && at(x + 1) == 0x0F0F0F) right = x + 1;
+  }
+  return left >= 0 && right > left ? right - left + 1 : 0;
+}
+
 class UntrustedNamesWindow : public e2e::KorvaWindowFixture
 {
 protected:
@@ -203,6 +217,10 @@ TEST_F(UntrustedNamesWindow, InvalidBytesAreDrawnAsReplacementCharactersAndSpoil
   for (size_t i = 0; i < expected[0].size(); ++i)
     menuPixels += expected[1][i] != expected[0][i];
   EXPECT_GT(menuPixels, 2000u) << "the preset menu is open";
+  // The main menu, opened after the preset menu measured the name, keeps its own width.
+  const int gotWidth = MenuWidthOnRow(got[2], 32), expectedWidth = MenuWidthOnRow(expected[2], 32);
+  EXPECT_EQ(gotWidth, expectedWidth);
+  EXPECT_GT(expectedWidth, 100);
   mHost.reset();
   XDestroyWindow(mDisplay, mParent);
 }
