@@ -24,8 +24,7 @@ IGraphics::IGraphics(IGraphicsDelegate& dlg, int w, int h, int fps, float scale)
     : mDelegate(dlg), mWidth(w > 0 ? w : 1), mHeight(h > 0 ? h : 1), mFPS(fps > 0 ? fps : 60),
       mDrawScale(scale > 0.f && std::isfinite(scale) ? scale : 1.f)
 {
-  mScratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  mScratchCr = cairo_create(mScratchSurface);
+  MakeScratchContext();
 }
 
 IGraphics::~IGraphics()
@@ -39,8 +38,22 @@ IGraphics::~IGraphics()
   mWindow.reset();
   while (!mLayerStack.empty()) // a layer started and never ended
     EndLayer();
-  cairo_destroy(mScratchCr);
-  cairo_surface_destroy(mScratchSurface);
+  DestroyScratchContext();
+}
+
+void IGraphics::MakeScratchContext() const
+{
+  DestroyScratchContext();
+  mScratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  mScratchCr = cairo_create(mScratchSurface);
+}
+
+void IGraphics::DestroyScratchContext() const
+{
+  if (mScratchCr) cairo_destroy(mScratchCr);
+  if (mScratchSurface) cairo_surface_destroy(mScratchSurface);
+  mScratchCr = nullptr;
+  mScratchSurface = nullptr;
 }
 
 void IGraphics::Resize(int w, int h, float scale, bool needsPlatformResize)
@@ -225,6 +238,12 @@ void IGraphics::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& ancho
   mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
 }
 
+void IGraphics::PopupChanged(const IRECT& before)
+{
+  // A closed submenu leaves the area it covered to be repainted.
+  mOverlayDirty = mOverlayDirty.Union(before).Union(mPopup->GetBounds());
+}
+
 void IGraphics::FinishPopup(IPopupMenu* chosenMenu, int chosenIdx)
 {
   if (mPopup) mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
@@ -389,8 +408,9 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
   }
   if (mPopup)
   {
+    const IRECT before = mPopup->GetBounds();
     const PopupMenuOverlay::Result r = mPopup->OnMouseDown(x, y);
-    mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
+    PopupChanged(before);
     if (r.kind == PopupMenuOverlay::Result::kChosen)
       FinishPopup(r.menu, r.index);
     else if (r.kind == PopupMenuOverlay::Result::kDismissed)
@@ -405,6 +425,7 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
   mLastX = x;
   mLastY = y;
+  if (mPopup) mPopup->OnMouseUp();
   if (IControl* c = mCapture)
   {
     mCapture = nullptr;
@@ -421,8 +442,9 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
   mLastY = y;
   if (mPopup)
   {
-    mPopup->OnMouseOver(x, y);
-    mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
+    const IRECT before = mPopup->GetBounds();
+    mPopup->OnMouseDrag(x, y);
+    PopupChanged(before);
     return;
   }
   if (mCapture && (dX != 0.f || dY != 0.f)) mCapture->OnMouseDrag(x, y, dX, dY, mod);
@@ -452,7 +474,14 @@ void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
 {
-  if (mPopup || mTextEntry || mCapture) return;
+  if (mPopup)
+  {
+    const IRECT before = mPopup->GetBounds();
+    mPopup->OnMouseWheel(x, y, delta);
+    PopupChanged(before);
+    return;
+  }
+  if (mTextEntry || mCapture) return;
   IControl* c = GetMouseControl(x, y);
   if (!c || c->IsDisabled()) return;
   BeginGesture(*c);
@@ -467,8 +496,9 @@ void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod)
   mLastY = y;
   if (mPopup)
   {
+    const IRECT before = mPopup->GetBounds();
     mPopup->OnMouseOver(x, y);
-    mOverlayDirty = mOverlayDirty.Union(mPopup->GetBounds());
+    PopupChanged(before);
     return;
   }
   if (!mEnableMouseOver) return;
@@ -499,7 +529,15 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
   }
   if (mPopup)
   {
-    if (key.mKey == IKeyPress::kEscape) FinishPopup(nullptr, -1);
+    if (key.mKey == IKeyPress::kEscape)
+    {
+      FinishPopup(nullptr, -1);
+      return true;
+    }
+    const IRECT before = mPopup->GetBounds();
+    const PopupMenuOverlay::Result r = mPopup->OnKeyDown(key);
+    PopupChanged(before);
+    if (r.kind == PopupMenuOverlay::Result::kChosen) FinishPopup(r.menu, r.index);
     return true;
   }
   IControl* c = GetMouseControl(x, y);
@@ -535,31 +573,65 @@ bool IGraphics::IsDirty(IRECT& area)
   return area.HasArea();
 }
 
-void IGraphics::Paint(cairo_t* cr, const IRECT& area)
+void IGraphics::PreparePaintContext(cairo_t* cr, const IRECT& clip) const
 {
-  if (!cr) return;
-  mCr = cr;
-  cairo_save(cr);
   const double s = GetTotalScale();
   cairo_scale(cr, s, s);
-  const IRECT clip = area.GetPixelAligned();
   cairo_rectangle(cr, clip.L, clip.T, clip.W(), clip.H());
   cairo_clip(cr);
+}
+
+struct IGraphics::PaintTarget
+{
+  cairo_surface_t* surface = nullptr;
+  cairo_matrix_t matrix{}; // the window's own, before the editor's scale
+};
+
+bool IGraphics::ReplaceBrokenPaintContext(const PaintTarget& target, cairo_t*& owned, const IRECT& clip)
+{
+  // A context in an error state has forgotten its surface: the target was taken before drawing.
+  if (cairo_surface_status(target.surface) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_t* fresh = cairo_create(target.surface);
+  if (owned) cairo_destroy(owned);
+  owned = fresh;
+  mCr = fresh;
+  if (cairo_status(fresh) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_set_matrix(fresh, &target.matrix);
+  PreparePaintContext(fresh, clip);
+  return true;
+}
+
+void IGraphics::Paint(cairo_t* cr, const IRECT& area)
+{
+  if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
+  PaintTarget target;
+  target.surface = cairo_get_target(cr);
+  cairo_get_matrix(cr, &target.matrix);
+  mCr = cr;
+  cairo_t* owned = nullptr;
+  cairo_save(cr);
+  const IRECT clip = area.GetPixelAligned();
+  PreparePaintContext(cr, clip);
   // What lies under transparent controls is the editor's own ground, not an older frame.
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  // One control's fault costs that control's drawing, not the rest of the frame.
+  const auto usable = [&]
+  { return cairo_status(mCr) == CAIRO_STATUS_SUCCESS || ReplaceBrokenPaintContext(target, owned, clip); };
   for (const auto& c : mControls)
   {
     if (c->IsHidden() || !c->GetRECT().Intersects(clip)) continue;
-    cairo_save(cr);
+    if (!usable()) break;
+    cairo_save(mCr);
     PathClear();
     c->Draw(*this);
-    cairo_restore(cr);
+    cairo_restore(mCr);
   }
-  if (mPopup) mPopup->Draw(*this);
-  if (mTextEntry) mTextEntry->Draw(*this);
+  if (mPopup && usable()) mPopup->Draw(*this);
+  if (mTextEntry && usable()) mTextEntry->Draw(*this);
   cairo_restore(cr);
+  if (owned) cairo_destroy(owned);
   mCr = nullptr;
 }
 

@@ -267,6 +267,8 @@ private:
   void EndGesture();
   void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx);
   void FinishPopup(IPopupMenu* chosenMenu, int chosenIdx);
+  // After an event changed the open menu that covered before.
+  void PopupChanged(const IRECT& before);
   void FinishTextEntry(bool commit);
   void DispatchMouseDown(IControl& control, float x, float y, const IMouseMod& mod);
   void SetSource(const IPattern& pattern, const IBlend* blend) const;
@@ -275,6 +277,15 @@ private:
   void StrokeCurrentPath(const IColor& color, const IBlend* blend, float thickness);
   // The cairo context for text: the painting one, else a scratch one for measuring.
   cairo_t* TextContext() const;
+  void MakeScratchContext() const;
+  void DestroyScratchContext() const;
+  // Scales and clips a painting context to the area, in editor pixels.
+  void PreparePaintContext(cairo_t* cr, const IRECT& clip) const;
+  // After a drawing call left mCr in an error state: a new context on the same surface, made like
+  // the first, takes its place for the rest of the frame (owned is the one made last, or null).
+  // False when the surface itself cannot be drawn on.
+  struct PaintTarget; // the painting context's surface and its own transform
+  bool ReplaceBrokenPaintContext(const PaintTarget& target, cairo_t*& owned, const IRECT& clip);
   // False when the text's font is not loaded.
   bool SelectFont(cairo_t* cr, const IText& text) const;
 
@@ -324,8 +335,9 @@ private:
 
   std::function<double()> mClock;
   cairo_t* mCr = nullptr;
-  cairo_surface_t* mScratchSurface = nullptr;
-  cairo_t* mScratchCr = nullptr;
+  // For measuring outside Paint; remade when it is found in an error state.
+  mutable cairo_surface_t* mScratchSurface = nullptr;
+  mutable cairo_t* mScratchCr = nullptr;
 };
 
 } // namespace iplug::igraphics

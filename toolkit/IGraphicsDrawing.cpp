@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/DrawableText.h"
 #include "toolkit/FontFace.h"
 #include "toolkit/IControl.h"
 #include "toolkit/IGraphics.h"
@@ -346,7 +347,10 @@ void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStro
 
 cairo_t* IGraphics::TextContext() const
 {
-  return mCr ? mCr : mScratchCr;
+  if (mCr) return mCr;
+  // A context in an error state draws and measures nothing ever after: it is replaced.
+  if (!mScratchCr || cairo_status(mScratchCr) != CAIRO_STATUS_SUCCESS) MakeScratchContext();
+  return mScratchCr;
 }
 
 bool IGraphics::SelectFont(cairo_t* cr, const IText& text) const
@@ -382,6 +386,8 @@ IRECT AlignTextBox(const IText& text, const IRECT& bounds, float w, float h)
 
 float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) const
 {
+  const DrawableText drawable(str);
+  str = drawable.c_str();
   cairo_t* cr = TextContext();
   cairo_save(cr);
   if (!SelectFont(cr, text))
@@ -393,7 +399,7 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) 
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   cairo_text_extents_t te{};
-  if (str && *str) cairo_text_extents(cr, str, &te);
+  if (*str) cairo_text_extents(cr, str, &te);
   cairo_restore(cr);
   const float w = static_cast<float>(te.x_advance);
   bounds = AlignTextBox(text, bounds, w, static_cast<float>(fe.ascent + fe.descent));
@@ -403,6 +409,8 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) 
 void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend)
 {
   if (!mCr || !str || !*str) return;
+  const DrawableText drawable(str);
+  str = drawable.c_str();
   cairo_save(mCr);
   if (!SelectFont(mCr, text))
   {
@@ -493,10 +501,15 @@ ILayerPtr IGraphics::EndLayer()
   if (mLayerStack.empty()) return nullptr;
   PendingLayer layer = mLayerStack.back();
   mLayerStack.pop_back();
+  // A layer whose drawing broke its context is incomplete: invalid, so that it is drawn again.
+  const bool broken = cairo_status(mCr) != CAIRO_STATUS_SUCCESS;
   cairo_destroy(mCr);
   mCr = layer.outer;
   cairo_surface_flush(layer.surface);
-  return std::make_unique<ILayer>(layer.surface, layer.bounds, layer.scale, layer.scaleFactor, layer.control);
+  auto made =
+      std::make_unique<ILayer>(layer.surface, layer.bounds, layer.scale, layer.scaleFactor, layer.control);
+  if (broken) made->Invalidate();
+  return made;
 }
 
 bool IGraphics::CheckLayer(const ILayerPtr& layer) const

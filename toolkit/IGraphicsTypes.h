@@ -42,7 +42,11 @@ struct IKeyPress
     kRight,
     kUp,
     kDown,
-    kTab
+    kTab,
+    kPageUp,
+    kPageDown,
+    kHome,
+    kEnd
   };
   std::string mUtf8;
   EKey mKey = kNone;

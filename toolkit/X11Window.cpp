@@ -161,6 +161,22 @@ IKeyPress KeyPressOf(KeySym sym, const char* text, int textLen, unsigned state)
   case XK_Tab:
     key.mKey = IKeyPress::kTab;
     return key;
+  case XK_Prior:
+  case XK_KP_Prior:
+    key.mKey = IKeyPress::kPageUp;
+    return key;
+  case XK_Next:
+  case XK_KP_Next:
+    key.mKey = IKeyPress::kPageDown;
+    return key;
+  case XK_Home:
+  case XK_KP_Home:
+    key.mKey = IKeyPress::kHome;
+    return key;
+  case XK_End:
+  case XK_KP_End:
+    key.mKey = IKeyPress::kEnd;
+    return key;
   default:
     break;
   }
@@ -461,7 +477,8 @@ void X11Window::HandleEvent(XEvent& event)
     if (e.mode == NotifyGrab || e.mode == NotifyUngrab || !viewable)
     {
       const float s = mGraphics->GetTotalScale();
-      mGraphics->OnMouseUp(static_cast<float>(e.x) / s, static_cast<float>(e.y) / s, ModOf(e.state, left, right));
+      mGraphics->OnMouseUp(static_cast<float>(e.x) / s, static_cast<float>(e.y) / s,
+                           ModOf(e.state, left, right));
       mGraphics->OnMouseOut();
     }
     break;

@@ -67,7 +67,7 @@ struct ControlEditor
   {
     const IPopupMenu* menu = g().GetOpenPopupMenu();
     ASSERT_NE(menu, nullptr);
-    IPopupMenu copy;
+    IPopupMenu copy(menu->GetRootTitle());
     for (int i = 0; i < menu->NItems(); ++i)
       copy.AddItem(menu->GetItemText(i), i);
     const IRECT r = PopupMenuOverlay(g(), copy, anchor).GetItemRect(0, idx);

@@ -130,7 +130,7 @@ TEST_F(DropdownWindow, ChosenItemIsOneGestureDismissalSendsNothing)
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->NItems(), 3);
   EXPECT_TRUE(menu->IsItemChecked(0));
-  IPopupMenu copy;
+  IPopupMenu copy(menu->GetRootTitle());
   for (int i = 0; i < menu->NItems(); ++i)
     copy.AddItem(menu->GetItemText(i), i);
   const IRECT square = PopupMenuOverlay(g, copy, dropdown->GetBox()).GetItemRect(0, 2);

@@ -116,8 +116,8 @@ TEST(ControlsTest, CaptionValueMenuKeepsTheGestureOpenUntilTheChoice)
   // The host hears of the gesture only when a value comes of it.
   EXPECT_TRUE(Gestures(ed.delegate.mCalls).empty());
 
-  // Item 2 ("BP") below the caption.
-  const float y = 30.f + PopupMenuOverlay::kPadding + 2.5f * PopupMenuOverlay::kItemHeight;
+  // Item 2 ("BP") below the caption, under the menu's title row.
+  const float y = 30.f + PopupMenuOverlay::kPadding + 3.5f * PopupMenuOverlay::kItemHeight;
   ed.g().OnMouseDown(40, y, IMouseMod(true));
   ed.g().OnMouseUp(40, y, IMouseMod(true));
   EXPECT_FALSE(ed.g().IsPopupMenuOpen());
