@@ -4,6 +4,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "controls/Waveform.h"
 #include "editor/EditorLayoutHost.h"
@@ -60,8 +62,9 @@ public:
   // Main thread. Loads the preset at this index of the browser's flat list; a missing or unreadable
   // file changes nothing and answers false.
   bool LoadPreset(int index);
-  // Main thread. Writes the patch as a preset file (replacing one atomically); false when it could
-  // not be written, and then no names change.
+  // Main thread. Writes the patch as a preset file (replacing one atomically), at the path with
+  // ".preset" appended unless it ends so, and selects it; false when it could not be written, and
+  // then no names change.
   bool SavePreset(const std::string& path);
   // Main thread. The "Save Preset..." action: the editor's save dialog proposes the preset's name in
   // the presets folder, then SavePreset writes the chosen path; a failure is shown in the editor.
@@ -134,16 +137,17 @@ public:
   // Writes envelope k to path (atomically: a failure leaves any old file whole). True when written;
   // then the six menus are rebuilt. A failure is shown in the editor.
   bool SaveEnvelopeToPath(int k, const std::string& path);
-  // Loads the envelope file that the menus list under this name into envelope k. A missing or
-  // damaged file changes nothing, answers false and is shown in the editor.
+  // Loads the file of this name (".envelope" appended) in the envelopes folder into envelope k. A
+  // missing or damaged file changes nothing, answers false and is shown in the editor.
   bool LoadEnvelope(const std::string& name, int k);
   bool LoadEnvelopeFile(const std::filesystem::path& path, int k);
   // Envelope source copied onto each target (0..5, others skipped); the targets' editors refit.
   void CopyEnvelope(int source, std::span<const int> targets);
   // With the editor open: the listed envelopes' editors rebuild their points and fit.
   void RefreshEnvelopeEditors(std::span<const int> indexes);
-  // "Save current Envelope...", a separator, then one item per envelope file.
-  void BuildEnvelopeMenu(iplug::igraphics::IPopupMenu& menu, int saveTag, int loadTag) const;
+  // "Save current Envelope...", a separator, then one item per envelope file; the menu's items
+  // load the files they were built from.
+  void BuildEnvelopeMenu(iplug::igraphics::IPopupMenu& menu, int saveTag, int loadTag);
   // The function of the six envelope menus: copy, save and load by the chosen item's tag.
   void OnEnvelopePresetsMenu(iplug::igraphics::IPopupMenu* menu);
   // The "Envelope Presets" submenu of envelope k of the last editor opening, else null.
@@ -199,6 +203,9 @@ private:
   void EnvelopeEdited(int k);
   iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
   void ReportEnvelopeError(const std::string& message);
+  // The file that item itemIndex of an envelope menu was built from, or null.
+  const std::filesystem::path* EnvelopeMenuFile(const iplug::igraphics::IPopupMenu& menu,
+                                                int itemIndex) const;
   // After the initial patch, in the open editor: the link switch off; the operator, modulation
   // envelope and modulation matrix tab strips on their first page.
   void ShowInitialPages();
@@ -220,6 +227,9 @@ private:
   // Owned root menus of the open editor, each holding its "Envelope Presets" submenu.
   std::array<std::unique_ptr<iplug::igraphics::IPopupMenu>, PatchModel::kNumEnvelopes> mEnvelopeRootMenus;
   std::array<iplug::igraphics::IPopupMenu*, PatchModel::kNumEnvelopes> mEnvelopeMenus{};
+  // Per envelope menu, the file of each item by its index (empty for the others).
+  std::unordered_map<const iplug::igraphics::IPopupMenu*, std::vector<std::filesystem::path>>
+      mEnvelopeMenuFiles;
   bool mEnvelopesZoomed = false;
   // The open editor's message box; null while no editor is open.
   iplug::igraphics::IMessageboxControl* mMessageBox = nullptr;

@@ -134,8 +134,10 @@ bool Korva::LoadPreset(int index)
   return true;
 }
 
-bool Korva::SavePreset(const std::string& path)
+bool Korva::SavePreset(const std::string& chosenPath)
 {
+  // Listed by the browser, so the menu, the arrows and the next start find it.
+  const std::string path = storage::WithFileExtension(chosenPath, storage::kPresetFileExtension);
   const std::string name = storage::PathStem(path);
   const storage::PresetFileData data = storage::MakePresetFileData(
       name, [this](int idx) { return GetParam(idx); }, mEnvelopes);
@@ -157,7 +159,8 @@ void Korva::SavePresetAs()
   if (!ui) return;
   // The proposed name is the preset's own, as one file name in the presets folder.
   const std::string proposed = storage::SafeFileName(mPresetName);
-  ui->PromptForFile(iplug::igraphics::EFileAction::Save, "preset", mPresetsFolder, proposed,
+  ui->PromptForFile(iplug::igraphics::EFileAction::Save, storage::kPresetFileExtension, mPresetsFolder,
+                    proposed,
                     [this](const std::string& path)
                     {
                       if (path.empty()) return;
