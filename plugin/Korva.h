@@ -122,6 +122,9 @@ public:
   void RefreshPatchControls();
   // The preset bar's menu and list from the browser, after the browser was rebuilt.
   void RefreshPresetManager();
+  // Every value goes to the new editor's controls; the information display stays empty until a
+  // hover or a change fills it.
+  void OnUIOpen() override;
   // The editor's controls go with it: no pointer to them is kept.
   void OnUIClose() override;
 
@@ -183,7 +186,7 @@ private:
   void ChoosePreset(int index) override { LoadPreset(index); }
   int CurrentPresetIndex() const override { return mPresetIndex; }
   bool IsOperatorLinkOn() const override { return mOperatorLink; }
-  void ToggleOperatorLink() override { mOperatorLink = !mOperatorLink; }
+  void ToggleOperatorLink() override;
   void ShowOperatorLink() override;
   EnvelopeStages* EditedEnvelope(int k) override;
   void OnEnvelopeEdited(int k) override { EnvelopeEdited(k); }
@@ -249,5 +252,7 @@ private:
   std::unique_ptr<iplug::igraphics::IPopupMenu> mMainMenu;
   iplug::igraphics::IPopupMenu* mUISizeMenu = nullptr;
   int mFirstPatchControlIdx = 0;
+  // While the values go out to a new editor, changes fill no display line.
+  bool mSendingOpeningValues = false;
   os::DesktopOpener mDesktopOpener;
 };

@@ -116,7 +116,10 @@ TEST(WrapTextLines, BreaksAWordWiderThanTheWidthOnWholeCharactersInsideIt)
     // Every character is kept, in order; the long word starts a line of its own.
     const std::string before = c.before == "\t" ? "" : c.before;
     EXPECT_EQ(joined, before + c.word + c.after);
-    if (!before.empty()) EXPECT_EQ(lines[0], before);
+    if (!before.empty())
+    {
+      EXPECT_EQ(lines[0], before);
+    }
   }
 }
 

@@ -102,8 +102,7 @@ protected:
   // The plug-in over settings of this scale (keyboard shown), its editor open in the parent window.
   void Start(double scale = 1.0)
   {
-    std::ofstream(mDataFolder / "settings.ini") << "[settings]\nscale=" << scale << "\nshowkeyboard=1\n";
-    mScale = scale;
+    WriteScaleSetting(scale);
     PluginWindowFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
@@ -116,7 +115,13 @@ protected:
     mGui->destroy(mPlugin);
     ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false));
   }
-  // The host ends the plug-in and makes a new one over the same data folder (a restart).
+  // The host ends the plug-in and makes a new one over the same data folder (a restart), at the
+  // scale of the settings.
+  void Restart(double scale)
+  {
+    WriteScaleSetting(scale);
+    Restart();
+  }
   void Restart()
   {
     mGui->destroy(mPlugin);
@@ -124,6 +129,12 @@ protected:
     mPlugin = nullptr;
     ASSERT_NO_FATAL_FAILURE(CreatePlug());
     ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false));
+  }
+
+  void WriteScaleSetting(double scale)
+  {
+    std::ofstream(mDataFolder / "settings.ini") << "[settings]\nscale=" << scale << "\nshowkeyboard=1\n";
+    mScale = scale;
   }
 
   void MoveTo(float x, float y)
