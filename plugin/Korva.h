@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -212,6 +213,12 @@ private:
   // After the initial patch, in the open editor: the link switch off; the operator, modulation
   // envelope and modulation matrix tab strips on their first page.
   void ShowInitialPages();
+  // Asks the editor's chooser where to save a file of this extension (without the dot) and hands
+  // save the path, ".extension" appended to a name typed without it. When that adds up to a file
+  // that exists, other than replaceable, the chooser asks again under the full name, so the desktop
+  // asks before replacing it. Nothing while the editor is closed or when the user cancels.
+  void AskSavePath(const std::string& extension, const std::string& folder, const std::string& proposed,
+                   const std::string& replaceable, const std::function<void(const std::string&)>& save);
   // In the open editor's message box; nothing while the editor is closed.
   void ShowMessage(const storage::UserMessage& message);
 

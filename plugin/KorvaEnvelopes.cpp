@@ -97,15 +97,9 @@ bool Korva::LoadEnvelope(const std::string& name, int k)
 
 bool Korva::SaveEnvelopeAs(int k)
 {
-  IGraphics* g = GetUI();
-  if (!g || !IsEnvelope(k)) return false;
-  g->PromptForFile(EFileAction::Save, storage::kEnvelopeFileExtension, mEnvelopesFolder, "",
-                   [this, k](const std::string& path)
-                   {
-                     if (!path.empty())
-                       SaveEnvelopeToPath(k,
-                                          storage::WithFileExtension(path, storage::kEnvelopeFileExtension));
-                   });
+  if (!GetUI() || !IsEnvelope(k)) return false;
+  AskSavePath(storage::kEnvelopeFileExtension, mEnvelopesFolder, "", "",
+              [this, k](const std::string& path) { SaveEnvelopeToPath(k, path); });
   return true;
 }
 

@@ -147,7 +147,7 @@ TEST_F(KorvaDisplaysWindow, MessageWithALongBankNameWrapsInsideTheBox)
       [&]
       {
         iplug::igraphics::IMessageboxControl& box = *mKorva->GetMessageBox();
-        ChooserAnswers(bank.string());
+        ChooserAnswers({bank.string()});
         // The cog's main menu, "Import Sysex...".
         ChooseInMenu(988, 15, IRECT(978, 30, 978, 30), {1});
         WaitForChooser();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/PlugDescriptor.h"
 #include "plugin/Korva.h"
@@ -196,36 +197,45 @@ protected:
   }
   std::string ScaleSuffix() const { return "-" + std::to_string(static_cast<int>(mScale * 100)) + ".png"; }
 
-  // From now on the desktop's chooser is a "zenity" that answers this line (the path as typed, as
-  // zenity prints it) and records its arguments in zenity-arguments.txt.
-  void ChooserAnswers(const std::string& answer)
+  // From now on the desktop's chooser is a "zenity" that gives these answers, one per question, as
+  // zenity prints them (the path as typed, one line; an empty answer is a cancel), and records the
+  // arguments of every question in zenity-arguments.txt.
+  void ChooserAnswers(const std::vector<std::string>& answers)
   {
     const fs::path bin = fs::path(mDataHome) / "bin";
     fs::create_directories(bin);
-    fs::remove(fs::path(mDataHome) / "zenity-arguments.txt");
-    std::ofstream(fs::path(mDataHome) / "zenity-answer.txt") << answer << "\n";
+    fs::remove(ChooserFile("zenity-arguments.txt"));
+    std::ofstream out(ChooserFile("zenity-answers.txt"));
+    for (const std::string& answer : answers)
+      out << answer << "\n";
+    out.close();
     const fs::path zenity = bin / "zenity";
-    std::ofstream(zenity) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
-                          << (fs::path(mDataHome) / "zenity-arguments.txt").string() << "'\ncat '"
-                          << (fs::path(mDataHome) / "zenity-answer.txt").string() << "'\n";
+    std::ofstream(zenity) << "#!/bin/sh\n"
+                          << "printf '%s\\n' \"$@\" -- >> '" << ChooserFile("zenity-arguments.txt") << "'\n"
+                          << "answer=$(head -n 1 '" << ChooserFile("zenity-answers.txt") << "')\n"
+                          << "sed -i 1d '" << ChooserFile("zenity-answers.txt") << "'\n"
+                          << "[ -n \"$answer\" ] || exit 1\n"
+                          << "printf '%s\\n' \"$answer\"\n";
     fs::permissions(zenity, fs::perms::owner_all);
     setenv("PATH", (bin.string() + ":" + mOldPath).c_str(), 1);
   }
   std::string ChooserArguments() const
   {
-    std::ifstream in(fs::path(mDataHome) / "zenity-arguments.txt");
+    std::ifstream in(ChooserFile("zenity-arguments.txt"));
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  // The host's loop until the chooser has answered (its child reaped and the answer taken).
+  // The host's loop until the chooser has given every answer and the plug-in has taken the last.
   void WaitForChooser()
   {
-    const fs::path args = fs::path(mDataHome) / "zenity-arguments.txt";
-    for (int i = 0; i < 400 && !fs::exists(args); ++i)
+    for (int i = 0; i < 400 && (!fs::exists(ChooserFile("zenity-arguments.txt")) ||
+                                fs::file_size(ChooserFile("zenity-answers.txt")) > 0);
+         ++i)
       Pump(1);
     Pump(20);
   }
+  std::string ChooserFile(const char* name) const { return (fs::path(mDataHome) / name).string(); }
 
   std::string mDataHome;
   fs::path mDataFolder;

@@ -57,7 +57,7 @@ TEST_F(KorvaFilesWindow, PresetSavedUnderANameTypedWithoutExtensionIsListedReach
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.typed.string());
-    ChooserAnswers(c.typed.string());
+    ChooserAnswers({c.typed.string()});
     ClickAt(kSaveButtonX, kHeaderY);
     WaitForChooser();
     EXPECT_NE(ChooserArguments().find("--save"), std::string::npos) << ChooserArguments();
@@ -81,6 +81,36 @@ TEST_F(KorvaFilesWindow, PresetSavedUnderANameTypedWithoutExtensionIsListedReach
   ChooseInMenu(kNameButtonX, kHeaderY, kNameButtonRect, {0, 0});
   EXPECT_STREQ(ShownPresetName(), "Bass");
   EXPECT_EQ(mKorva->GetPresetFolderName(), "Leads");
+
+  // "Pad" typed again while "Bass" is loaded: the chooser did not ask about "Pad.preset", so it is
+  // asked again by that name, and only a save there (the desktop asks before) replaces the file.
+  auto read = [](const fs::path& p)
+  {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string pad = read(presets / "Pad.preset");
+  mKorva->GetParam(kParamFeedback)->Set(42);
+  ChooserAnswers({(presets / "Pad").string(), ""});
+  ClickAt(kSaveButtonX, kHeaderY);
+  WaitForChooser();
+  EXPECT_NE(ChooserArguments().find("--filename=" + (presets / "Pad.preset").string()), std::string::npos)
+      << ChooserArguments();
+  EXPECT_EQ(read(presets / "Pad.preset"), pad);
+  EXPECT_STREQ(ShownPresetName(), "Bass");
+  ChooserAnswers({(presets / "Pad").string(), (presets / "Pad.preset").string()});
+  ClickAt(kSaveButtonX, kHeaderY);
+  WaitForChooser();
+  EXPECT_NE(read(presets / "Pad.preset"), pad);
+  EXPECT_STREQ(ShownPresetName(), "Pad");
+  // The loaded preset's own file: one question.
+  ChooserAnswers({(presets / "Pad").string()});
+  mKorva->GetParam(kParamFeedback)->Set(7);
+  const std::string padAgain = read(presets / "Pad.preset");
+  ClickAt(kSaveButtonX, kHeaderY);
+  WaitForChooser();
+  EXPECT_NE(read(presets / "Pad.preset"), padAgain);
+  EXPECT_EQ(ChooserArguments().find("--save"), ChooserArguments().rfind("--save")) << ChooserArguments();
 
   // After a restart the editor still has both, the first one loaded.
   ASSERT_NO_FATAL_FAILURE(Restart());
@@ -134,6 +164,39 @@ TEST_F(KorvaFilesWindow, EachEnvelopeMenuItemLoadsItsOwnFile)
       << mKorva->GetLastEnvelopeError();
   ASSERT_NE(mKorva->GetMessageBox(), nullptr);
   EXPECT_FALSE(mKorva->GetMessageBox()->IsHidden());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(KorvaFilesWindow, EnvelopeSavedUnderAnExistingNameIsReplacedOnlyWhenConfirmedByItsFullName)
+{
+  const fs::path folder = mDataFolder / "Envelopes";
+  ASSERT_NO_FATAL_FAILURE(WriteEnvelope(folder / "Pluck.envelope", 5));
+  Start();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const IRECT anchor(20, 190, 20, 190);
+  // "Save current Envelope..." of operator A, the name typed without its extension.
+  ChooserAnswers({(folder / "Pluck").string(), ""});
+  ChooseInMenu(30, 179, anchor, {0, 0});
+  WaitForChooser();
+  EXPECT_NE(ChooserArguments().find("--filename=" + (folder / "Pluck.envelope").string()), std::string::npos)
+      << ChooserArguments();
+  EXPECT_EQ(storage::ReadEnvelopeFile(folder / "Pluck.envelope")->mEnvelope.mStages.size(), 5u);
+
+  ChooserAnswers({(folder / "Pluck").string(), (folder / "Pluck.envelope").string()});
+  ChooseInMenu(30, 179, anchor, {0, 0});
+  WaitForChooser();
+  EXPECT_EQ(storage::ReadEnvelopeFile(folder / "Pluck.envelope")->mEnvelope.mStages.size(),
+            static_cast<size_t>(mKorva->GetEditedEnvelope(0).StageCount()));
+  // A new name: written with its extension at the first answer, and listed.
+  ChooserAnswers({(folder / "Swell").string()});
+  ChooseInMenu(30, 179, anchor, {0, 0});
+  WaitForChooser();
+  EXPECT_TRUE(fs::is_regular_file(folder / "Swell.envelope"));
+  EXPECT_STREQ(mKorva->GetEnvelopeMenu(0)->GetItemText(3), "Swell");
 }
 
 } // namespace
