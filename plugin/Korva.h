@@ -141,9 +141,8 @@ public:
   // Writes envelope k to path (atomically: a failure leaves any old file whole). True when written;
   // then the six menus are rebuilt. A failure is shown in the editor.
   bool SaveEnvelopeToPath(int k, const std::string& path);
-  // Loads the file of this name (".envelope" appended) in the envelopes folder into envelope k. A
+  // Loads the envelope file into envelope k (the menus' items keep the paths of their files). A
   // missing or damaged file changes nothing, answers false and is shown in the editor.
-  bool LoadEnvelope(const std::string& name, int k);
   bool LoadEnvelopeFile(const std::filesystem::path& path, int k);
   // Envelope source copied onto each target (0..5, others skipped); the targets' editors refit.
   void CopyEnvelope(int source, std::span<const int> targets);

@@ -88,13 +88,6 @@ bool Korva::LoadEnvelopeFile(const std::filesystem::path& path, int k)
   return true;
 }
 
-bool Korva::LoadEnvelope(const std::string& name, int k)
-{
-  return LoadEnvelopeFile(std::filesystem::path(mEnvelopesFolder) /
-                              storage::WithFileExtension(name, storage::kEnvelopeFileExtension),
-                          k);
-}
-
 bool Korva::SaveEnvelopeAs(int k)
 {
   if (!GetUI() || !IsEnvelope(k)) return false;
