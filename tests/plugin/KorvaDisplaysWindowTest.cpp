@@ -39,16 +39,6 @@ protected:
   {
     return c.DevicePixel(static_cast<int>(996 * mScale), static_cast<int>(507 * mScale));
   }
-  // Every scale the test looks at, each in a new instance; the body runs once per scale.
-  template <class Body> void AtBothScales(Body body)
-  {
-    Start(1.0);
-    if (IsSkipped() || HasFatalFailure()) return;
-    body();
-    if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(Restart(2.0));
-    body();
-  }
 };
 
 TEST_F(KorvaDisplaysWindow, InformationDisplayOpensWithItsParameterLinesEmpty)

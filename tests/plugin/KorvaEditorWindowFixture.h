@@ -132,6 +132,17 @@ protected:
     ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false));
   }
 
+  // The body once at 100 % and once at 200 %, each in a new instance (started, then restarted).
+  template <class Body> void AtBothScales(Body body)
+  {
+    Start(1.0);
+    if (IsSkipped() || HasFatalFailure()) return;
+    body();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(Restart(2.0));
+    body();
+  }
+
   void WriteScaleSetting(double scale)
   {
     std::ofstream(mDataFolder / "settings.ini") << "[settings]\nscale=" << scale << "\nshowkeyboard=1\n";
@@ -159,8 +170,9 @@ protected:
   }
   // Opens the menu at the anchor the control gives it (a click on the control), then chooses the
   // item at this path: indexes of the root menu, then of each submenu the hover opens on the way.
+  // With a picture name, the open menu is shot before the press.
   void ChooseInMenu(float controlX, float controlY, const iplug::igraphics::IRECT& anchor,
-                    std::initializer_list<int> path)
+                    std::initializer_list<int> path, const std::string& picture = "")
   {
     ClickAt(controlX, controlY);
     iplug::igraphics::IGraphics& g = *mKorva->GetUI();
@@ -176,6 +188,7 @@ protected:
       MoveTo(r.MW(), r.MH());
       ++panel;
     }
+    if (!picture.empty()) Shoot(picture);
     Button(true);
     Button(false);
     Pump(2);

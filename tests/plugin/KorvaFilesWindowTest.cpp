@@ -119,6 +119,9 @@ TEST_F(KorvaFilesWindow, PresetSavedUnderANameTypedWithoutExtensionIsListedReach
   Shoot("preset-saved-without-extension" + ScaleSuffix());
   ClickAt(kNextButtonX, kHeaderY);
   EXPECT_STREQ(ShownPresetName(), "Pad");
+  ASSERT_NO_FATAL_FAILURE(Restart(2.0));
+  ChooseInMenu(kNameButtonX, kHeaderY, kNameButtonRect, {0, 0}, "preset-menu-after-restart" + ScaleSuffix());
+  EXPECT_STREQ(ShownPresetName(), "Bass");
 }
 
 // An envelope file of this many stages (the stages tell the files apart).
@@ -136,34 +139,46 @@ void WriteEnvelope(const fs::path& path, int stages)
 TEST_F(KorvaFilesWindow, EachEnvelopeMenuItemLoadsItsOwnFile)
 {
   const fs::path folder = mDataFolder / "Envelopes";
-  // Both are listed as "x": the space sorts first.
-  ASSERT_NO_FATAL_FAILURE(WriteEnvelope(folder / "x envelope", 5));
-  ASSERT_NO_FATAL_FAILURE(WriteEnvelope(folder / "x.envelope", 7));
-  Start();
-  if (IsSkipped() || HasFatalFailure()) return;
-  const IRECT anchor(20, 190, 20, 190); // operator A's "Envelope Presets" cog opens its menu there
-  auto choose = [&](int item) { ChooseInMenu(30, 179, anchor, {0, item}); };
-  const iplug::igraphics::IPopupMenu& menu = *mKorva->GetEnvelopeMenu(0);
-  ASSERT_EQ(menu.NItems(), 4);
-  EXPECT_STREQ(menu.GetItemText(2), "x");
-  EXPECT_STREQ(menu.GetItemText(3), "x");
+  auto writeFiles = [&]
+  {
+    // Both are listed as "x": the space sorts first.
+    fs::remove(folder / "y.envelope");
+    WriteEnvelope(folder / "x envelope", 5);
+    WriteEnvelope(folder / "x.envelope", 7);
+  };
+  ASSERT_NO_FATAL_FAILURE(writeFiles());
+  AtBothScales(
+      [&]
+      {
+        const IRECT anchor(20, 190, 20, 190); // operator A's "Envelope Presets" cog opens its menu there
+        auto choose = [&](int item, const std::string& picture = "") {
+          ChooseInMenu(30, 179, anchor, {0, item}, picture);
+        };
+        const iplug::igraphics::IPopupMenu& menu = *mKorva->GetEnvelopeMenu(0);
+        ASSERT_EQ(menu.NItems(), 4);
+        EXPECT_STREQ(menu.GetItemText(2), "x");
+        EXPECT_STREQ(menu.GetItemText(3), "x");
 
-  choose(3);
-  EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 7);
-  choose(2);
-  EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 5);
-  choose(3);
-  EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 7);
-  EXPECT_TRUE(mKorva->GetLastEnvelopeError().empty()) << mKorva->GetLastEnvelopeError();
+        choose(3, "envelope-menu-two-x" + ScaleSuffix());
+        EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 7);
+        choose(2);
+        EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 5);
+        choose(3);
+        EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 7);
+        EXPECT_TRUE(mKorva->GetLastEnvelopeError().empty()) << mKorva->GetLastEnvelopeError();
 
-  // Renamed after the menu was built: the item's file is gone, which the message says; nothing changes.
-  fs::rename(folder / "x envelope", folder / "y.envelope");
-  choose(2);
-  EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 7);
-  EXPECT_NE(mKorva->GetLastEnvelopeError().find("x envelope"), std::string::npos)
-      << mKorva->GetLastEnvelopeError();
-  ASSERT_NE(mKorva->GetMessageBox(), nullptr);
-  EXPECT_FALSE(mKorva->GetMessageBox()->IsHidden());
+        // Renamed after the menu was built: the item's file is gone, which the message says; nothing
+        // changes.
+        fs::rename(folder / "x envelope", folder / "y.envelope");
+        choose(2);
+        EXPECT_EQ(mKorva->GetEditedEnvelope(0).StageCount(), 7);
+        EXPECT_NE(mKorva->GetLastEnvelopeError().find("x envelope"), std::string::npos)
+            << mKorva->GetLastEnvelopeError();
+        ASSERT_NE(mKorva->GetMessageBox(), nullptr);
+        EXPECT_FALSE(mKorva->GetMessageBox()->IsHidden());
+        Shoot("envelope-renamed-file-message" + ScaleSuffix());
+        ASSERT_NO_FATAL_FAILURE(writeFiles());
+      });
 }
 
 } // namespace
