@@ -94,8 +94,17 @@ private:
   {
     if (mU > mWidth) Wrap(true);
     const std::string ch(p, len);
+    const double w = Measure(ch.c_str());
+    // A word that no line can hold is broken: what fits a line goes onto one of its own.
+    if (!mWord.empty() && mW + w > mWidth - mIndent * mIndentWidth)
+    {
+      if (mU + mW > mWidth) Wrap(true);
+      AppendWord();
+      mW = 0.0;
+      Wrap(true);
+    }
     mWord += ch;
-    mW += Measure(ch.c_str());
+    mW += w;
   }
 
   void Space()

@@ -11,11 +11,12 @@ namespace iplug::igraphics
 {
 
 // Breaks the text into lines that fit the rectangle's width, word by word: a word wider than the
-// width stays whole on a line of its own. Separators are space, tab and line feed; a line feed
-// starts a new line (two make an empty one). The tabs that open a source line are its indentation
-// (four spaces each), which the line's wrapped continuations keep. Characters are whole UTF-8
-// characters, each measured alone with the style. A wrap never leaves an empty line behind.
-// lines is replaced; it always holds at least one line.
+// width starts a line of its own and is broken between characters where the width ends.
+// Separators are space, tab and line feed; a line feed starts a new line (two make an empty one).
+// The tabs that open a source line are its indentation (four spaces each), which the line's
+// wrapped continuations keep. Characters are whole UTF-8 characters, each measured alone with the
+// style. A wrap never leaves an empty line behind. lines is replaced; it always holds at least one
+// line.
 void WrapTextLines(const IGraphics& g, const IText& style, const char* text, const IRECT& rect,
                    std::vector<std::string>& lines);
 

@@ -1,5 +1,6 @@
 #include "controls/IVTWDiskPresetManagerControl.h"
 
+#include "controls/EllipsizedText.h"
 #include "controls/ITextActionControl.h"
 #include "storage/PresetMenuModel.h"
 #include "toolkit/IGraphics.h"
@@ -25,6 +26,20 @@ void AddEntries(const std::vector<storage::PresetMenuEntry>& entries, IPopupMenu
     }
   }
 }
+// The name button keeps the whole name (the plug-in's) and shows what fits between the arrows, so
+// that no redraw of it alone can leave a longer name's pixels behind.
+class PresetNameButton final : public ITextActionControl
+{
+public:
+  using ITextActionControl::ITextActionControl;
+
+  void Draw(IGraphics& g) override
+  {
+    if (mBGColor.A > 0) g.FillRect(mBGColor, GetRECT());
+    const std::string shown = EllipsizedText(g, mText, mStr, GetRECT().W());
+    if (!shown.empty()) g.DrawText(mText, shown.c_str(), GetRECT());
+  }
+};
 } // namespace
 
 IVTWDiskPresetManagerControl::IVTWDiskPresetManagerControl(const IRECT& bounds, const IText& buttonTextStyle,
@@ -53,8 +68,9 @@ void IVTWDiskPresetManagerControl::OnAttached()
                                           [this](IControl*) { SelectPrevious(); }, mButtonTextStyle,
                                           COLOR_TRANSPARENT),
                    kPreviousTag);
-  mNameButton = new ITextActionControl(IRECT(b.L + w, b.T, b.R - w, b.B), "Init", [this](IControl*) { OpenMenu(); },
-                                       mNameTextStyle, COLOR_TRANSPARENT);
+  mNameButton = new PresetNameButton(
+      IRECT(b.L + w, b.T, b.R - w, b.B), "Init", [this](IControl*) { OpenMenu(); }, mNameTextStyle,
+      COLOR_TRANSPARENT);
   if (!g->AttachControl(mNameButton, kNameTag)) mNameButton = nullptr; // refused: the context frees it
   g->AttachControl(new ITextActionControl(IRECT(b.R - w, b.T, b.R, b.B), mNextGlyph.c_str(),
                                           [this](IControl*) { SelectNext(); }, mButtonTextStyle, COLOR_TRANSPARENT),

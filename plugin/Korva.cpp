@@ -7,6 +7,7 @@
 #include "engine/tables/EnvelopeCurve.h"
 #include "framework/PlugDescriptor.h"
 #include "storage/PatchEnvelopes.h"
+#include "storage/PresetFile.h"
 #include "toolkit/IGraphics.h"
 
 namespace
@@ -31,7 +32,8 @@ Korva::Korva(const iplug::InstanceInfo& info) : iplug::IPlugCLAP(MakeConfig(), i
   for (int k = 0; k < PatchModel::kNumEnvelopes; ++k)
     mEditEnvelopes[static_cast<size_t>(k)] = *mPatch->Envelope(k);
 
-  mPresetBrowser = std::make_unique<storage::PresetBrowser>(mPresetsFolder, "preset", false);
+  mPresetBrowser =
+      std::make_unique<storage::PresetBrowser>(mPresetsFolder, storage::kPresetFileExtension, false);
   mPresetBrowser->Rebuild();
   if (mPresetBrowser->ItemCount() > 0 && LoadPreset(0)) return;
   MakeDefaultPreset("Init", 1);

@@ -1,10 +1,13 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "controls/EnvelopeEditorView.h"
 #include "controls/Waveform.h"
@@ -62,8 +65,9 @@ public:
   // Main thread. Loads the preset at this index of the browser's flat list; a missing or unreadable
   // file changes nothing and answers false.
   bool LoadPreset(int index);
-  // Main thread. Writes the patch as a preset file (replacing one atomically); false when it could
-  // not be written, and then no names change.
+  // Main thread. Writes the patch as a preset file (replacing one atomically), at the path with
+  // ".preset" appended unless it ends so, and selects it; false when it could not be written, and
+  // then no names change.
   bool SavePreset(const std::string& path);
   // Main thread. The "Save Preset..." action: the editor's save dialog proposes the preset's name in
   // the presets folder, then SavePreset writes the chosen path; a failure is shown in the editor.
@@ -121,6 +125,9 @@ public:
   void RefreshPatchControls();
   // The preset bar's menu and list from the browser, after the browser was rebuilt.
   void RefreshPresetManager();
+  // Every value goes to the new editor's controls; the information display stays empty until a
+  // hover or a change fills it.
+  void OnUIOpen() override;
   // The editor's controls go with it: no pointer to them is kept.
   void OnUIClose() override;
 
@@ -136,16 +143,16 @@ public:
   // Writes envelope k to path (atomically: a failure leaves any old file whole). True when written;
   // then the six menus are rebuilt. A failure is shown in the editor.
   bool SaveEnvelopeToPath(int k, const std::string& path);
-  // Loads the envelope file that the menus list under this name into envelope k. A missing or
-  // damaged file changes nothing, answers false and is shown in the editor.
-  bool LoadEnvelope(const std::string& name, int k);
+  // Loads the envelope file into envelope k (the menus' items keep the paths of their files). A
+  // missing or damaged file changes nothing, answers false and is shown in the editor.
   bool LoadEnvelopeFile(const std::filesystem::path& path, int k);
   // Envelope source copied onto each target (0..5, others skipped); the targets' editors refit.
   void CopyEnvelope(int source, std::span<const int> targets);
   // With the editor open: the listed envelopes' editors rebuild their points and fit.
   void RefreshEnvelopeEditors(std::span<const int> indexes);
-  // "Save current Envelope...", a separator, then one item per envelope file.
-  void BuildEnvelopeMenu(iplug::igraphics::IPopupMenu& menu, int saveTag, int loadTag) const;
+  // "Save current Envelope...", a separator, then one item per envelope file; the menu's items
+  // load the files they were built from.
+  void BuildEnvelopeMenu(iplug::igraphics::IPopupMenu& menu, int saveTag, int loadTag);
   // The function of the six envelope menus: copy, save and load by the chosen item's tag.
   void OnEnvelopePresetsMenu(iplug::igraphics::IPopupMenu* menu);
   // The "Envelope Presets" submenu of envelope k of the last editor opening, else null.
@@ -181,7 +188,7 @@ private:
   void ChoosePreset(int index) override { LoadPreset(index); }
   int CurrentPresetIndex() const override { return mPresetIndex; }
   bool IsOperatorLinkOn() const override { return mOperatorLink; }
-  void ToggleOperatorLink() override { mOperatorLink = !mOperatorLink; }
+  void ToggleOperatorLink() override;
   void ShowOperatorLink() override;
   EnvelopeStages* EditedEnvelope(int k) override;
   void OnEnvelopeEdited(int k) override { EnvelopeEdited(k); }
@@ -204,9 +211,18 @@ private:
   void EnvelopeEdited(int k);
   iplug::igraphics::IVMultistageEnvelopeControl* EnvelopeEditor(int k) const;
   void ReportEnvelopeError(const std::string& message);
+  // The file that item itemIndex of an envelope menu was built from, or null.
+  const std::filesystem::path* EnvelopeMenuFile(const iplug::igraphics::IPopupMenu& menu,
+                                                int itemIndex) const;
   // After the initial patch, in the open editor: the link switch off; the operator, modulation
   // envelope and modulation matrix tab strips on their first page.
   void ShowInitialPages();
+  // Asks the editor's chooser where to save a file of this extension (without the dot) and hands
+  // save the path, ".extension" appended to a name typed without it. When that adds up to a file
+  // that exists, other than replaceable, the chooser asks again under the full name, so the desktop
+  // asks before replacing it. Nothing while the editor is closed or when the user cancels.
+  void AskSavePath(const std::string& extension, const std::string& folder, const std::string& proposed,
+                   const std::string& replaceable, const std::function<void(const std::string&)>& save);
   // In the open editor's message box; nothing while the editor is closed.
   void ShowMessage(const storage::UserMessage& message);
 
@@ -225,6 +241,9 @@ private:
   // Owned root menus of the open editor, each holding its "Envelope Presets" submenu.
   std::array<std::unique_ptr<iplug::igraphics::IPopupMenu>, PatchModel::kNumEnvelopes> mEnvelopeRootMenus;
   std::array<iplug::igraphics::IPopupMenu*, PatchModel::kNumEnvelopes> mEnvelopeMenus{};
+  // Per envelope menu, the file of each item by its index (empty for the others).
+  std::unordered_map<const iplug::igraphics::IPopupMenu*, std::vector<std::filesystem::path>>
+      mEnvelopeMenuFiles;
   bool mEnvelopesZoomed = false;
   // What each envelope editor showed when the last editor closed (main thread, never stored); a view
   // goes when its envelope is replaced while no editor is open, and that editor is fitted again.
@@ -247,5 +266,7 @@ private:
   std::unique_ptr<iplug::igraphics::IPopupMenu> mMainMenu;
   iplug::igraphics::IPopupMenu* mUISizeMenu = nullptr;
   int mFirstPatchControlIdx = 0;
+  // While the values go out to a new editor, changes fill no display line.
+  bool mSendingOpeningValues = false;
   os::DesktopOpener mDesktopOpener;
 };

@@ -96,6 +96,13 @@ void Korva::ShowHoveredParam(int paramIdx)
   mParamDisplay->SetDirty(false);
 }
 
+void Korva::ToggleOperatorLink()
+{
+  mOperatorLink = !mOperatorLink;
+  // The pointer is still on the switch: its readout follows the click.
+  ShowOperatorLink();
+}
+
 void Korva::ShowOperatorLink()
 {
   if (!mParamDisplay) return;
@@ -142,6 +149,13 @@ void Korva::OnMainMenu(IPopupMenu* menu)
   SaveSettings();
 }
 
+void Korva::OnUIOpen()
+{
+  mSendingOpeningValues = true;
+  IPlugCLAP::OnUIOpen();
+  mSendingOpeningValues = false;
+}
+
 void Korva::OnUIClose()
 {
   KeepEnvelopeViews();
@@ -170,7 +184,7 @@ void Korva::OnParamChangeUI(int i, iplug::EParamSource)
   const iplug::IParam* param = GetParam(i);
   if (!ui || !param) return;
 
-  ShowHoveredParam(i);
+  if (!mSendingOpeningValues) ShowHoveredParam(i);
 
   // Operator link: the same control of every operator shows the value. The copies themselves reach
   // the host with the change that made them (exactly those parameters), so nothing more is sent.

@@ -93,31 +93,11 @@ bool Korva::LoadEnvelopeFile(const std::filesystem::path& path, int k)
   return true;
 }
 
-bool Korva::LoadEnvelope(const std::string& name, int k)
-{
-  // The menus show names; the file is found again by its real path, never built from the text.
-  for (const storage::EnvelopeFileEntry& entry : storage::ListEnvelopeFiles(mEnvelopesFolder))
-    if (entry.mText == name) return LoadEnvelopeFile(entry.mPath, k);
-  ReportEnvelopeError("The envelope file could not be loaded.\nThere is no envelope named " + name + ".");
-  return false;
-}
-
 bool Korva::SaveEnvelopeAs(int k)
 {
-  IGraphics* g = GetUI();
-  if (!g || !IsEnvelope(k)) return false;
-  g->PromptForFile(EFileAction::Save, storage::kEnvelopeFileExtension, mEnvelopesFolder, "",
-                   [this, k](const std::string& path)
-                   {
-                     if (path.empty()) return;
-                     // The desktop's choosers return the name as typed: without the extension the
-                     // file would never be listed in the menus again.
-                     const std::string suffix = std::string(".") + storage::kEnvelopeFileExtension;
-                     const bool hasSuffix =
-                         path.size() >= suffix.size() &&
-                         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
-                     SaveEnvelopeToPath(k, hasSuffix ? path : path + suffix);
-                   });
+  if (!GetUI() || !IsEnvelope(k)) return false;
+  AskSavePath(storage::kEnvelopeFileExtension, mEnvelopesFolder, "", "",
+              [this, k](const std::string& path) { SaveEnvelopeToPath(k, path); });
   return true;
 }
 
@@ -138,13 +118,29 @@ bool Korva::SaveEnvelopeToPath(int k, const std::string& path)
   return true;
 }
 
-void Korva::BuildEnvelopeMenu(IPopupMenu& menu, int saveTag, int loadTag) const
+void Korva::BuildEnvelopeMenu(IPopupMenu& menu, int saveTag, int loadTag)
 {
   menu.Clear(false);
   menu.AddItem("Save current Envelope...", saveTag);
   menu.AddSeparator();
-  for (const storage::EnvelopeFileEntry& entry : storage::ListEnvelopeFiles(mEnvelopesFolder))
+  // Texts can repeat ("x envelope" and "x.envelope" both show "x"): each item keeps its file.
+  std::vector<std::filesystem::path>& files = mEnvelopeMenuFiles[&menu];
+  files.assign(static_cast<size_t>(menu.NItems()), {});
+  for (storage::EnvelopeFileEntry& entry : storage::ListEnvelopeFiles(mEnvelopesFolder))
+  {
     menu.AddItem(entry.mText.c_str(), loadTag);
+    files.push_back(std::move(entry.mPath));
+  }
+}
+
+const std::filesystem::path* Korva::EnvelopeMenuFile(const IPopupMenu& menu, int itemIndex) const
+{
+  const auto found = mEnvelopeMenuFiles.find(&menu);
+  if (found == mEnvelopeMenuFiles.end() || itemIndex < 0 ||
+      itemIndex >= static_cast<int>(found->second.size()))
+    return nullptr;
+  const std::filesystem::path& path = found->second[static_cast<size_t>(itemIndex)];
+  return path.empty() ? nullptr : &path;
 }
 
 void Korva::OnEnvelopePresetsMenu(IPopupMenu* menu)
@@ -162,7 +158,13 @@ void Korva::OnEnvelopePresetsMenu(IPopupMenu* menu)
   if (save >= 0 && save < kNumEnvelopes)
     SaveEnvelopeAs(save);
   else if (load >= 0 && load < kNumEnvelopes)
-    LoadEnvelope(item->GetText(), load);
+  {
+    if (const std::filesystem::path* file = EnvelopeMenuFile(*menu, menu->GetChosenItemIdx()))
+      LoadEnvelopeFile(*file, load);
+    else
+      ReportEnvelopeError(std::string("The envelope file could not be loaded.\nThere is no envelope named ") +
+                          item->GetText() + ".");
+  }
 }
 
 IPopupMenu* Korva::GetEnvelopeMenu(int k) const

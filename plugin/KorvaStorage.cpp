@@ -1,5 +1,6 @@
 // The plug-in class's side of patch storage: data folders, presets and the host state.
 #include <algorithm>
+#include <filesystem>
 
 #include "plugin/Korva.h"
 #include "controls/IMessageboxControl.h"
@@ -134,8 +135,10 @@ bool Korva::LoadPreset(int index)
   return true;
 }
 
-bool Korva::SavePreset(const std::string& path)
+bool Korva::SavePreset(const std::string& chosenPath)
 {
+  // Listed by the browser, so the menu, the arrows and the next start find it.
+  const std::string path = storage::WithFileExtension(chosenPath, storage::kPresetFileExtension);
   const std::string name = storage::PathStem(path);
   const storage::PresetFileData data = storage::MakePresetFileData(
       name, [this](int idx) { return GetParam(idx); }, mEnvelopes);
@@ -153,17 +156,40 @@ bool Korva::SavePreset(const std::string& path)
 
 void Korva::SavePresetAs()
 {
+  // The proposed name is the preset's own, as one file name in the presets folder; the loaded
+  // preset's own file is replaced without a second question.
+  const storage::PresetBrowser::Item* current = mPresetBrowser->GetItem(mPresetIndex);
+  AskSavePath(storage::kPresetFileExtension, mPresetsFolder, storage::SafeFileName(mPresetName),
+              current ? current->mPath : std::string(),
+              [this](const std::string& path)
+              {
+                if (!SavePreset(path))
+                  ShowMessage({storage::UserMessage::kError, "Save Preset",
+                               "The preset could not be saved:\n" + path});
+              });
+}
+
+void Korva::AskSavePath(const std::string& extension, const std::string& folder, const std::string& proposed,
+                        const std::string& replaceable, const std::function<void(const std::string&)>& save)
+{
   iplug::igraphics::IGraphics* ui = GetUI();
   if (!ui) return;
-  // The proposed name is the preset's own, as one file name in the presets folder.
-  const std::string proposed = storage::SafeFileName(mPresetName);
-  ui->PromptForFile(iplug::igraphics::EFileAction::Save, "preset", mPresetsFolder, proposed,
-                    [this](const std::string& path)
+  ui->PromptForFile(iplug::igraphics::EFileAction::Save, extension, folder, proposed,
+                    [this, extension, replaceable, save](const std::string& answer)
                     {
-                      if (path.empty()) return;
-                      if (!SavePreset(path))
-                        ShowMessage({storage::UserMessage::kError, "Save Preset",
-                                     "The preset could not be saved:\n" + path});
+                      if (answer.empty()) return;
+                      const std::string path = storage::WithFileExtension(answer, extension);
+                      // The chooser asked before replacing the file it was given, not the one with
+                      // the extension added: for that one it is asked again, by its full name.
+                      std::error_code error;
+                      if (path != answer && path != replaceable && std::filesystem::exists(path, error))
+                      {
+                        const std::filesystem::path existing(path);
+                        AskSavePath(extension, existing.parent_path().string(), existing.filename().string(),
+                                    replaceable, save);
+                        return;
+                      }
+                      save(path);
                     });
 }
 

@@ -16,6 +16,7 @@ namespace storage
 {
 
 inline constexpr const char* kPresetPluginName = "Korva";
+inline constexpr const char* kPresetFileExtension = "preset";
 inline constexpr int32_t kPresetFileVersion = 0x010400; // 66560: version 1.4.0
 inline constexpr int kPresetOpEnvelopes = 4;
 inline constexpr int kPresetModEnvelopes = 2;

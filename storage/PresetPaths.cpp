@@ -31,6 +31,14 @@ std::string FolderNameOfPath(const std::string& path)
   return AfterLastSeparator(folder);
 }
 
+std::string WithFileExtension(const std::string& path, const std::string& extension)
+{
+  const std::string suffix = "." + extension;
+  const bool has =
+      path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return has ? path : path + suffix;
+}
+
 std::string SafeFileName(const std::string& name)
 {
   std::string safe;

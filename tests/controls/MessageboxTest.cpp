@@ -4,6 +4,7 @@
 #include "controls/IMessageboxControl.h"
 #include "editor/ControlStyles.h"
 #include "editor/Palette.h"
+#include "storage/Utf8Text.h"
 #include "tests/controls/ControlsFixture.h"
 
 using namespace controls_test;
@@ -48,14 +49,12 @@ std::vector<std::string> Wrap(IGraphics& g, const char* text, double width)
 
 using Lines = std::vector<std::string>;
 
-TEST(WrapTextLines, BreaksBetweenWordsKeepsLongWordsWholeAndNeverStartsAnEmptyLine)
+TEST(WrapTextLines, BreaksBetweenWordsAndNeverStartsAnEmptyLine)
 {
   ControlsEditor ed;
   IGraphics& g = ed.g();
   const double space = Width(g, TEXT_MESSAGE, " ");
   const double oneTwo = CharWidths(g, TEXT_MESSAGE, "one") + space + CharWidths(g, TEXT_MESSAGE, "two");
-  const double word = CharWidths(g, TEXT_MESSAGE, "verylongword");
-  const double a = CharWidths(g, TEXT_MESSAGE, "a");
 
   struct Case
   {
@@ -67,29 +66,74 @@ TEST(WrapTextLines, BreaksBetweenWordsKeepsLongWordsWholeAndNeverStartsAnEmptyLi
       {"", 100, {""}},
       {"one two three", oneTwo + space / 2, {"one two", "three"}},
       {"one two three", 1000, {"one two three"}},
-      // A word wider than the width stands alone and runs past the edge.
-      {"a verylongword b", a + 2 * space, {"a ", "verylongword", "b"}},
-      // Wider than the width from the start: no empty line before it.
-      {"verylongword x", word / 2, {"verylongword", "x"}},
       {"a\n\nb", 1000, {"a", "", "b"}},
       {"a\n", 1000, {"a", ""}},
       // The opening tab is the indentation of the line and of its continuations.
       {"\tone two three", 4 * space + oneTwo + space / 2, {"    one two", "    three"}},
       {"\tone\ntwo", 1000, {"    one", "two"}},
-      // No width at all: one word per line, still no empty line.
-      {"one two", 0, {"one", "two"}},
+      // No width at all: one character per line, still no empty line.
+      {"one two", 0, {"o", "n", "e", "t", "w", "o"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Wrap(g, c.text, c.width), c.lines) << '"' << c.text << "\" at " << c.width;
 }
 
+TEST(WrapTextLines, BreaksAWordWiderThanTheWidthOnWholeCharactersInsideIt)
+{
+  ControlsEditor ed;
+  IGraphics& g = ed.g();
+  const std::string name = "'WideBankNameWideBankNameWideBankNameWideBankName'";
+  const std::string umlauts =
+      "\xC3\x84\xC3\xB6\xC3\xBC\xC3\x9F\xE2\x82\xAC\xC3\x84\xC3\xB6\xC3\xBC\xC3\x9F\xE2\x82\xAC";
+  struct Case
+  {
+    std::string before, word, after;
+    double width;
+    std::string indent;
+  };
+  const Case cases[] = {
+      {"in the ", name, " folder", CharWidths(g, TEXT_MESSAGE, name) / 3.3, ""},
+      {"", name, "", CharWidths(g, TEXT_MESSAGE, name) / 2.5, ""},
+      {"x ", umlauts, "", CharWidths(g, TEXT_MESSAGE, umlauts) / 4, ""},
+      // Its pieces keep the indentation of their source line.
+      {"\t", name, "", CharWidths(g, TEXT_MESSAGE, "    " + name) / 2.5, "    "},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.before + c.word + c.after);
+    const Lines lines = Wrap(g, (c.before + c.word + c.after).c_str(), c.width);
+    ASSERT_GE(lines.size(), 3u);
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+      const std::string& line = lines[i];
+      EXPECT_FALSE(line.empty()) << i;
+      EXPECT_LE(CharWidths(g, TEXT_MESSAGE, line), c.width) << line;
+      EXPECT_EQ(storage::ValidUtf8(line), line);
+      EXPECT_EQ(line.substr(0, c.indent.size()), c.indent) << line;
+      joined += line.substr(c.indent.size());
+    }
+    // Every character is kept, in order; the long word starts a line of its own.
+    const std::string before = c.before == "\t" ? "" : c.before;
+    EXPECT_EQ(joined, before + c.word + c.after);
+    if (!before.empty())
+    {
+      EXPECT_EQ(lines[0], before);
+    }
+  }
+}
+
 TEST(WrapTextLines, BreaksOnlyBetweenWholeUtf8Characters)
 {
   ControlsEditor ed;
-  // "Grüße aus Köln" with a width that fits "Köln" but not its space: the words stay whole.
+  // "Grüße aus Köln" with a width that fits "Köln" but not its space: "Grüße" is broken, the
+  // others stay whole.
   const double width = CharWidths(ed.g(), TEXT_MESSAGE, "K\xC3\xB6ln") + Width(ed.g(), TEXT_MESSAGE, " ") / 2;
   const Lines lines = Wrap(ed.g(), "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x82\xAC\xE2\x82\xAC", width);
-  const Lines want = {"Gr\xC3\xBC\xC3\x9F" "e", "aus ", "K\xC3\xB6ln", "\xE2\x82\xAC\xE2\x82\xAC"};
+  const Lines want = {"Gr\xC3\xBC",
+                      "\xC3\x9F"
+                      "e ",
+                      "aus ", "K\xC3\xB6ln", "\xE2\x82\xAC\xE2\x82\xAC"};
   EXPECT_EQ(lines, want);
   // A stray byte counts as one character and ends nothing early.
   EXPECT_EQ(Wrap(ed.g(), "a\xFF" "b c", 1000), Lines{"a\xFF" "b c"});
