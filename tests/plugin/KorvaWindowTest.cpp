@@ -25,10 +25,9 @@
 #include "tests/host/InputEvents.h"
 #include "tests/host/OutputEvents.h"
 #include "tests/host/StateStreams.h"
-#include "tests/plugin/KorvaLayoutFixture.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
-#include "tests/framework/PluginWindowFixture.h"
+#include "tests/plugin/KorvaWindowFixture.h"
 
 using framework_test::Gesture;
 using framework_test::GesturesIn;
@@ -109,58 +108,9 @@ std::vector<Target> EveryKnobFieldAndSwitch()
   return t;
 }
 
-class KorvaWindow : public framework_test::PluginWindowFixture
+class KorvaWindow : public layout_test::KorvaWindowFixture
 {
 protected:
-  iplug::IPlugCLAP* MakePlug(const clap_host* host) override
-  {
-    return mKorva = new Korva(iplug::InstanceInfo{&iplug::PluginDescriptor(), host});
-  }
-
-  void SetUp() override
-  {
-    std::string pattern = (fs::temp_directory_path() / "korva-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mDataHome = pattern;
-    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-    mDataFolder = fs::path(mDataHome) / "Tallowick" / "Korva";
-    fs::create_directories(mDataFolder / "Presets");
-    mServer.mScreen = "2200x1600x24"; // the editor at 200 %
-    mScale = 1.0;
-    mPumpSleepMs = 5;
-  }
-  void TearDown() override
-  {
-    if (mPlugin && mGui) mGui->destroy(mPlugin);
-    PluginWindowFixture::TearDown();
-    mPlugin = nullptr;
-    std::error_code ignored;
-    fs::remove_all(mDataHome, ignored);
-  }
-
-  // The plug-in over settings of this scale and keyboard, its editor open in the parent window.
-  void Start(const std::string& settings = "")
-  {
-    if (!settings.empty()) std::ofstream(mDataFolder / "settings.ini") << settings;
-    PluginWindowFixture::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(mXTest.Usable()) << "libXtst.so.6 is missing";
-    XResizeWindow(mDisplay, mParent, 2150, 1550);
-    ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false)); // at the scale of its settings
-  }
-
-  void MoveTo(float x, float y)
-  {
-    int rx = 0, ry = 0;
-    ToRoot(mChild, x, y, rx, ry);
-    mXTest.motion(mDisplay, -1, rx, ry, CurrentTime);
-    Pump(1);
-  }
-  void Button(bool press)
-  {
-    mXTest.button(mDisplay, 1, press ? True : False, CurrentTime);
-    Pump(1);
-  }
   // A click, or a drag towards the far end of the parameter's range.
   void Press(const Target& t)
   {
@@ -174,22 +124,6 @@ protected:
     Button(false);
     Pump(1);
   }
-  // A value from the host, as its automation sends it (normalised for double parameters).
-  void FromHost(int param, double plainValue)
-  {
-    const iplug::IParam* p = mKorva->GetParam(param);
-    testhost::InputEvents in;
-    in.ParamValue(0, static_cast<clap_id>(param),
-                  p->Type() == iplug::kTypeDouble ? p->ToNormalized(plainValue) : plainValue);
-    Flush(in);
-    Pump(3);
-  }
-  iplug::igraphics::IGraphics& UI() { return *mKorva->GetUI(); }
-
-  std::string mDataHome;
-  fs::path mDataFolder;
-  framework_test::XTest mXTest;
-  Korva* mKorva = nullptr;
 };
 
 std::string Describe(const std::vector<Gesture>& gestures)
