@@ -62,6 +62,8 @@ void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMous
 void IKnobControlBase::OnMouseDblClick(float, float, const IMouseMod&)
 {
   SetValueToDefault(0);
+  // A drag held on from this press starts at the default.
+  mMouseDragValue = GetValue();
 }
 
 void IKnobControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float delta)
