@@ -19,6 +19,8 @@ ICyclePanelControl::ICyclePanelControl(const IRECT& bounds, int paramIdx, std::v
       mHoverFunc(std::move(hoverFunc)), mPrevGlyph(prevGlyph ? prevGlyph : ""),
       mNextGlyph(nextGlyph ? nextGlyph : "")
 {
+  // A press on the picture changes nothing, so the host hears of no gesture for it.
+  SetGestureAtPress(false);
   OnResize();
 }
 

@@ -82,16 +82,30 @@ void IFloatValueMouseDragControl::OnMouseDrag(float, float, float, float dY, con
     mAccumulator = after;
     return;
   }
-  const IParamInfo* param = GetParam();
-  if (!param || !(mDragStep > 0.0))
+  if (!GetParam() || !(mDragStep > 0.0))
   {
     mAccumulator = after;
     return;
   }
+  mAccumulator = 0.f;
+  Step(n);
+}
+
+void IFloatValueMouseDragControl::OnMouseWheel(float x, float, const IMouseMod&, float delta)
+{
+  if (IsDisabled() || !(delta != 0.f) || PickDigit(x)) return;
+  Step(delta > 0.f ? 1 : -1);
+}
+
+void IFloatValueMouseDragControl::Step(int n)
+{
+  const IParamInfo* param = GetParam();
+  if (!param || !(mDragStep > 0.0)) return;
   const double current = param->Constrain(param->FromNormalized(GetValue()));
   const double next = param->Constrain(std::clamp(current + n * mDragStep, param->GetMin(), param->GetMax()));
-  mAccumulator = 0.f;
-  SetValue(std::clamp(param->ToNormalized(next), 0.0, 1.0));
+  const double normalized = std::clamp(param->ToNormalized(next), 0.0, 1.0);
+  if (normalized == GetValue()) return;
+  SetValue(normalized);
   SetDirty(true);
 }
 

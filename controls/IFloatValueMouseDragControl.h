@@ -10,7 +10,8 @@ namespace iplug::igraphics
 // and F decimals, zero-padded. The digit pair under the pointer picks the place value that a click
 // or a drag changes: a click in the upper half of the box steps it up once, in the lower half down
 // once; every 10 pixels of vertical drag (100 with Shift or Ctrl) step once more. A press on the
-// point picks the first decimal pair without stepping. A double click steps twice.
+// point picks the first decimal pair without stepping. A double click steps twice. A wheel notch
+// steps the pair under the pointer once, up or down, as a click does (nothing over the point).
 //
 // The constructor takes the arguments of IValueMouseDragControl with the cell width (of one
 // character, in editor pixels) after value in widget, and the number of integer digits D and of
@@ -28,6 +29,7 @@ public:
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
+  void OnMouseWheel(float x, float y, const IMouseMod& mod, float delta) override;
 
   void DrawValue(IGraphics& g, bool mouseOver) override;
 
@@ -42,6 +44,8 @@ public:
 private:
   // Picks the place value under x; true when x is on the point.
   bool PickDigit(float x);
+  // Steps the picked place value n times, within the parameter's range; sent when it changed.
+  void Step(int n);
   int Width() const { return mDigits + mDecimals + 1; }
 
   float mCellWidth;

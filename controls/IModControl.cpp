@@ -1,5 +1,6 @@
 #include "controls/IModControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -18,4 +19,11 @@ void IModControl::SetModRange(int slot, float minOffset, float maxOffset)
   mModMaxOffsets[static_cast<size_t>(slot)] = maxOffset;
   mModMinSum = std::accumulate(mModMinOffsets.begin(), mModMinOffsets.end(), 0.f);
   mModMaxSum = std::accumulate(mModMaxOffsets.begin(), mModMaxOffsets.end(), 0.f);
+}
+
+IModControl::ModReach IModControl::GetModReach(double v) const
+{
+  ModReach r = mModReach ? mModReach(v, mModMinSum, mModMaxSum) : ModReach{v + mModMinSum, v + mModMaxSum};
+  if (!std::isfinite(r.lo) || !std::isfinite(r.hi)) r = ModReach{v, v};
+  return {std::clamp(r.lo, 0.0, 1.0), std::clamp(r.hi, 0.0, 1.0)};
 }

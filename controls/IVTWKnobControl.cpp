@@ -97,11 +97,9 @@ float IVTWKnobControl::GetDisplayAngle() const
 bool IVTWKnobControl::GetModArc(float& from, float& to) const
 {
   if (!mModEnabled) return false;
-  const double v = GetValue();
-  const double lo = std::clamp(v + mModMinSum, 0.0, 1.0);
-  const double hi = std::clamp(v + mModMaxSum, 0.0, 1.0);
-  from = ValueToAngle(lo);
-  to = std::max(mAnchorAngle, ValueToAngle(hi));
+  const ModReach reach = GetModReach(GetValue());
+  from = ValueToAngle(reach.lo);
+  to = std::max(mAnchorAngle, ValueToAngle(reach.hi));
   return to > from;
 }
 

@@ -7,7 +7,8 @@
 // The product's rotary knob for one parameter: a value arc from the anchor (or from 12 o'clock when
 // bipolar), tick marks, a bevelled body of discs and two vertical gradients, a pointer and a label
 // bar, and an outer arc that shows the range over which the modulation matrix moves the parameter.
-// Dragging, the wheel and double click are the toolkit knob's.
+// Dragging, the wheel and double click are the toolkit knob's, except that a full sweep takes the
+// same mouse travel on every knob, whatever its size.
 //
 // The constructor takes, in this order: bounds; knob radius r (every drawing proportion is a
 // multiple of it); label height; value height; gap between label bar and value area; parameter
@@ -50,7 +51,14 @@ public:
   // The modulation arc's angles; false while the display is off or the arc is empty.
   bool GetModArc(float& from, float& to) const;
 
+protected:
+  double DragLength() const override { return kDragLength; }
+
 private:
+  // The travel of the layout's standard knob, 80 pixels tall: at gearing 4 a sweep is 320 pixels
+  // (ten times that with Shift or Ctrl) on the small knobs as well.
+  static constexpr double kDragLength = 80.0;
+
   // Steps of the stepped display: the parameter's max - min; 0 without a parameter.
   int NumSteps() const;
   void MakeGradients();

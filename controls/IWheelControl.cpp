@@ -47,7 +47,10 @@ void IWheelControl::Send(const IMidiMsg& msg)
 void IWheelControl::SendWheelMidi()
 {
   const IMidiMsg msg = MakeWheelMidi();
-  if (IsPitchWheel()) mOwesCentre = (msg.mData1 | (msg.mData2 << 7)) != kBendCentre;
+  const int data = msg.mData1 | (msg.mData2 << 7);
+  if (data == mLastSent) return;
+  mLastSent = data;
+  if (IsPitchWheel()) mOwesCentre = data != kBendCentre;
   Send(msg);
 }
 
@@ -56,6 +59,12 @@ void IWheelControl::OnMouseDown(float x, float y, const IMouseMod& mod)
   // A press takes the wheel from a spring-back still on its way.
   SetAnimation(nullptr, 0.0);
   ISliderControlBase::OnMouseDown(x, y, mod);
+}
+
+void IWheelControl::OnMouseDblClick(float x, float y, const IMouseMod& mod)
+{
+  // A quick second press holds the wheel as the first did.
+  OnMouseDown(x, y, mod);
 }
 
 void IWheelControl::OnMouseUp(float x, float y, const IMouseMod& mod)
@@ -67,18 +76,19 @@ void IWheelControl::OnMouseUp(float x, float y, const IMouseMod& mod)
 void IWheelControl::SpringBack(double u)
 {
   SetAnimation(
-      [u](IControl* c)
+      [this, u](IControl*)
       {
-        const double p = c->GetAnimationProgress();
+        const double p = GetAnimationProgress();
         if (p > 1.0)
         {
-          c->SetValue(0.5);
-          c->SetDirty(true); // the centre, sent once
-          c->OnEndAnimation();
+          SetValue(0.5);
+          mLastSent = kNothingSent; // the centre, sent once, whatever went before
+          SetDirty(true);
+          OnEndAnimation();
           return;
         }
-        c->SetValue(u + (0.5 - u) * std::clamp(p, 0.0, 1.0));
-        c->SetDirty(false);
+        SetValue(u + (0.5 - u) * std::clamp(p, 0.0, 1.0));
+        SetDirty(false);
       },
       kSpringBackMs);
 }
@@ -95,6 +105,7 @@ void IWheelControl::OnMidi(const IMidiMsg& msg)
     if ((msg.mStatus & 0xF0) != 0xB0 || msg.mData1 != mCC) return;
     SetValue(msg.mData2 / 127.0);
   }
+  mLastSent = kNothingSent;
   SetDirty(false);
 }
 

@@ -13,7 +13,8 @@ namespace iplug::igraphics
 // controller) sends pitch bend and springs back to the centre in 50 ms when released; any other
 // wheel sends its controller and stays where it is left. Both follow the matching messages that
 // reach the editor, without sending anything back. No parameter: what it makes is MIDI only, on
-// channel 1.
+// channel 1. Every press holds the wheel, the second of a double click too, and a wheel sends a
+// message only when it differs from the last one it sent.
 class IWheelControl : public ISliderControlBase
 {
 public:
@@ -28,10 +29,12 @@ public:
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;
+  void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
   void OnMidi(const IMidiMsg& msg) override;
 
-  // The message for the current value (the action of every user change).
+  // The message for the current value.
   IMidiMsg MakeWheelMidi() const;
+  // The action of every user change: the message, unless the last one sent was the same.
   void SendWheelMidi();
   bool IsPitchWheel() const { return mCC == kPitchBend; }
   int GetCC() const { return mCC; }
@@ -40,7 +43,12 @@ private:
   void SpringBack(double releasedValue);
   void Send(const IMidiMsg& msg);
 
+  static constexpr int kNothingSent = -1;
+
   int mCC;
+  // The data bytes of the last message sent (data 1 | data 2 << 7); forgotten when a message from
+  // the host moves the wheel, since the plug-in then plays the host's value.
+  int mLastSent = kNothingSent;
   bool mOwesCentre = false; // a pitch bend off the centre was sent and not yet taken back
 };
 

@@ -19,6 +19,7 @@
 #include "editor/FrameLayout.h"
 #include "editor/HeaderLayout.h"
 #include "editor/LfoMatrixWaveformSections.h"
+#include "editor/ModulationReach.h"
 #include "editor/OperatorSection.h"
 #include "engine/patch/PatchModelParams.h"
 #include "storage/Utf8Text.h"
@@ -76,6 +77,14 @@ void Korva::LayoutEditor(IGraphics* pGraphics)
   RenderPreview();
   LayoutLfoMatrixWaveformSections(g, *this);
   LayoutEffectsAndKeyboardSections(g, *this);
+  // The modulation arcs show where the engine takes each destination.
+  for (int destination = 1; destination <= 12; ++destination)
+  {
+    IControl* control = g.GetControlWithTag(kModTargetTags[destination - 1]);
+    auto* knob = dynamic_cast<IModControl*>(control);
+    const iplug::IParam* param = control ? GetParam(control->GetParamIdx()) : nullptr;
+    if (knob && param) knob->SetModReach(ModulationReach(destination, *param, *GetParam(kParamFilterType)));
+  }
   ResizeEditor(g, g.GetDrawScale());
 
   mMessageBox = LayoutMessageBox(g, startHeight);
@@ -230,6 +239,9 @@ void Korva::OnParamChangeUI(int i, iplug::EParamSource)
   }
   switch (i)
   {
+  case kParamFilterType: // the formant types reach other frequencies
+    if (IControl* cutoff = ui->GetControlWithTag(kCtrlTagCutoff)) cutoff->SetDirty(false);
+    break;
   case kParamMpe:
     if (IControl* field = ui->GetControlWithTag(kCtrlTagPBRange)) field->SetDisabled(param->Value() >= 0.5);
     break;

@@ -109,6 +109,10 @@ public:
   bool GetMouseDblAsSingleClick() const { return mDblAsSingleClick; }
   void SetWantsMidi(bool wants) { mWantsMidi = wants; }
   bool GetWantsMidi() const { return mWantsMidi; }
+  // Whether a press tells the host of a gesture at once, as a knob being touched does (the default),
+  // or only once a value comes of it, for controls where a press alone changes nothing.
+  void SetGestureAtPress(bool atPress) { mGestureAtPress = atPress; }
+  bool GetGestureAtPress() const { return mGestureAtPress; }
   void SetPromptsDisabled(bool disabled) { mPromptsDisabled = disabled; }
   bool GetPromptsDisabled() const { return mPromptsDisabled; }
 
@@ -163,6 +167,7 @@ private:
   bool mDblAsSingleClick = false;
   bool mWantsMidi = false;
   bool mPromptsDisabled = false;
+  bool mGestureAtPress = true;
 
 protected:
   bool mMouseIsOver = false;

@@ -341,7 +341,8 @@ void IGraphics::BeginGesture(IControl& control)
 
 void IGraphics::AnnounceGestureUnlessPrompted()
 {
-  if (mGesture.control && !mGesture.waitsForPrompt) AnnounceGesture();
+  if (mGesture.control && !mGesture.waitsForPrompt && mGesture.control->GetGestureAtPress())
+    AnnounceGesture();
 }
 
 void IGraphics::AnnounceGesture()
@@ -484,9 +485,9 @@ void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta
   if (mTextEntry || mCapture) return;
   IControl* c = GetMouseControl(x, y);
   if (!c || c->IsDisabled()) return;
+  // A notch is a gesture only when a value comes of it: one that changes nothing sends nothing.
   BeginGesture(*c);
   c->OnMouseWheel(x, y, mod, delta);
-  AnnounceGestureUnlessPrompted();
   if (!mGesture.waitsForPrompt) EndGesture();
 }
 

@@ -261,7 +261,8 @@ private:
   };
 
   void BeginGesture(IControl& control);
-  // Sends the begins once; nothing while the press waits for its prompt.
+  // Sends the begins once; nothing while the press waits for its prompt, nor for a control whose
+  // press alone changes nothing (its first value announces the gesture).
   void AnnounceGestureUnlessPrompted();
   void AnnounceGesture();
   void EndGesture();

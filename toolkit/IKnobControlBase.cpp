@@ -43,12 +43,17 @@ void IKnobControlBase::OnMouseUp(float, float, const IMouseMod&)
   SetDirty(false);
 }
 
+double IKnobControlBase::DragLength() const
+{
+  return mDirection == EDirection::Vertical ? GetRECT().H() : GetRECT().W();
+}
+
 void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMouseMod& mod)
 {
   const double gearing = mod.Fine() ? mGearing * 10.0 : mGearing;
   const bool vertical = mDirection == EDirection::Vertical;
-  const double length = vertical ? GetRECT().H() : GetRECT().W();
-  if (length <= 0.0) return;
+  const double length = DragLength();
+  if (!(length > 0.0)) return;
   const double delta = vertical ? -dY : dX;
   mMouseDragValue = std::clamp(mMouseDragValue + delta / length / gearing, 0.0, 1.0);
   ApplyUserValue(mMouseDragValue);
@@ -57,6 +62,8 @@ void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMous
 void IKnobControlBase::OnMouseDblClick(float, float, const IMouseMod&)
 {
   SetValueToDefault(0);
+  // A drag held on from this press starts at the default.
+  mMouseDragValue = GetValue();
 }
 
 void IKnobControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float delta)

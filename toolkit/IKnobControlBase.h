@@ -29,6 +29,9 @@ public:
   void SetHideCursorOnDrag(bool hide) { mHideCursorOnDrag = hide; }
 
 protected:
+  // The mouse travel (along the direction) that, times the gearing, sweeps the whole range: the
+  // control's own length unless a subclass gives one.
+  virtual double DragLength() const;
   // The normalised value after the parameter's step; unchanged without a parameter.
   double SnapToParam(double normalized) const;
   // Stores the value and, when it changed, sends it.

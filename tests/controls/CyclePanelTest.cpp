@@ -71,11 +71,11 @@ TEST(CyclePanel, ArrowsStepAndWrapAtBothEnds)
   f.Prev();
   EXPECT_EQ(f.Value(), 1.0);
 
-  // A click on the picture touches the parameter and changes nothing.
+  // A click on the picture changes nothing and sends nothing, not even an empty gesture.
   f.ce.ClearSent();
   f.ce.Click(kPanel.MW(), kPanel.MH());
   EXPECT_EQ(f.Value(), 1.0);
-  EXPECT_EQ(f.ce.Sent(), (Calls{"begin 0", "end 0"}));
+  EXPECT_TRUE(f.ce.Sent().empty());
 }
 
 TEST(CyclePanel, StepsStartFromAHostValueNotYetDrawnAndHostValuesAreNotEchoed)

@@ -168,9 +168,9 @@ TEST_F(KnobWindow, DragsWheelAndDoubleClickReachTheHostAsGestures)
   }
   EXPECT_DOUBLE_EQ(g[g.size() - 2].value, 0.25 + 10.0 / 80.0 / 4.0);
 
-  // With Shift held, ten times finer.
+  // With Shift held, ten times finer (pressed away from the last press: no double click).
   Shift(true);
-  Drag(x, y, -10.f, 2);
+  Drag(x, y + 6.f, -10.f, 2);
   Shift(false);
   g = Flush();
   ASSERT_GE(g.size(), 3u) << Describe(g);
@@ -192,6 +192,24 @@ TEST_F(KnobWindow, DragsWheelAndDoubleClickReachTheHostAsGestures)
   g = Flush();
   EXPECT_EQ(Describe(g), "0:b 0:e 0:b 0:" + std::to_string(0.25) + " 0:e");
   EXPECT_DOUBLE_EQ(mPlug->GetParam(0)->GetNormalized(), 0.25);
+}
+
+// A drag held on from the second press of a double click starts at the default it returned to, not
+// where the last drag ended.
+TEST_F(KnobWindow, ADragAfterADoubleClickStartsFromTheDefault)
+{
+  const float x = kKnob.MW(), y = 47.f;
+  Drag(x, y, -40.f, 4);
+  Flush();
+  ASSERT_DOUBLE_EQ(mPlug->GetParam(0)->GetNormalized(), 0.25 + 40.0 / 320.0);
+  MoveTo(x, y + 20.f);
+  Button(1, true);
+  Button(1, false);
+  Button(1, true);
+  MoveTo(x, y + 10.f);
+  Button(1, false);
+  Flush();
+  EXPECT_DOUBLE_EQ(mPlug->GetParam(0)->GetNormalized(), 0.25 + 10.0 / 320.0);
 }
 
 TEST_F(KnobWindow, DigitFieldClickStepsOnceAndDragStepsEveryTenPixels)

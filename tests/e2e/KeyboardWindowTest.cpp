@@ -1,10 +1,13 @@
 // The on-screen keyboard and the wheels in a real X window: XTest presses, drags and releases reach
 // the plug-in as MIDI, which it plays and echoes to the host's MIDI output; the host hiding its
-// window mid-drag and closing the editor while a key is held each end the note.
+// window mid-drag and closing the editor while a key is held each end the note; every press holds a
+// wheel, also a double click's second, and a wheel sends only what changes.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,24 @@ struct Midi
   int status, data1, data2;
   bool operator==(const Midi&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& os, const Midi& m)
+{
+  return os << std::hex << "{0x" << m.status << std::dec << ", " << m.data1 << ", " << m.data2 << "}";
+}
+
+// The pitch wheel (12, 631, 32, 706): the value a press at y gives, rounded to 0.001 as a slider does,
+// and the bend of a value.
+constexpr float kWheelBottom = 706.f, kWheelHeight = 75.f;
+double PressValue(float y)
+{
+  return std::round((kWheelBottom - y) / kWheelHeight * 1000.0) / 1000.0;
+}
+Midi Bend(double value)
+{
+  const int b = std::min(std::max(static_cast<int>((value * 2.0 - 1.0) * 8192.0), -8192) + 8192, 16383);
+  return {0xE0, b & 0x7F, b >> 7};
+}
 
 class KeyboardWindow : public e2e::KorvaWindowFixture
 {
@@ -64,8 +85,8 @@ protected:
   {
     int rootX = 0, rootY = 0;
     Window ignored = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), static_cast<int>(x), static_cast<int>(y),
-                          &rootX, &rootY, &ignored);
+    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), static_cast<int>(x),
+                          static_cast<int>(y), &rootX, &rootY, &ignored);
     XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
   }
   void Button(bool down) { XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime); }
@@ -118,7 +139,8 @@ TEST_F(KeyboardWindow, KeysAndWheelsPlayThroughThePluginAndClosingReleasesTheHel
   EXPECT_GT(peak, 0.01);
 
   // The held key is lit in the window.
-  const std::string png = (std::filesystem::path(e2e::ModulePath()).parent_path() / "keyboard-window.png").string();
+  const std::string png =
+      (std::filesystem::path(e2e::ModulePath()).parent_path() / "keyboard-window.png").string();
   ASSERT_TRUE(CaptureToPng(mDisplay, mParent, 1100, 800, png));
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
@@ -161,7 +183,8 @@ TEST_F(KeyboardWindow, KeysAndWheelsPlayThroughThePluginAndClosingReleasesTheHel
   MoveTo(WhiteKeyCentre(23), 690);
   Button(true);
   Pump(3);
-  ASSERT_EQ(Block(), (std::vector<Midi>{{0x90, 64, static_cast<int>((690.f - 631.f) / (75.f * 0.95f) * 127.f)}}));
+  ASSERT_EQ(Block(),
+            (std::vector<Midi>{{0x90, 64, static_cast<int>((690.f - 631.f) / (75.f * 0.95f) * 127.f)}}));
   XUnmapWindow(mDisplay, mParent);
   Pump(3);
   EXPECT_EQ(Block(), (std::vector<Midi>{{0x80, 64, 0}}));
@@ -180,6 +203,73 @@ TEST_F(KeyboardWindow, KeysAndWheelsPlayThroughThePluginAndClosingReleasesTheHel
   XSync(mDisplay, False);
   EXPECT_EQ(Block(), (std::vector<Midi>{{0x80, 60, 0}}));
   EXPECT_TRUE(mHost->Violations().empty());
+}
+
+// A quick second press on the pitch wheel is a press like the first: the bend follows the pointer,
+// and the wheel springs back only once the button is up.
+TEST_F(KeyboardWindow, TheSecondPressOfADoubleClickHoldsThePitchWheel)
+{
+  Block();
+  MoveTo(22, 650);
+  Pump(1);
+  Button(true);
+  Pump(1);
+  Button(false);
+  Pump(1);
+  // Within the double-click time and distance: the window reports a double click.
+  MoveTo(22, 653);
+  Button(true);
+  Pump(8); // longer than the 50 ms spring-back
+  const double held = PressValue(653);
+  EXPECT_EQ(Block(), (std::vector<Midi>{Bend(PressValue(650)), Bend(held)}));
+  MoveTo(22, 663);
+  Pump(3);
+  EXPECT_EQ(Block(), (std::vector<Midi>{Bend(held - 10.0 / kWheelHeight / 4.0)}));
+  Button(false);
+  Pump(8);
+  EXPECT_EQ(Block(), (std::vector<Midi>{{0xE0, 0, 64}}));
+}
+
+// Dragged on past the end of their travel, the wheels send nothing more until the value changes.
+TEST_F(KeyboardWindow, WheelsSendOnlyChanges)
+{
+  struct Case
+  {
+    const char* name;
+    float x, pressY, step;
+    std::vector<Midi> whilePressed; // the press, then four drag steps past the end
+    Midi back;                      // one step back from the end
+  };
+  const Case cases[] = {
+      {"pitch wheel at its bottom",
+       22,
+       705,
+       10,
+       {Bend(PressValue(705)), Bend(0.0)},
+       Bend(10.0 / kWheelHeight / 4.0)},
+      {"modulation wheel at its top", 50, 631, -10, {{0xB0, 1, 127}}, {0xB0, 1, 122}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Block();
+    MoveTo(c.x, c.pressY);
+    Pump(1);
+    Button(true);
+    for (int i = 1; i <= 4; ++i)
+    {
+      Pump(1);
+      MoveTo(c.x, c.pressY + c.step * i);
+    }
+    Pump(2);
+    EXPECT_EQ(Block(), c.whilePressed);
+    MoveTo(c.x, c.pressY + c.step * 3);
+    Pump(2);
+    EXPECT_EQ(Block(), (std::vector<Midi>{c.back}));
+    Button(false);
+    Pump(8);
+    Block();
+  }
 }
 
 } // namespace
