@@ -227,7 +227,8 @@ TEST_P(IdleTimer, RegisteredOnceTheHostKnowsTheTimerSupport)
   auto instance = e2e::CreateInstance(*module, host);
   ASSERT_TRUE(instance);
   EXPECT_THAT(host.Violations(), IsEmpty()) << "a host call the host could not answer during init";
-  EXPECT_GE(host.CallbackRequests(), 1) << "init's ask for the callback that starts the tick reaches the host once init returned";
+  EXPECT_GE(host.CallbackRequests(), 1)
+      << "init's ask for the callback that starts the tick reaches the host once init returned";
 
   switch (c.first)
   {
