@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -179,7 +180,7 @@ private:
   void ChoosePreset(int index) override { LoadPreset(index); }
   int CurrentPresetIndex() const override { return mPresetIndex; }
   bool IsOperatorLinkOn() const override { return mOperatorLink; }
-  void ToggleOperatorLink() override { mOperatorLink = !mOperatorLink; }
+  void ToggleOperatorLink() override { mOperatorLink = !mOperatorLink.load(); }
   void ShowOperatorLink() override;
   EnvelopeStages* EditedEnvelope(int k) override;
   void OnEnvelopeEdited(int k) override { EnvelopeEdited(k); }
@@ -213,7 +214,8 @@ private:
   // The preview reads a main-thread copy of the patch: the audio thread writes mPatch.
   std::unique_ptr<PatchModel> mPreviewPatch;
   std::unique_ptr<Waveform> mWaveform;
-  bool mOperatorLink = false;
+  // Written on the main thread, read by host parameter changes on the audio thread.
+  std::atomic<bool> mOperatorLink{false};
   std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> mEnvelopes{};
   // What the envelope editors edit; every change is posted whole to the engine.
   std::array<EnvelopeStages, PatchModel::kNumEnvelopes> mEditEnvelopes{};
