@@ -188,6 +188,8 @@ private:
   const Waveform& Preview() const override { return *mWaveform; }
   // The editor's size for the keyboard setting at this scale.
   void ResizeEditor(iplug::igraphics::IGraphics& g, float scale) const;
+  // With and without the keyboard, at the UI size.
+  std::vector<EditorSize> GetOwnEditorSizes() const override;
   // The preview's own patch takes the parameters' values, then the preview renders.
   void RenderPreview();
   // Which of the two rate or time knobs shows, by the sync parameter, when its page is shown.

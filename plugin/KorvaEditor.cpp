@@ -2,6 +2,7 @@
 // main menu's actions, and the reactions of the open editor to parameter and patch changes.
 #include "plugin/Korva.h"
 
+#include <cmath>
 #include <string>
 
 #include "controls/IDropdownPanelControl.h"
@@ -85,6 +86,17 @@ void Korva::LayoutEditor(IGraphics* pGraphics)
 void Korva::ResizeEditor(IGraphics& g, float scale) const
 {
   g.Resize(kEditorWidth, mShowKeyboard ? kEditorHeightWithKeyboard : kEditorHeightWithoutKeyboard, scale);
+}
+
+std::vector<iplug::IEditorDelegate::EditorSize> Korva::GetOwnEditorSizes() const
+{
+  // As IGraphics::Resize gives them to the delegate.
+  auto at = [this](int height)
+  {
+    return EditorSize{static_cast<int>(std::lround(kEditorWidth * mUIScale)),
+                      static_cast<int>(std::lround(height * mUIScale))};
+  };
+  return {at(kEditorHeightWithKeyboard), at(kEditorHeightWithoutKeyboard)};
 }
 
 void Korva::ShowHoveredParam(int paramIdx)
