@@ -128,15 +128,13 @@ void PrintTo(const HandlerCase& c, std::ostream* os)
   *os << c.name;
 }
 
-class GuiXErrorHandlers : public e2e::KorvaWindowFixture, public ::testing::WithParamInterface<HandlerCase>
+class GuiXErrorHandlers : public GuiXErrors, public ::testing::WithParamInterface<HandlerCase>
 {
 protected:
   void SetUp() override
   {
-    KORVA_REQUIRE_MODULE();
-    KORVA_REQUIRE_XVFB();
-    ASSERT_NO_FATAL_FAILURE(OpenParent(1200, 900));
-    ASSERT_NO_FATAL_FAILURE(LoadInstance());
+    GuiXErrors::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     mHostHandlerBefore = XSetErrorHandler(CountHostError);
     XSetErrorHandler(mHostHandlerBefore);
     mIOHandlerBefore = XSetIOErrorHandler(nullptr);
@@ -145,7 +143,7 @@ protected:
 
   void TearDown() override
   {
-    KorvaWindowFixture::TearDown();
+    GuiXErrors::TearDown();
     XSetErrorHandler(mHostHandlerBefore);
     XSetIOErrorHandler(mIOHandlerBefore);
   }
@@ -172,8 +170,8 @@ protected:
 TEST_P(GuiXErrorHandlers, TheHostsHandlerStaysReachableAndNoneOfTheEditorsOutlivesIt)
 {
   const HostOrder order = GetParam().order;
-  const clap_plugin_gui* gui = mInstance->Extensions().gui;
-  const clap_plugin* plugin = mInstance->Plugin();
+  const clap_plugin_gui* gui = mGui;
+  const clap_plugin* plugin = Plugin();
   auto call = [order](const std::function<void()>& f)
   { order == HostOrder::TrapAroundEveryCall ? Trapped(f) : f(); };
 
