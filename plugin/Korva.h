@@ -188,7 +188,7 @@ private:
   const Waveform& Preview() const override { return *mWaveform; }
   // The editor's size for the keyboard setting at this scale.
   void ResizeEditor(iplug::igraphics::IGraphics& g, float scale) const;
-  // With and without the keyboard, at the UI size.
+  // With and without the keyboard, at every UI size.
   std::vector<EditorSize> GetOwnEditorSizes() const override;
   // The preview's own patch takes the parameters' values, then the preview renders.
   void RenderPreview();

@@ -90,13 +90,14 @@ void Korva::ResizeEditor(IGraphics& g, float scale) const
 
 std::vector<iplug::IEditorDelegate::EditorSize> Korva::GetOwnEditorSizes() const
 {
-  // As IGraphics::Resize gives them to the delegate.
-  auto at = [this](int height)
-  {
-    return EditorSize{static_cast<int>(std::lround(kEditorWidth * mUIScale)),
-                      static_cast<int>(std::lround(height * mUIScale))};
-  };
-  return {at(kEditorHeightWithKeyboard), at(kEditorHeightWithoutKeyboard)};
+  // Every size the main menu can give the editor, as IGraphics::Resize hands them to the delegate:
+  // no UI size or keyboard setting chosen later makes a window X cannot hold at the host's scale.
+  std::vector<EditorSize> sizes;
+  for (const float scale : UISizeScales)
+    for (const int height : {kEditorHeightWithKeyboard, kEditorHeightWithoutKeyboard})
+      sizes.push_back({static_cast<int>(std::lround(kEditorWidth * scale)),
+                       static_cast<int>(std::lround(height * scale))});
+  return sizes;
 }
 
 void Korva::ShowHoveredParam(int paramIdx)

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scales, GuiScale,
     ::testing::Values(ScaleCase{"Half", 0.5, true}, ScaleCase{"One", 1.0, true},
                       ScaleCase{"OneAndAQuarter", 1.25, true}, ScaleCase{"Two", 2.0, true},
-                      ScaleCase{"ThirtyTwo", 32.0, true}, ScaleCase{"ThirtyThree", 33.0, false},
+                      ScaleCase{"Sixteen", 16.0, true}, ScaleCase{"Seventeen", 17.0, false},
                       ScaleCase{"Huge", 1e30, false}, ScaleCase{"Tiny", 1e-30, false},
                       ScaleCase{"BeyondSinglePrecision", 1e300, false},
                       ScaleCase{"Infinite", std::numeric_limits<double>::infinity(), false},
