@@ -9,7 +9,6 @@
 #include <ostream>
 
 #include "storage/DataFolders.h"
-#include "tests/e2e/PresetFolder.h"
 
 // Last: Xlib's macros must not meet the headers above.
 #include "tests/e2e/KorvaWindowFixture.h"
@@ -146,16 +145,7 @@ protected:
     KORVA_REQUIRE_MODULE();
     KORVA_REQUIRE_XVFB();
     ASSERT_NO_FATAL_FAILURE(OpenParent(1200, 900));
-    mModule = e2e::LoadModule();
-    ASSERT_TRUE(mModule);
-    mHome = std::make_unique<e2e::OwnDataHome>();
-    ASSERT_TRUE(mHome->Ready());
-  }
-
-  void TearDown() override
-  {
-    KorvaWindowFixture::TearDown();
-    mHome.reset();
+    ASSERT_NO_FATAL_FAILURE(LoadModuleWithOwnHome());
   }
 
   // The instance, after the settings the editor starts with were written.
@@ -163,19 +153,12 @@ protected:
   {
     ASSERT_TRUE(
         storage::WriteSettings(mHome->Path() / "Tallowick" / "Korva" / "settings.ini", {uiScale, true}));
-    mHost = std::make_unique<testhost::Host>();
-    mInstance = e2e::CreateInstance(*mModule, *mHost);
-    ASSERT_TRUE(mInstance);
+    ASSERT_NO_FATAL_FAILURE(CreateOwnInstance());
     mGui = mInstance->Extensions().gui;
     ASSERT_NE(mGui, nullptr);
   }
 
-  void Open()
-  {
-    ASSERT_TRUE(mGui->create(Plugin(), CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent(mGui, mParent));
-    Pump(2);
-  }
+  void Open() { ASSERT_NE(OpenEditor(mGui), 0u); }
 
   const clap_plugin* Plugin() const { return mInstance->Plugin(); }
 
@@ -196,7 +179,6 @@ protected:
     return {w, h};
   }
 
-  std::unique_ptr<e2e::OwnDataHome> mHome;
   const clap_plugin_gui* mGui = nullptr;
 };
 

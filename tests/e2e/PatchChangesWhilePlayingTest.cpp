@@ -9,12 +9,9 @@
 #include <thread>
 
 #include "engine/patch/KorvaParameters.h"
-#include "tests/e2e/PresetFolder.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
 #include "tests/e2e/KorvaWindowFixture.h"
-
-#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -34,50 +31,28 @@ protected:
     KORVA_REQUIRE_MODULE();
     KORVA_REQUIRE_XVFB();
     ASSERT_NO_FATAL_FAILURE(OpenParent(1100, 800));
-    mModule = e2e::LoadModule();
-    ASSERT_TRUE(mModule);
-    mHome = std::make_unique<e2e::OwnDataHome>();
-    ASSERT_TRUE(mHome->Ready());
+    ASSERT_NO_FATAL_FAILURE(LoadModuleWithOwnHome());
     ASSERT_TRUE(mHome->WritePreset("Bell", {{kParamAlgorithm, 5.0}, {kParamOpARatio, 7.0}}));
     ASSERT_TRUE(mHome->WritePreset("Bass", {{kParamAlgorithm, 1.0}, {kParamOpBLevel, 30.0}}));
     ASSERT_TRUE(mHome->WritePreset("Pad", {{kParamFeedback, 60.0}, {kParamOpCRatio, 2.0}}));
-    mHost = std::make_unique<testhost::Host>();
-    mInstance = e2e::CreateInstance(*mModule, *mHost);
-    ASSERT_TRUE(mInstance);
+    ASSERT_NO_FATAL_FAILURE(CreateOwnInstance());
     ASSERT_TRUE(mInstance->Activate(48000.0, 1, 128));
-
     mGui = mInstance->Extensions().gui;
     ASSERT_NE(mGui, nullptr);
-    ASSERT_TRUE(mGui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent(mGui, mParent));
-    Pump(3);
-    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
-    ASSERT_EQ(children.size(), 1u);
-    mChild = children[0];
+    mEditor = OpenEditor(mGui);
+    ASSERT_NE(mEditor, 0u);
   }
 
   void TearDown() override
   {
     if (mInstance && mGui) mGui->destroy(mInstance->Plugin());
     KorvaWindowFixture::TearDown();
-    mHome.reset();
   }
 
-  void Click(int x, int y)
-  {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-    XSync(mDisplay, False);
-    Pump(2);
-  }
+  void Click(int x, int y) { KorvaWindowFixture::Click(mEditor, x, y); }
 
-  std::unique_ptr<e2e::OwnDataHome> mHome;
   const clap_plugin_gui* mGui = nullptr;
-  Window mChild = 0;
+  Window mEditor = 0;
 };
 
 TEST_F(PatchChangesWhilePlaying, PresetsStatesAndInitPresetFromTheEditorRaceWithNothingOnTheAudioThread)

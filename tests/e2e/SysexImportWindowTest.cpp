@@ -10,13 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/PresetFolder.h"
 #include "tests/storage/SysexBankBuilder.h"
 
 // Last: it brings in Xlib, whose macros must not meet the headers above.
 #include "tests/e2e/KorvaWindowFixture.h"
-
-#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -47,36 +44,27 @@ protected:
     KORVA_REQUIRE_MODULE();
     KORVA_REQUIRE_XVFB();
     ASSERT_NO_FATAL_FAILURE(OpenParent(1100, 800));
-    mModule = e2e::LoadModule();
-    ASSERT_TRUE(mModule);
-    mHome = std::make_unique<e2e::OwnDataHome>();
-    ASSERT_TRUE(mHome->Ready());
+    ASSERT_NO_FATAL_FAILURE(LoadModuleWithOwnHome());
     mBanks = mHome->Path() / "banks";
     mPrograms = mHome->Path() / "bin";
     fs::create_directories(mBanks);
     fs::create_directories(mPrograms);
     const char* path = std::getenv("PATH");
     mOldPath = path ? path : "";
+    mPathChanged = true;
     setenv("PATH", (mPrograms.string() + ":" + mOldPath).c_str(), 1);
-
-    mHost = std::make_unique<testhost::Host>();
-    mInstance = e2e::CreateInstance(*mModule, *mHost);
-    ASSERT_TRUE(mInstance);
+    ASSERT_NO_FATAL_FAILURE(CreateOwnInstance());
     mGui = mInstance->Extensions().gui;
-    ASSERT_TRUE(mGui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent(mGui, mParent));
-    Pump(3);
-    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
-    ASSERT_EQ(children.size(), 1u);
-    mChild = children[0];
+    ASSERT_NE(mGui, nullptr);
+    mEditor = OpenEditor(mGui);
+    ASSERT_NE(mEditor, 0u);
   }
 
   void TearDown() override
   {
     if (mInstance && mGui) mGui->destroy(mInstance->Plugin());
     KorvaWindowFixture::TearDown();
-    if (mHome) setenv("PATH", mOldPath.c_str(), 1);
-    mHome.reset();
+    if (mPathChanged) setenv("PATH", mOldPath.c_str(), 1);
   }
 
   // The stand-in chooser writes these bytes as its answer.
@@ -89,18 +77,6 @@ protected:
     fs::permissions(program, fs::perms::owner_all);
   }
 
-  void Click(int x, int y)
-  {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-    XSync(mDisplay, False);
-    Pump(2);
-  }
-
   std::set<std::string> PresetFolders() const
   {
     std::set<std::string> names;
@@ -109,11 +85,11 @@ protected:
     return names;
   }
 
-  std::unique_ptr<e2e::OwnDataHome> mHome;
   fs::path mBanks, mPrograms;
   std::string mOldPath;
+  bool mPathChanged = false;
   const clap_plugin_gui* mGui = nullptr;
-  Window mChild = 0;
+  Window mEditor = 0;
 };
 
 TEST_P(SysexImportWindow, TheBankFileNamesItsFolder)
@@ -126,8 +102,8 @@ TEST_P(SysexImportWindow, TheBankFileNamesItsFolder)
   sysex_test::WriteBytes(mBanks / "new", bank);
   ChooserAnswers(chosen.string() + "\n");
 
-  Click(kMainMenuX, kMainMenuY);
-  Click(kImportSysexX, kImportSysexY);
+  Click(mEditor, kMainMenuX, kMainMenuY);
+  Click(mEditor, kImportSysexX, kImportSysexY);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (PresetFolders().empty() && std::chrono::steady_clock::now() < deadline)
     Pump(1);
