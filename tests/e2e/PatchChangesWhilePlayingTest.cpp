@@ -5,6 +5,7 @@
 // its audio thread). Run under ThreadSanitizer this shows any race between the two.
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -50,6 +51,14 @@ protected:
   }
 
   void Click(int x, int y) { KorvaWindowFixture::Click(mEditor, x, y); }
+
+  // The algorithm the host reads, once the editor has handled what it was sent (a second at most).
+  std::optional<double> AlgorithmOnceItIs(double expected)
+  {
+    for (int round = 0; round < 50 && mInstance->ParamValue(kParamAlgorithm) != expected; ++round)
+      Pump(1);
+    return mInstance->ParamValue(kParamAlgorithm);
+  }
 
   const clap_plugin_gui* mGui = nullptr;
   Window mEditor = 0;
@@ -99,10 +108,10 @@ TEST_F(PatchChangesWhilePlaying, PresetsStatesAndInitPresetFromTheEditorRaceWith
     Click(kLinkX, kLinkY);
     EXPECT_TRUE(mInstance->LoadState(*saved)); // "Bass", the first preset
     Click(kNextPresetX, kNextPresetY);
-    EXPECT_EQ(mInstance->ParamValue(kParamAlgorithm), 5.0) << "\"Bell\" chosen on the preset bar";
+    EXPECT_EQ(AlgorithmOnceItIs(5.0), 5.0) << "\"Bell\" chosen on the preset bar";
     Click(kMainMenuX, kMainMenuY);
     Click(kInitPresetX, kInitPresetY);
-    EXPECT_EQ(mInstance->ParamValue(kParamAlgorithm), 0.0) << "\"Init Preset\" chosen in the main menu";
+    EXPECT_EQ(AlgorithmOnceItIs(0.0), 0.0) << "\"Init Preset\" chosen in the main menu";
     Click(kLinkX, kLinkY);
   }
   done = true;
