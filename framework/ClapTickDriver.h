@@ -14,8 +14,8 @@ namespace iplug
 //
 // Some hosts look the plug-in's extensions up only once init has returned and refuse (or abort on) a
 // timer registered before they know the plug-in's timer-support. So init only prepares the driver and
-// asks for a main-thread callback; the tick starts at the first of that callback, activation or editor
-// creation. Stop before anything is destroyed; a stopped driver does not start again.
+// asks for a main-thread callback (which the host proxy makes once init has returned); the tick starts
+// at the first of that callback, activation or editor creation. Stop before anything is destroyed; a stopped driver does not start again.
 class ClapTickDriver
 {
 public:

@@ -73,6 +73,14 @@ public:
 
   // Clamps into the size limits; true when they were already inside.
   virtual bool ConstrainEditorResize(int& width, int& height) const;
+  // The sizes (editor pixels) the editor's layout gives itself at its next opening or change, whatever
+  // the host set meanwhile; a host scale must fit each of them. By default the size it has.
+  struct EditorSize
+  {
+    int width = 0;
+    int height = 0;
+  };
+  virtual std::vector<EditorSize> GetOwnEditorSizes() const { return {{mEditorWidth, mEditorHeight}}; }
   virtual void SetScreenScale(float scale) {}
 
   int GetEditorWidth() const { return mEditorWidth; }

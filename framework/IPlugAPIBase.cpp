@@ -74,16 +74,20 @@ void IPlugAPIBase::DeferSysexMsg(const ISysEx& msg)
 
 void IPlugAPIBase::OnTimer(Timer& timer)
 {
+  // Only what waited when the tick began: an audio thread that runs faster than real time (an offline
+  // render) refills the rings as fast as they drain, and the tick must end.
   ParamTuple p;
-  while (mParamChangeFromProcessor.Pop(p))
+  for (size_t n = mParamChangeFromProcessor.ElementsAvailable(); n > 0 && mParamChangeFromProcessor.Pop(p);
+       --n)
     SendParameterValueFromDelegate(p.idx, p.value, false);
 
   IMidiMsg msg;
-  while (mMidiMsgsFromProcessor.Pop(msg))
+  for (size_t n = mMidiMsgsFromProcessor.ElementsAvailable(); n > 0 && mMidiMsgsFromProcessor.Pop(msg); --n)
     SendMidiMsgFromDelegate(msg);
 
   SysExData data;
-  while (mSysExDataFromProcessor.Pop(data))
+  for (size_t n = mSysExDataFromProcessor.ElementsAvailable(); n > 0 && mSysExDataFromProcessor.Pop(data);
+       --n)
     SendSysexMsgFromDelegate(ISysEx(data.mOffset, data.mData, data.mSize));
 
   OnIdle();

@@ -230,10 +230,18 @@ clap_process_status IPlugCLAP::process(const clap_process* process)
   return CLAP_PROCESS_CONTINUE;
 }
 
+bool IPlugCLAP::IsFlushOnAudioThread() const
+{
+  // While processing, the host may only flush from the audio thread, in place of a process call. An
+  // active instance is flushed there too (CLAP); a host whose thread-check says otherwise is believed.
+  if (isProcessing()) return true;
+  if (!isActive()) return false;
+  return !host().canUseThreadCheck() || host().isAudioThread();
+}
+
 void IPlugCLAP::paramsFlush(const clap_input_events* in, const clap_output_events* out)
 {
-  // While processing, the host may only flush from the audio thread, in place of a process call.
-  AudioThreadScope audioThread(isProcessing() ? this : tAudioThreadOwner);
+  AudioThreadScope audioThread(IsFlushOnAudioThread() ? this : tAudioThreadOwner);
   ProcessInputEvents(in, 0);
   ProcessOutputParams(out);
 }

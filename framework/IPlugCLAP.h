@@ -140,6 +140,7 @@ private:
                       uint32_t frameOffset, int nFrames);
   void PushParamsToHost(IPlugQueue<ParamToHost>& queue, const clap_output_events* outEvents);
   void FlushParamsIfNeeded();
+  bool IsFlushOnAudioThread() const;
   void RunTick();
   const IOConfig* ChosenIOConfig() const;
   // Opens the editor in the remembered parent and lets the host watch its connection.

@@ -394,8 +394,11 @@ bool IPlugCLAP::guiSetScale(double scale)
   // The scale is kept in single precision: one it cannot hold is refused, not silently dropped.
   const float s = static_cast<float>(scale);
   if (!std::isfinite(s) || !(s > 0.f)) return false;
-  // So that every size get_size reports is a window set_parent can open.
+  // So that every size get_size reports is a window set_parent can open: the size the host left, and
+  // every size the editor gives itself later (a host's set_size may have shrunk it meanwhile).
   if (!FitsWindow(GetEditorWidth(), s) || !FitsWindow(GetEditorHeight(), s)) return false;
+  for (const EditorSize& own : GetOwnEditorSizes())
+    if (!FitsWindow(own.width, s) || !FitsWindow(own.height, s)) return false;
   SetScreenScale(s);
   return true;
 }
@@ -436,12 +439,11 @@ bool IPlugCLAP::guiAdjustSize(uint32_t* width, uint32_t* height)
 
 bool IPlugCLAP::guiSetSize(uint32_t width, uint32_t height)
 {
-  if (!HasUI()) return false;
-  // A size no window can have at this scale is refused: the editor keeps one set_parent accepts.
-  const float scale = GetScreenScale();
-  if (!FitsWindow(ToLogical(width, scale), scale) || !FitsWindow(ToLogical(height, scale), scale)) return false;
-  OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT32_MAX)),
-                       static_cast<int>(std::min<uint32_t>(height, INT32_MAX)));
+  // Exactly the sizes adjust_size gives back unchanged: within the editor's limits, and a window X can
+  // hold at this scale. Anything else is refused and the editor keeps its size.
+  uint32_t w = width, h = height;
+  if (!guiAdjustSize(&w, &h) || w != width || h != height) return false;
+  OnParentWindowResize(static_cast<int>(width), static_cast<int>(height));
   return true;
 }
 

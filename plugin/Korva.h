@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -196,6 +197,8 @@ private:
   const Waveform& Preview() const override { return *mWaveform; }
   // The editor's size for the keyboard setting at this scale.
   void ResizeEditor(iplug::igraphics::IGraphics& g, float scale) const;
+  // With and without the keyboard, at every UI size.
+  std::vector<EditorSize> GetOwnEditorSizes() const override;
   // The preview's own patch takes the parameters' values, then the preview renders.
   void RenderPreview();
   // Which of the two rate or time knobs shows, by the sync parameter, when its page is shown.
@@ -234,7 +237,8 @@ private:
   // The preview reads a main-thread copy of the patch: the audio thread writes mPatch.
   std::unique_ptr<PatchModel> mPreviewPatch;
   std::unique_ptr<Waveform> mWaveform;
-  bool mOperatorLink = false;
+  // Written on the main thread, read by host parameter changes on the audio thread.
+  std::atomic<bool> mOperatorLink{false};
   std::array<EnvelopeDesc, PatchModel::kNumEnvelopes> mEnvelopes{};
   // What the envelope editors edit; every change is posted whole to the engine.
   std::array<EnvelopeStages, PatchModel::kNumEnvelopes> mEditEnvelopes{};

@@ -2,6 +2,7 @@
 // main menu's actions, and the reactions of the open editor to parameter and patch changes.
 #include "plugin/Korva.h"
 
+#include <cmath>
 #include <string>
 
 #include "controls/IDropdownPanelControl.h"
@@ -96,6 +97,18 @@ void Korva::ResizeEditor(IGraphics& g, float scale) const
   g.Resize(kEditorWidth, mShowKeyboard ? kEditorHeightWithKeyboard : kEditorHeightWithoutKeyboard, scale);
 }
 
+std::vector<iplug::IEditorDelegate::EditorSize> Korva::GetOwnEditorSizes() const
+{
+  // Every size the main menu can give the editor, as IGraphics::Resize hands them to the delegate:
+  // no UI size or keyboard setting chosen later makes a window X cannot hold at the host's scale.
+  std::vector<EditorSize> sizes;
+  for (const float scale : UISizeScales)
+    for (const int height : {kEditorHeightWithKeyboard, kEditorHeightWithoutKeyboard})
+      sizes.push_back({static_cast<int>(std::lround(kEditorWidth * scale)),
+                       static_cast<int>(std::lround(height * scale))});
+  return sizes;
+}
+
 void Korva::ShowHoveredParam(int paramIdx)
 {
   const iplug::IParam* param = GetParam(paramIdx);
@@ -107,7 +120,7 @@ void Korva::ShowHoveredParam(int paramIdx)
 
 void Korva::ToggleOperatorLink()
 {
-  mOperatorLink = !mOperatorLink;
+  mOperatorLink = !mOperatorLink.load();
   // The pointer is still on the switch: its readout follows the click.
   ShowOperatorLink();
 }

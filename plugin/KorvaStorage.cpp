@@ -97,9 +97,8 @@ bool Korva::LoadPreset(int index)
   const std::optional<storage::PresetFileData> data = storage::ReadPresetFile(item->mPath);
   if (!data) return false;
 
-  // A preset sets every operator itself: link stays out of it.
-  const bool link = mOperatorLink;
-  mOperatorLink = false;
+  // A preset sets every operator itself: its changes are not single changes, which link leaves alone
+  // (the switch itself stays as it is, for the host's changes meanwhile).
   mDSP->BeginChangeBatch();
   auto apply = [this](int idx, double value)
   {
@@ -123,7 +122,6 @@ bool Korva::LoadPreset(int index)
   ApplyEnvelopes(envelopes);
   mDSP->PostClearReverb();
   mDSP->EndChangeBatch();
-  mOperatorLink = link;
 
   mPresetIndex = item->mIndex;
   mPresetName = item->mName;

@@ -5,12 +5,12 @@
 namespace storage
 {
 
-// The stem of a chosen path: a trailing extension cut (from the last "." after the last slash or
-// backslash), then what follows the last slash or backslash.
+// The stem of a chosen path: a trailing extension cut (from the last "." after the last slash), then
+// what follows the last slash. A backslash is part of a file name here.
 std::string PathStem(const std::string& path);
 
-// The name of the folder that holds the file at path: the path cut at its last slash or backslash,
-// then what follows the last slash or backslash of the rest.
+// The name of the folder that holds the file at path: the path cut at its last slash, then what
+// follows the last slash of the rest.
 std::string FolderNameOfPath(const std::string& path);
 
 // The path with ".extension" appended unless it already ends so (extension without the dot). The

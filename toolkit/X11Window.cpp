@@ -27,12 +27,19 @@ constexpr int kDoubleClickDistance = 4;
 
 // Neither an X error (a request on a window the host destroyed) nor a lost connection (the X server
 // went away) may end the host, as Xlib's default handlers do. On the editors' own connections errors
-// are noted and dropped, and a lost connection is noted and no longer used; every other connection
-// keeps the handlers that were there before.
+// are noted and dropped, and a lost connection is noted and no longer used; errors of every other
+// connection go on to the handlers that were there before.
+//
+// The handlers are process-wide, and hosts set, trap and restore their own around their calls in any
+// order. So ours are in place only while the editor's own code talks to its connections (a
+// HandlerScope around every entry into the window), and what was found is back when that code
+// returns: the host always finds its own handler again, and none of ours is left installed to be
+// called once the module is unloaded. The errors of a connection arrive only when its owner reads
+// it, so those of the editor's connections always arrive inside a scope.
 std::vector<Display*> gOwnDisplays;
-XIOErrorHandler gPreviousIOHandler = nullptr;
-XErrorHandler gPreviousErrorHandler = nullptr;
-bool gHandlersInstalled = false;
+int gScopeDepth = 0;
+XErrorHandler gFoundErrorHandler = nullptr; // the last handlers found on entering a scope
+XIOErrorHandler gFoundIOHandler = nullptr;
 int gTrappedError = 0; // the last error on an own connection
 
 bool IsOwnDisplay(Display* d)
@@ -43,7 +50,7 @@ bool IsOwnDisplay(Display* d)
 int OnIOError(Display* d)
 {
   if (IsOwnDisplay(d)) return 0;
-  return gPreviousIOHandler ? gPreviousIOHandler(d) : 0;
+  return gFoundIOHandler ? gFoundIOHandler(d) : 0;
 }
 
 int OnXError(Display* d, XErrorEvent* e)
@@ -53,11 +60,37 @@ int OnXError(Display* d, XErrorEvent* e)
     gTrappedError = e->error_code;
     return 0;
   }
-  return gPreviousErrorHandler ? gPreviousErrorHandler(d, e) : 0;
+  return gFoundErrorHandler ? gFoundErrorHandler(d, e) : 0;
 }
 
-// Tells whether the requests made during its span failed (a parent id that names no window). Our
-// handler is in place for the span even when the host replaced it since; the host's comes back after.
+class HandlerScope
+{
+public:
+  HandlerScope()
+  {
+    if (gScopeDepth++ > 0) return;
+    // Ours found in place (a host restored it after an earlier scope): what it chained to stays, and
+    // goes back at the end.
+    const XErrorHandler found = XSetErrorHandler(OnXError);
+    if (found != OnXError) gFoundErrorHandler = found;
+    const XIOErrorHandler foundIO = XSetIOErrorHandler(OnIOError);
+    if (foundIO != OnIOError) gFoundIOHandler = foundIO;
+  }
+  ~HandlerScope()
+  {
+    if (--gScopeDepth > 0) return;
+    // Back to what was found, unless a handler was set meanwhile (from inside a host call): it stays.
+    const XErrorHandler current = XSetErrorHandler(gFoundErrorHandler);
+    if (current != OnXError) XSetErrorHandler(current);
+    const XIOErrorHandler currentIO = XSetIOErrorHandler(gFoundIOHandler);
+    if (currentIO != OnIOError) XSetIOErrorHandler(currentIO);
+  }
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
+// Tells whether the requests made during its span failed (a parent id that names no window). Only
+// inside a HandlerScope.
 class ErrorTrap
 {
 public:
@@ -65,12 +98,6 @@ public:
   {
     XSync(mDisplay, False);
     gTrappedError = 0;
-    mPrevious = XSetErrorHandler(OnXError);
-  }
-  ~ErrorTrap()
-  {
-    // Installing and removing ours is the connections' bookkeeping, which may run inside the span.
-    if (mPrevious != OnXError) XSetErrorHandler(mPrevious);
   }
   bool Failed()
   {
@@ -80,7 +107,6 @@ public:
 
 private:
   Display* mDisplay;
-  XErrorHandler mPrevious = nullptr;
 };
 
 void OnConnectionLost(Display*, void* userData)
@@ -90,12 +116,6 @@ void OnConnectionLost(Display*, void* userData)
 
 void WatchConnection(Display* d, bool* lost)
 {
-  if (!gHandlersInstalled)
-  {
-    gPreviousIOHandler = XSetIOErrorHandler(OnIOError);
-    gPreviousErrorHandler = XSetErrorHandler(OnXError);
-    gHandlersInstalled = true;
-  }
   gOwnDisplays.push_back(d);
   XSetIOErrorExitHandler(d, OnConnectionLost, lost);
 }
@@ -103,15 +123,6 @@ void WatchConnection(Display* d, bool* lost)
 void ForgetConnection(Display* d)
 {
   gOwnDisplays.erase(std::remove(gOwnDisplays.begin(), gOwnDisplays.end(), d), gOwnDisplays.end());
-  if (!gOwnDisplays.empty() || !gHandlersInstalled) return;
-  // The library may be unloaded next: the handlers go back, unless someone replaced ours since.
-  const XIOErrorHandler currentIO = XSetIOErrorHandler(gPreviousIOHandler);
-  if (currentIO != OnIOError) XSetIOErrorHandler(currentIO);
-  const XErrorHandler current = XSetErrorHandler(gPreviousErrorHandler);
-  if (current != OnXError) XSetErrorHandler(current);
-  gPreviousIOHandler = nullptr;
-  gPreviousErrorHandler = nullptr;
-  gHandlersInstalled = false;
 }
 
 IMouseMod ModOf(unsigned state, bool left, bool right)
@@ -205,6 +216,7 @@ X11Window::~X11Window()
 
 void* X11Window::Open(IGraphics& graphics, void* parent)
 {
+  HandlerScope handlers;
   Close();
   const auto parentId = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
   if (parentId == 0) return nullptr;
@@ -268,6 +280,7 @@ void* X11Window::Open(IGraphics& graphics, void* parent)
 
 void X11Window::Close()
 {
+  HandlerScope handlers;
   DestroyBacking();
   if (mDisplay && mConnectionLost)
   {
@@ -367,6 +380,7 @@ void X11Window::Blit(int x, int y, int w, int h)
 
 void X11Window::OnContextResized(int deviceWidth, int deviceHeight, bool)
 {
+  HandlerScope handlers;
   if (!IsConnected() || !mGraphics || mWindow == 0) return;
   // Our child never follows the host's window by itself, whoever asked for the new size.
   const int w = std::max(deviceWidth, 1);
@@ -380,6 +394,7 @@ void X11Window::OnContextResized(int deviceWidth, int deviceHeight, bool)
 
 void X11Window::HideMouseCursor(bool hide)
 {
+  HandlerScope handlers;
   if (!IsConnected() || mWindow == 0 || hide == mCursorHidden) return;
   mCursorHidden = hide;
   if (hide)
@@ -396,6 +411,7 @@ bool X11Window::IsConnected() const
 
 void X11Window::ProcessEvents()
 {
+  HandlerScope handlers;
   while (IsConnected() && XPending(mDisplay) > 0)
   {
     XEvent event;
@@ -407,6 +423,7 @@ void X11Window::ProcessEvents()
 
 void X11Window::Tick()
 {
+  HandlerScope handlers;
   ProcessEvents();
   if (!mGraphics || !IsConnected()) return;
   const int fps = std::max(mGraphics->FPS(), 1);

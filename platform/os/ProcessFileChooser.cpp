@@ -148,8 +148,9 @@ void ProcessFileChooser::Poll()
   std::string path;
   if (mExitStatus == 0)
   {
-    path = mOutput.substr(0, mOutput.find('\n'));
-    if (!path.empty() && path.back() == '\r') path.pop_back();
+    // The chooser ends its answer with one line break; a name may hold others (and any other byte).
+    path = mOutput;
+    if (!path.empty() && path.back() == '\n') path.pop_back();
   }
   Finish(path);
 }

@@ -113,10 +113,10 @@ TEST(Factory, CreatesOnlyTheDescriptorsExactId)
                                    std::string(), std::string("com.example.other")})
   {
     Host host;
-    host.SetCreating(true);
+    host.SetPhase(Host::Phase::Creating);
     EXPECT_EQ(factory->create_plugin(factory, host.ClapHost(), other.c_str()), nullptr)
         << '"' << other << '"';
-    host.SetCreating(false);
+    host.SetPhase(Host::Phase::Ready);
     EXPECT_THAT(host.Violations(), IsEmpty());
   }
 

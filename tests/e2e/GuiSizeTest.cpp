@@ -8,10 +8,10 @@
 #include <limits>
 #include <ostream>
 
-// Last: Xlib's macros must not meet the headers above.
-#include <X11/Xlib.h>
+#include "storage/DataFolders.h"
 
-#include "tests/e2e/XvfbServer.h"
+// Last: Xlib's macros must not meet the headers above.
+#include "tests/e2e/KorvaWindowFixture.h"
 
 namespace
 {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scales, GuiScale,
     ::testing::Values(ScaleCase{"Half", 0.5, true}, ScaleCase{"One", 1.0, true},
                       ScaleCase{"OneAndAQuarter", 1.25, true}, ScaleCase{"Two", 2.0, true},
-                      ScaleCase{"ThirtyTwo", 32.0, true}, ScaleCase{"ThirtyThree", 33.0, false},
+                      ScaleCase{"Sixteen", 16.0, true}, ScaleCase{"Seventeen", 17.0, false},
                       ScaleCase{"Huge", 1e30, false}, ScaleCase{"Tiny", 1e-30, false},
                       ScaleCase{"BeyondSinglePrecision", 1e300, false},
                       ScaleCase{"Infinite", std::numeric_limits<double>::infinity(), false},
@@ -129,6 +129,122 @@ TEST_F(GuiWindowSize, IsTheReportedSizeAtFractionalScales)
   }
   XDestroyWindow(d, parent);
   XCloseDisplay(d);
+}
+
+struct PhysicalSize
+{
+  uint32_t width, height;
+};
+
+// The editor in a real window, sized and scaled by the host.
+class GuiHostSizes : public e2e::KorvaWindowFixture
+{
+protected:
+  void SetUp() override
+  {
+    KORVA_REQUIRE_MODULE();
+    KORVA_REQUIRE_XVFB();
+    ASSERT_NO_FATAL_FAILURE(OpenParent(1200, 900));
+    ASSERT_NO_FATAL_FAILURE(LoadModuleWithOwnHome());
+  }
+
+  // The instance, after the settings the editor starts with were written.
+  void CreateInstance(float uiScale)
+  {
+    ASSERT_TRUE(
+        storage::WriteSettings(mHome->Path() / "Tallowick" / "Korva" / "settings.ini", {uiScale, true}));
+    ASSERT_NO_FATAL_FAILURE(CreateOwnInstance());
+    mGui = mInstance->Extensions().gui;
+    ASSERT_NE(mGui, nullptr);
+  }
+
+  void Open() { ASSERT_NE(OpenEditor(mGui), 0u); }
+
+  const clap_plugin* Plugin() const { return mInstance->Plugin(); }
+
+  // The size get_size reports, and that it is the editor window's own.
+  PhysicalSize Size()
+  {
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE(mGui->get_size(Plugin(), &w, &h));
+    XSync(mDisplay, False);
+    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
+    EXPECT_EQ(children.size(), 1u);
+    XWindowAttributes attrs{};
+    if (children.size() == 1 && XGetWindowAttributes(mDisplay, children[0], &attrs))
+    {
+      EXPECT_EQ(attrs.width, static_cast<int>(w));
+      EXPECT_EQ(attrs.height, static_cast<int>(h));
+    }
+    return {w, h};
+  }
+
+  const clap_plugin_gui* mGui = nullptr;
+};
+
+struct SetSizeCase
+{
+  uint32_t width, height;
+  bool accepted;
+};
+
+TEST_F(GuiHostSizes, SetSizeAcceptsExactlyWhatAdjustSizeGivesBackUnchanged)
+{
+  ASSERT_NO_FATAL_FAILURE(CreateInstance(1.0f));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const SetSizeCase cases[] = {
+      {32767, 32767, false},    {3034, 2154, false}, {3033, 2155, false}, {3033, 2154, true},
+      {UINT32_MAX, 718, false}, {336, 239, false},   {337, 238, false},   {337, 239, true},
+      {100, 50, false},         {0, 0, false},       {1500, 1000, true},  {1011, 718, true},
+  };
+  for (const SetSizeCase& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const PhysicalSize before = Size();
+    uint32_t w = c.width, h = c.height;
+    ASSERT_TRUE(mGui->adjust_size(Plugin(), &w, &h));
+    EXPECT_EQ(w == c.width && h == c.height, c.accepted) << "adjust_size gives " << w << " x " << h;
+    EXPECT_EQ(mGui->set_size(Plugin(), c.width, c.height), c.accepted);
+    const PhysicalSize after = Size();
+    EXPECT_EQ(after.width, c.accepted ? c.width : before.width);
+    EXPECT_EQ(after.height, c.accepted ? c.height : before.height);
+  }
+  mGui->destroy(Plugin());
+}
+
+TEST_F(GuiHostSizes, ScaleIsAcceptedOnlyWhereTheEditorsOwnSizesFit)
+{
+  // The host shrank the editor, then asks for a scale its own size cannot take: refused, and the next
+  // opening is at the scale in force.
+  ASSERT_NO_FATAL_FAILURE(CreateInstance(1.0f));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(mGui->set_size(Plugin(), 337, 239));
+  EXPECT_FALSE(mGui->set_scale(Plugin(), 40.0)) << "1011 x 718 at 40 is no window";
+  EXPECT_FALSE(mGui->set_scale(Plugin(), 33.0));
+  mGui->destroy(Plugin());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  PhysicalSize size = Size();
+  EXPECT_EQ(size.width, 1011u);
+  EXPECT_EQ(size.height, 718u);
+  ASSERT_TRUE(mGui->set_scale(Plugin(), 2.0));
+  mGui->destroy(Plugin());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  size = Size();
+  EXPECT_EQ(size.width, 2022u);
+  EXPECT_EQ(size.height, 1436u);
+  mGui->destroy(Plugin());
+  mInstance.reset();
+
+  // At the UI size 200 % the editor's own size is 2022 x 1436 before it ever opened.
+  ASSERT_NO_FATAL_FAILURE(CreateInstance(2.0f));
+  EXPECT_FALSE(mGui->set_scale(Plugin(), 17.0)) << "2022 at 17 is no window";
+  EXPECT_TRUE(mGui->set_scale(Plugin(), 16.0));
+  EXPECT_TRUE(mGui->set_scale(Plugin(), 1.5));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  size = Size();
+  EXPECT_EQ(size.width, 3033u);
+  EXPECT_EQ(size.height, 2154u);
+  mGui->destroy(Plugin());
 }
 
 } // namespace

@@ -34,7 +34,7 @@ double PeakOf(const testhost::ProcessResult& result);
 
 // One module, host and instance per test. Tests with other host options override HostOptions(). At the end
 // the instance is destroyed and the host must have seen no call CLAP forbids (wrong thread, inside
-// create_plugin, after destroy).
+// create_plugin, a request before init returned, after destroy).
 class KorvaTest : public ::testing::Test
 {
 protected:

@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "tests/e2e/KorvaFixture.h"
+#include "tests/e2e/PresetFolder.h"
 
 // Last: Xlib's macros must not meet the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include "tests/e2e/XvfbServer.h"
 
@@ -41,6 +43,7 @@ protected:
       mInstance.reset();
     }
     if (mDisplay) XCloseDisplay(mDisplay);
+    mHome.reset();
   }
 
   // False when the test cannot run; KORVA_REQUIRE_XVFB turns that into a skip or a failure.
@@ -73,6 +76,44 @@ protected:
     ASSERT_TRUE(mInstance);
   }
 
+  // Korva.clap loaded and a data folder of the test's own made (mHome), for the test to fill before
+  // CreateOwnInstance.
+  void LoadModuleWithOwnHome()
+  {
+    mModule = LoadModule();
+    ASSERT_TRUE(mModule);
+    mHome = std::make_unique<OwnDataHome>();
+    ASSERT_TRUE(mHome->Ready());
+  }
+  void CreateOwnInstance()
+  {
+    mHost = std::make_unique<testhost::Host>();
+    mInstance = CreateInstance(*mModule, *mHost);
+    ASSERT_TRUE(mInstance);
+  }
+
+  // The editor made and opened in the parent window; its own X window, or 0 when none opened.
+  Window OpenEditor(const clap_plugin_gui* gui)
+  {
+    if (!gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false) || !SetParent(gui, mParent)) return 0;
+    Pump(3);
+    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
+    return children.size() == 1 ? children[0] : 0;
+  }
+
+  // A left click at (x, y) of the editor's window through XTest, then two rounds of the host's loop.
+  void Click(Window editor, int x, int y)
+  {
+    int rootX = 0, rootY = 0;
+    Window ignored = 0;
+    XTranslateCoordinates(mDisplay, editor, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &ignored);
+    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    XSync(mDisplay, False);
+    Pump(2);
+  }
+
   // The editor's window into the host's parent window.
   bool SetParent(const clap_plugin_gui* gui, Window parent)
   {
@@ -102,6 +143,7 @@ protected:
   std::unique_ptr<testhost::Module> mModule;
   std::unique_ptr<testhost::Host> mHost;
   std::unique_ptr<testhost::Instance> mInstance;
+  std::unique_ptr<OwnDataHome> mHome; // after the instance, before the data home goes
 };
 
 } // namespace e2e

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/patch/KorvaParameters.h"
+#include "tests/e2e/PresetFolder.h"
+
 #include <chrono>
 #include <latch>
 #include <thread>
@@ -224,7 +227,8 @@ TEST_P(IdleTimer, RegisteredOnceTheHostKnowsTheTimerSupport)
   auto instance = e2e::CreateInstance(*module, host);
   ASSERT_TRUE(instance);
   EXPECT_THAT(host.Violations(), IsEmpty()) << "a host call the host could not answer during init";
-  EXPECT_GE(host.CallbackRequests(), 1) << "init asks for the main-thread callback that starts the tick";
+  EXPECT_GE(host.CallbackRequests(), 1)
+      << "init's ask for the callback that starts the tick reaches the host once init returned";
 
   switch (c.first)
   {
@@ -293,5 +297,76 @@ TEST(Lifecycle, IdleTickAsksForMainThreadCallbacksWithoutAHostTimer)
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_THAT(host.Violations(), IsEmpty());
 }
+
+// A preset in the Presets folder is loaded while the instance is built, and its every value change
+// wants the host told. Whatever the host offers, nothing of that reaches it before init has returned:
+// the host records every call made inside create_plugin, and every request made inside init.
+struct HostModeCase
+{
+  const char* name;
+  HostOptions options;
+};
+
+void PrintTo(const HostModeCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+HostOptions WithoutAnyExtension()
+{
+  HostOptions options;
+  options.log = options.threadCheck = options.params = options.timerSupport = options.posixFdSupport =
+      options.gui = false;
+  options.trackInfo = TrackInfoMode::Absent;
+  return options;
+}
+
+class HostMode : public ::testing::TestWithParam<HostModeCase>
+{
+};
+
+TEST_P(HostMode, NoHostCallBeforeInitReturnsWithAPresetToLoad)
+{
+  KORVA_REQUIRE_MODULE();
+  auto module = e2e::LoadModule();
+  ASSERT_TRUE(module);
+  e2e::OwnDataHome home;
+  ASSERT_TRUE(home.Ready());
+  ASSERT_TRUE(home.WritePreset("Bright", {{kParamAlgorithm, 3.0}, {kParamFeedback, 40.0}}));
+
+  Host host(GetParam().options);
+  auto instance = e2e::CreateInstance(*module, host);
+  ASSERT_TRUE(instance);
+  EXPECT_THAT(host.Violations(), IsEmpty());
+  EXPECT_EQ(instance->ParamValue(kParamAlgorithm), 3.0) << "the preset is the instance's patch";
+
+  // What was asked for before init reaches the host afterwards, and the instance goes on as usual.
+  instance->PumpMainThread();
+  if (GetParam().options.params)
+  {
+    EXPECT_GE(host.ParamFlushRequests(), 1);
+    bool told = false;
+    for (const testhost::RecordedEvent& e : instance->FlushParams())
+      if (const auto* value = e.As<clap_event_param_value>(); value && e.IsCore(CLAP_EVENT_PARAM_VALUE))
+        told = told || (value->param_id == kParamAlgorithm && value->value == 3.0);
+    EXPECT_TRUE(told) << "the preset's values reach the host after init";
+  }
+  ASSERT_TRUE(instance->Activate());
+  instance->PumpTimers();
+  EXPECT_TRUE(e2e::IsExactSilence(instance->Process(64), 2));
+  instance.reset();
+  EXPECT_THAT(host.Violations(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, HostMode,
+    ::testing::Values(HostModeCase{"Complete", {}}, HostModeCase{"NoThreadCheck", {.threadCheck = false}},
+                      HostModeCase{"LearnsExtensionsAfterInit", {.pluginExtensionsAfterInit = true}},
+                      HostModeCase{"NoTimerSupport", {.timerSupport = false}},
+                      HostModeCase{"NoParams", {.params = false}},
+                      HostModeCase{"NoLogNoGui", {.log = false, .posixFdSupport = false, .gui = false}},
+                      HostModeCase{"TrackInfoWithoutGet", {.trackInfo = TrackInfoMode::WithoutGet}},
+                      HostModeCase{"NoExtensions", WithoutAnyExtension()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

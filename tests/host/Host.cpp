@@ -89,11 +89,14 @@ Host& Host::From(const clap_host* host)
   return *static_cast<Host*>(host->host_data);
 }
 
-void Host::Note(const char* call, Rule rule)
+void Host::Note(const char* call, Rule rule, Kind kind)
 {
   const char* why = nullptr;
-  if (mCreating)
+  const Phase phase = mPhase;
+  if (phase == Phase::Creating)
     why = "called from inside create_plugin";
+  else if (phase == Phase::Initialising && kind == Kind::Request)
+    why = "called before init returned";
   else if (mServedInstance && mLiveInstances == 0)
     why = "called after destroy";
   else if (rule == Rule::MainThread && !IsMainThread())
@@ -120,7 +123,7 @@ void Host::Violation(std::string text)
 const void* Host::GetExtension(const clap_host* host, const char* id)
 {
   Host& self = From(host);
-  self.Note("get_extension", Rule::AnyThread);
+  self.Note("get_extension", Rule::AnyThread, Kind::Query);
   if (id == nullptr) return nullptr;
   {
     std::lock_guard lock(self.mMutex);
@@ -164,7 +167,7 @@ void Host::RequestCallback(const clap_host* host)
 void Host::Log(const clap_host* host, int32_t severity, const char* message)
 {
   Host& self = From(host);
-  self.Note("log", Rule::AnyThread);
+  self.Note("log", Rule::AnyThread, Kind::Query);
   std::lock_guard lock(self.mMutex);
   self.mLogMessages.push_back({severity, message != nullptr ? message : ""});
 }
@@ -208,7 +211,7 @@ void Host::ParamsRequestFlush(const clap_host* host)
 bool Host::TrackInfoGet(const clap_host* host, clap_track_info* info)
 {
   Host& self = From(host);
-  self.Note("track_info.get", Rule::MainThread);
+  self.Note("track_info.get", Rule::MainThread, Kind::Query);
   ++self.mTrackInfoReads;
   if (info == nullptr) return false;
   std::memset(info, 0, sizeof(*info));

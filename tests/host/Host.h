@@ -94,8 +94,16 @@ public:
     const Host* mPrevious;
   };
 
-  // Marks the span of create_plugin, when the plug-in must not call the host.
-  void SetCreating(bool creating) { mCreating = creating; }
+  // Where the instance stands in its creation. Inside create_plugin the plug-in may not call the host
+  // at all; inside init it may learn what the host offers (get_extension, track_info.get, log), as
+  // CLAP grants, but ask nothing of it until init has returned.
+  enum class Phase
+  {
+    Creating,
+    Initialising,
+    Ready,
+  };
+  void SetPhase(Phase phase) { mPhase = phase; }
   // Counts the instances this host serves; once the last one is destroyed, no call may reach the host.
   void InstanceCreated();
   void InstanceDestroyed();
@@ -131,9 +139,15 @@ private:
     MainThread,
     NotAudioThread,
   };
+  // What a call does: learns of the host (allowed inside init), or asks something of it.
+  enum class Kind
+  {
+    Query,
+    Request,
+  };
 
   static Host& From(const clap_host* host);
-  void Note(const char* call, Rule rule);
+  void Note(const char* call, Rule rule, Kind kind = Kind::Request);
   void Violation(std::string text);
   // In the reference host's mode: false (and a violation) while the host does not know the plug-in's params.
   bool KnowsPluginParams(const char* call);
@@ -164,7 +178,7 @@ private:
   HostOptions mOptions;
   clap_host mHost{};
   std::thread::id mMainThread;
-  std::atomic<bool> mCreating{false};
+  std::atomic<Phase> mPhase{Phase::Ready};
   std::atomic<int> mLiveInstances{0};
   std::atomic<bool> mServedInstance{false};
   std::atomic<const clap_plugin_params*> mPluginParams{nullptr};

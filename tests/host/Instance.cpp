@@ -96,9 +96,9 @@ std::unique_ptr<Instance> Instance::Create(const Module& module, Host& host, con
     pluginId = descriptor->id;
   }
 
-  host.SetCreating(true);
+  host.SetPhase(Host::Phase::Creating);
   const clap_plugin* plugin = factory->create_plugin(factory, host.ClapHost(), pluginId);
-  host.SetCreating(false);
+  host.SetPhase(plugin != nullptr ? Host::Phase::Initialising : Host::Phase::Ready);
   if (plugin == nullptr)
   {
     SetError(error, std::string("create_plugin refused ") + pluginId);
@@ -107,12 +107,15 @@ std::unique_ptr<Instance> Instance::Create(const Module& module, Host& host, con
   host.InstanceCreated();
   if (!HasEveryFunction(*plugin))
   {
+    host.SetPhase(Host::Phase::Ready);
     SetError(error, "the clap_plugin record has null functions");
     if (plugin->destroy) plugin->destroy(plugin);
     host.InstanceDestroyed();
     return nullptr;
   }
-  if (!plugin->init(plugin))
+  const bool initialised = plugin->init(plugin);
+  host.SetPhase(Host::Phase::Ready);
+  if (!initialised)
   {
     SetError(error, "plugin init failed");
     plugin->destroy(plugin);

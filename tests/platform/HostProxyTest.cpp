@@ -39,8 +39,15 @@ TEST(HostProxy, ForwardsToTheHostsExtensions)
   proxy.paramsRequestFlush();
   proxy.paramsRequestFlush();
   EXPECT_EQ(host.flushRequests(), 2);
+  // A request made before init has returned waits for the host's next call.
   proxy.requestCallback();
+  EXPECT_EQ(host.callbackRequests(), 0);
+  proxy.allowRequests();
+  proxy.sendDeferredRequests();
+  proxy.sendDeferredRequests();
   EXPECT_EQ(host.callbackRequests(), 1);
+  proxy.requestCallback();
+  EXPECT_EQ(host.callbackRequests(), 2);
   proxy.log(CLAP_LOG_WARNING, "careful");
   ASSERT_EQ(host.logs().size(), 1u);
   EXPECT_EQ(host.logs()[0].severity, CLAP_LOG_WARNING);

@@ -16,7 +16,8 @@ TEST(PresetPaths, StemAndFolderName)
       {"/data/Presets/Leads/Bass.preset", "Bass", "Leads"},
       {"/data/Presets/Bass.preset", "Bass", "Presets"},
       {"/data/Pre.sets/Bass", "Bass", "Pre.sets"}, // a dot before the last separator is no extension
-      {"C:\\Presets\\Leads\\My.Bass.preset", "My.Bass", "Leads"},
+      {"/data/Leads/back\\slash.preset", "back\\slash", "Leads"}, // a backslash is part of a name
+      {"/data/a\\b/My.Bass.preset", "My.Bass", "a\\b"},
       {"Bass.preset", "Bass", "Bass.preset"}, // no separator: stays whole
       {"", "", ""},
   };

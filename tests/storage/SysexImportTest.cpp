@@ -286,7 +286,7 @@ TEST_F(SysexImport, BankFolderNameStaysOneFolderDeepInThePresetsFolder)
       {"/x/Brass.syx", "Brass"},      {"/x/My.Bank.syx", "My.Bank"},
       {"/x/Brass", "Brass"},          {"/x/..syx", "Imported Bank"},
       {"/x/...syx", "Imported Bank"}, {"/x/.syx", "Imported Bank"},
-      {"/x/.hidden.syx", "hidden"},   {"/x/a\\..\\b.syx", "b"},
+      {"/x/.hidden.syx", "hidden"},   {"/x/a\\..\\b.syx", "a_.._b"},
       {"/x/a:b|c.syx", "a_b_c"},      {"/x/K\xC3\xA4nge.syx", "K\xC3\xA4nge"},
       {"/x/bad\xFF.syx", "bad_"},     {"/x/tab\tname.syx", "tab_name"},
   };

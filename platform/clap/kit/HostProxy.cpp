@@ -93,17 +93,41 @@ bool HostProxy::isAudioThread() const noexcept
 
 void HostProxy::requestCallback() const noexcept
 {
-  if (host_ && host_->request_callback) host_->request_callback(host_);
+  if (!requestsAllowed_)
+    callbackDeferred_ = true;
+  else if (host_ && host_->request_callback)
+    host_->request_callback(host_);
 }
 
 void HostProxy::requestProcess() const noexcept
 {
-  if (host_ && host_->request_process) host_->request_process(host_);
+  if (!requestsAllowed_)
+    processDeferred_ = true;
+  else if (host_ && host_->request_process)
+    host_->request_process(host_);
 }
 
 void HostProxy::requestRestart() const noexcept
 {
-  if (host_ && host_->request_restart) host_->request_restart(host_);
+  if (!requestsAllowed_)
+    restartDeferred_ = true;
+  else if (host_ && host_->request_restart)
+    host_->request_restart(host_);
+}
+
+void HostProxy::allowRequests() noexcept
+{
+  requestsAllowed_ = true;
+}
+
+void HostProxy::sendDeferredRequests() const noexcept
+{
+  if (!requestsAllowed_.load(std::memory_order_acquire)) return;
+  // Cheap on every call once nothing waits: a load each, no write.
+  if (restartDeferred_.load(std::memory_order_relaxed) && restartDeferred_.exchange(false)) requestRestart();
+  if (processDeferred_.load(std::memory_order_relaxed) && processDeferred_.exchange(false)) requestProcess();
+  if (callbackDeferred_.load(std::memory_order_relaxed) && callbackDeferred_.exchange(false))
+    requestCallback();
 }
 
 bool HostProxy::canUseParams() const noexcept

@@ -2,6 +2,7 @@
 
 #include "platform/clap/clap.h"
 
+#include <atomic>
 #include <thread>
 
 namespace clap::helpers
@@ -24,9 +25,13 @@ public:
   bool isMainThread() const noexcept;  // thread-check when offered; else: the thread that ran init
   bool isAudioThread() const noexcept; // thread-check when offered; else: !isMainThread()
 
+  // CLAP allows no host call while the instance is built or initialised: a request made before init
+  // has returned is kept, and made at the host's next call into the plug-in.
   void requestCallback() const noexcept;
   void requestProcess() const noexcept;
   void requestRestart() const noexcept;
+  void allowRequests() noexcept;              // once init has returned
+  void sendDeferredRequests() const noexcept; // at each call from the host; any thread
 
   bool canUseParams() const noexcept;
   void paramsRescan(clap_param_rescan_flags flags) const noexcept;
@@ -63,6 +68,10 @@ private:
 
   const clap_host* host_;
   std::thread::id initThread_;
+  std::atomic<bool> requestsAllowed_{false};
+  mutable std::atomic<bool> callbackDeferred_{false};
+  mutable std::atomic<bool> processDeferred_{false};
+  mutable std::atomic<bool> restartDeferred_{false};
 
   const clap_host_log* log_ = nullptr;
   const clap_host_thread_check* threadCheck_ = nullptr;

@@ -47,6 +47,8 @@ struct PluginTrampolines
   {
     Plugin* instance = self(plugin);
     if (!instance) return fallback;
+    // What the instance asked for while it was built or initialised reaches the host now.
+    instance->host_.sendDeferredRequests();
     try
     {
       return body(*instance);
@@ -86,6 +88,8 @@ struct PluginTrampolines
                   p.host_.init();
                   if (!p.init()) return false;
                   p.initialized_ = true;
+                  // From the host's next call on: init returns before any request is made.
+                  p.host_.allowRequests();
                   return true;
                 });
   }
