@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/IVMultistageEnvelopeControl.h"
+#include "controls/IVTWKeyboardControl.h"
 #include "editor/EditorTags.h"
 #include "engine/patch/KorvaParameters.h"
 #include "plugin/Korva.h"
@@ -34,6 +35,11 @@ protected:
     Button(false);
   }
   double Value(int param) const { return mKorva->GetParam(param)->Value(); }
+  const iplug::igraphics::IVTWKeyboardControl& Keyboard() const
+  {
+    return *dynamic_cast<iplug::igraphics::IVTWKeyboardControl*>(
+        mKorva->GetUI()->GetControlWithTag(kCtrlTagKeyboard));
+  }
   // Where the control under the point draws its state: a switch's picture, an envelope's button.
   IRECT PictureAt(float x, float y) const
   {
@@ -81,6 +87,7 @@ TEST_F(KorvaQuickClicksWindow, TheSecondClickOfADoubleClickActsAsAClick)
       {"MONO", 692, 646, kParamMonophonic, param(kParamMonophonic), 0},
       {"DAC", 726, 646, kParamVintageDac, param(kParamVintageDac), 0},
       {"algorithm's next arrow", 602, 111, kParamAlgorithm, param(kParamAlgorithm), 1},
+      {"keyboard's octave up", 649, 668, -1, [this] { return double(Keyboard().GetLowestNote()); }, 12},
       {"SUS of envelope A", 461, 280, -1,
        [this] { return mKorva->GetEditedEnvelope(0).mSustain ? 1.0 : 0.0; }, 0},
       {"LOOP of envelope A", 461, 300, -1, [this] { return mKorva->GetEditedEnvelope(0).mLoop ? 1.0 : 0.0; },
@@ -106,7 +113,8 @@ TEST_F(KorvaQuickClicksWindow, TheSecondClickOfADoubleClickActsAsAClick)
             EXPECT_EQ(c.state(), expected);
             if (c.param < 0) continue;
             const auto id = static_cast<clap_id>(c.param);
-            // An arrow steps its panel's parameter without a gesture: the button has no parameter.
+            // The algorithm's arrow steps its panel's parameter without a gesture: the button has no
+            // parameter.
             EXPECT_EQ(Describe(Flush()), c.step != 0 ? Describe({{CLAP_EVENT_PARAM_VALUE, id, expected}})
                                                      : Describe({{CLAP_EVENT_PARAM_GESTURE_BEGIN, id, 0.0},
                                                                  {CLAP_EVENT_PARAM_VALUE, id, expected},
