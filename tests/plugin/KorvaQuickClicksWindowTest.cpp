@@ -16,15 +16,16 @@
 #include "tests/framework/HostGestures.h"
 
 // Last: it brings in Xlib.
-#include "tests/plugin/KorvaEditorWindowFixture.h"
+#include "tests/plugin/KorvaPluginWindowFixture.h"
 
 namespace
 {
 
+using framework_test::Describe;
 using framework_test::Gesture;
 using iplug::igraphics::IRECT;
 
-class KorvaQuickClicksWindow : public window_test::KorvaEditorWindow
+class KorvaQuickClicksWindow : public plugin_window_test::KorvaPluginWindow
 {
 protected:
   // A click, the host's loop running a few milliseconds between the events: well within the
@@ -51,17 +52,6 @@ protected:
     return c->GetRECT();
   }
 };
-
-std::string Describe(const std::vector<Gesture>& gestures)
-{
-  std::string s;
-  for (const Gesture& g : gestures)
-    s += std::to_string(g.param) + (g.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? ":begin "
-                                    : g.type == CLAP_EVENT_PARAM_GESTURE_END
-                                        ? ":end "
-                                        : "=" + std::to_string(g.value) + " ");
-  return s;
-}
 
 // A control, its state as a number and, for a parameter's control, the parameter the host hears of.
 struct Case
@@ -98,7 +88,7 @@ TEST_F(KorvaQuickClicksWindow, TheSecondClickOfADoubleClickActsAsAClick)
       [&]
       {
         MoveTo(1005, 5); // nothing hovered
-        const window_test::Capture before = Shoot("quick-clicks-before" + ScaleSuffix());
+        const plugin_window_test::Capture before = Shoot("quick-clicks-before" + ScaleSuffix());
         Flush();
         for (const Case& c : cases)
         {
@@ -125,11 +115,12 @@ TEST_F(KorvaQuickClicksWindow, TheSecondClickOfADoubleClickActsAsAClick)
         // Every switch and button is back where it started, and shows it; one click more on each
         // (the next is far enough away for a click of its own) shows the other state.
         MoveTo(1005, 5);
-        const window_test::Capture doubled = Shoot("quick-clicks-after-double-clicks" + ScaleSuffix());
+        const plugin_window_test::Capture doubled = Shoot("quick-clicks-after-double-clicks" + ScaleSuffix());
         for (const Case& c : cases)
           if (c.step == 0) ClickAt(c.x, c.y);
         MoveTo(1005, 5);
-        const window_test::Capture toggled = Shoot("quick-clicks-after-one-more-click" + ScaleSuffix());
+        const plugin_window_test::Capture toggled =
+            Shoot("quick-clicks-after-one-more-click" + ScaleSuffix());
         for (const Case& c : cases)
         {
           if (c.step != 0) continue;
