@@ -216,7 +216,12 @@ void IVMultistageEnvelopeControl::OnMouseUp(float x, float y, const IMouseMod& m
 
 void IVMultistageEnvelopeControl::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
-  if (!mEnvelope || !mPlot.Contains(x, y)) return;
+  if (!mEnvelope) return;
+  if (!mPlot.Contains(x, y))
+  {
+    OnMouseDown(x, y, mod);
+    return;
+  }
   RebuildPoints();
   if (mPoints.size() < 2) return;
   const float width = mPoints.back().x - mPoints.front().x;

@@ -52,7 +52,8 @@ public:
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   // Inside the plot: zoom so that the whole envelope spans 95 % of the plot, scroll 0. Outside callers
-  // use it at (plot left + 1, plot top + 1) to fit a fresh envelope.
+  // use it at (plot left + 1, plot top + 1) to fit a fresh envelope. Elsewhere (the SUS and LOOP
+  // buttons) the second press of a double click is a press.
   void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float delta) override;
   void Draw(IGraphics& g) override;

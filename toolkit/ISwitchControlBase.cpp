@@ -12,6 +12,8 @@ ISwitchControlBase::ISwitchControlBase(const IRECT& bounds, int paramIdx, IActio
                                        int numStates)
     : IControl(bounds, paramIdx, std::move(action)), mNumStates(numStates > 1 ? numStates : 2)
 {
+  // Two quick clicks step twice: a double click means nothing else to a switch.
+  SetMouseDblAsSingleClick(true);
 }
 
 void ISwitchControlBase::OnInit()

@@ -5,7 +5,8 @@ namespace iplug::igraphics
 {
 
 // A switch with n states stored as the values 0, 1 / (n - 1), ..., 1. Each press steps to the next
-// state (two states flip) and wraps after the last. With a discrete parameter n is its value count.
+// state (two states flip) and wraps after the last, also the second press of a double click. With a
+// discrete parameter n is its value count.
 class ISwitchControlBase : public IControl
 {
 public:

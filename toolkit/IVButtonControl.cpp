@@ -10,6 +10,7 @@ IVButtonControl::IVButtonControl(const IRECT& bounds, IActionFunction action, co
     : IControl(bounds, kNoParameter, std::move(action)), IVectorBase(style, labelInButton, valueInButton)
 {
   AttachIControl(this, label);
+  SetMouseDblAsSingleClick(true); // two quick presses, two actions
 }
 
 void IVButtonControl::OnMouseDown(float, float, const IMouseMod&)

@@ -6,7 +6,8 @@ namespace iplug::igraphics
 {
 
 // A push button in a vector style: a press sets the value to 1 and runs the action, the release sets
-// it back to 0. Label and value sit inside the button unless asked otherwise.
+// it back to 0; a double click is two presses. Label and value sit inside the button unless asked
+// otherwise.
 class IVButtonControl : public IControl, public IVectorBase
 {
 public:

@@ -22,6 +22,7 @@
 
 using namespace iplug;
 using namespace xvfb_test;
+using framework_test::Describe;
 using framework_test::Gesture;
 using framework_test::GesturesIn;
 
@@ -129,24 +130,6 @@ protected:
   framework_test::XTest mXTest;
   KnobPlug* mKnobPlug = nullptr;
 };
-
-// The gestures of one parameter, as (type, value) with begins and ends as 'b' and 'e'.
-std::string Describe(const std::vector<Gesture>& gestures)
-{
-  std::string s;
-  for (const Gesture& g : gestures)
-  {
-    if (!s.empty()) s += " ";
-    s += std::to_string(g.param) + ":";
-    if (g.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
-      s += "b";
-    else if (g.type == CLAP_EVENT_PARAM_GESTURE_END)
-      s += "e";
-    else
-      s += std::to_string(g.value);
-  }
-  return s;
-}
 
 TEST_F(KnobWindow, DragsWheelAndDoubleClickReachTheHostAsGestures)
 {

@@ -67,14 +67,7 @@ protected:
     ASSERT_TRUE(mInstance->Activate(48000, 1, 512));
     ASSERT_TRUE(mInstance->StartProcessing());
     mGui = mInstance->Extensions().gui;
-    ASSERT_NE(mGui, nullptr);
-    ASSERT_TRUE(mGui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent(mGui, mParent));
-    ASSERT_TRUE(mGui->show(mInstance->Plugin()));
-    Pump(5);
-    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
-    ASSERT_EQ(children.size(), 1u);
-    mChild = children[0];
+    ASSERT_NO_FATAL_FAILURE(ShowEditor(mGui, 5));
   }
 
   void TearDown() override
@@ -89,18 +82,9 @@ protected:
     fs::remove_all(mHome, ignored);
   }
 
-  void Pump(int rounds)
-  {
-    XSync(mDisplay, False);
-    KorvaWindowFixture::Pump(rounds);
-  }
-
   void Click(int x, int y)
   {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
+    MoveTo(x, y);
     XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
     Pump(3);
@@ -140,7 +124,6 @@ protected:
 
   fs::path mHome;
   std::string mOldHome;
-  Window mChild = 0;
   const clap_plugin_gui* mGui = nullptr;
 };
 

@@ -68,12 +68,7 @@ TEST_F(EnvelopeEditorGui, DraggedAttackPointShapesTheNextNote)
 
   const clap_plugin* plugin = mInstance->Plugin();
   const clap_plugin_gui* gui = mInstance->Extensions().gui;
-  ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
-  ASSERT_TRUE(SetParent(gui, parent));
-  ASSERT_TRUE(gui->show(plugin));
-  Pump(10);
-  const std::vector<Window> children = ChildrenOf(d, parent);
-  ASSERT_EQ(children.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(ShowEditor(gui, 10));
 
   // Fitted at the first opening: the default envelope (2.27 + 300 + 4.54 ms at 48 kHz) spans 95 % of
   // the 413.5 pixel plot, so point 1 (level 1) stands near x = 24.5 + 2.27 x 1.28, y = 202.5.
@@ -82,7 +77,7 @@ TEST_F(EnvelopeEditorGui, DraggedAttackPointShapesTheNextNote)
   const int pointY = 203;
   int rootX = 0, rootY = 0;
   Window ignored = 0;
-  XTranslateCoordinates(d, children[0], DefaultRootWindow(d), pointX, pointY, &rootX, &rootY, &ignored);
+  XTranslateCoordinates(d, mChild, DefaultRootWindow(d), pointX, pointY, &rootX, &rootY, &ignored);
   XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
   XTestFakeButtonEvent(d, 1, True, CurrentTime);
   XSync(d, False);

@@ -64,31 +64,9 @@ protected:
     ASSERT_TRUE(mInstance->Activate(48000, 1, 512));
     ASSERT_TRUE(mInstance->StartProcessing());
     mGui = mInstance->Extensions().gui;
-    ASSERT_NE(mGui, nullptr);
-    ASSERT_TRUE(mGui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent(mGui, mParent));
-    ASSERT_TRUE(mGui->show(mInstance->Plugin()));
-    Pump(5);
-    const std::vector<Window> children = ChildrenOf(mDisplay, mParent);
-    ASSERT_EQ(children.size(), 1u);
-    mChild = children[0];
+    ASSERT_NO_FATAL_FAILURE(ShowEditor(mGui, 5));
   }
 
-  // The host's loop, after what this test sent the server has reached it.
-  void Pump(int rounds)
-  {
-    XSync(mDisplay, False);
-    KorvaWindowFixture::Pump(rounds);
-  }
-
-  void MoveTo(float x, float y)
-  {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), static_cast<int>(x),
-                          static_cast<int>(y), &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
-  }
   void Button(bool down) { XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime); }
 
   // One block: the MIDI the plug-in echoed to the host (notes come as CLAP note events, written
@@ -117,7 +95,6 @@ protected:
     return midi;
   }
 
-  Window mChild = 0;
   const clap_plugin_gui* mGui = nullptr;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 // Korva.clap loaded through the test host with its editor in a private Xvfb: the server, DISPLAY
-// pointed at it, the host's connection and parent window, the instance, and the host's loop.
+// pointed at it, the host's connection and parent window, the instance, the host's loop, the editor
+// shown in the parent window and the pointer moved over it.
 // Include after every other header (it brings in Xlib).
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/KorvaFixture.h"
 #include "tests/e2e/PresetFolder.h"
@@ -123,9 +125,11 @@ protected:
     return gui->set_parent(mInstance->Plugin(), &window);
   }
 
-  // The host's loop: the descriptors it watches, then its timers, every 20 ms.
+  // The host's loop: once what the test sent the server has reached it, the descriptors it watches,
+  // then its timers, every 20 ms.
   void Pump(int rounds)
   {
+    if (mDisplay) XSync(mDisplay, False);
     const auto* fdSupport = mInstance->Extensions().posixFdSupport;
     for (int i = 0; i < rounds; ++i)
     {
@@ -136,10 +140,35 @@ protected:
     }
   }
 
+  // The editor made, put into the parent window and shown, the host's loop run; mChild is its window.
+  void ShowEditor(const clap_plugin_gui* gui, int rounds)
+  {
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->create(mInstance->Plugin(), CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(SetParent(gui, mParent));
+    ASSERT_TRUE(gui->show(mInstance->Plugin()));
+    Pump(rounds);
+    const std::vector<Window> children = xvfb_test::ChildrenOf(mDisplay, mParent);
+    ASSERT_EQ(children.size(), 1u);
+    mChild = children[0];
+  }
+
+  // The pointer to a point of the editor's window (editor pixels at 100 %), through XTest; the next
+  // Pump delivers it.
+  void MoveTo(float x, float y)
+  {
+    int rootX = 0, rootY = 0;
+    Window ignored = 0;
+    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), static_cast<int>(x),
+                          static_cast<int>(y), &rootX, &rootY, &ignored);
+    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
+  }
+
   xvfb_test::XvfbServer mServer;
   std::unique_ptr<xvfb_test::ScopedDisplayVariable> mDisplayVariable;
   Display* mDisplay = nullptr;
   Window mParent = 0;
+  Window mChild = 0; // the editor's window, once shown
   std::unique_ptr<testhost::Module> mModule;
   std::unique_ptr<testhost::Host> mHost;
   std::unique_ptr<testhost::Instance> mInstance;

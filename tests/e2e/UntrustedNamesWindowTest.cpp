@@ -104,16 +104,11 @@ protected:
     MoveTo(x, y);
     XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-    XSync(mDisplay, False);
     Pump(4);
   }
   void MoveTo(int x, int y)
   {
-    int rootX = 0, rootY = 0;
-    Window ignored = 0;
-    XTranslateCoordinates(mDisplay, mChild, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &ignored);
-    XTestFakeMotionEvent(mDisplay, -1, rootX, rootY, CurrentTime);
-    XSync(mDisplay, False);
+    KorvaWindowFixture::MoveTo(static_cast<float>(x), static_cast<float>(y));
     Pump(3);
   }
 
@@ -144,14 +139,8 @@ protected:
     if (HasFatalFailure()) return views;
     const clap_plugin* plugin = mInstance->Plugin();
     const clap_plugin_gui* gui = mInstance->Extensions().gui;
-    EXPECT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
-    EXPECT_TRUE(SetParent(gui, mParent));
-    EXPECT_TRUE(gui->show(plugin));
-    Pump(8);
-    const std::vector<Window> children = ChildrenOf(mDisplay, mParent);
-    EXPECT_EQ(children.size(), 1u);
-    if (children.size() != 1) return views;
-    mChild = children[0];
+    ShowEditor(gui, 8);
+    if (HasFatalFailure()) return views;
     MoveTo(1005, 5); // nothing hovered
     views.push_back(Capture(names.tag + "-editor"));
 
@@ -182,7 +171,6 @@ protected:
   }
 
   std::vector<fs::path> mHomes;
-  Window mChild = 0;
 };
 
 TEST_F(UntrustedNamesWindow, InvalidBytesAreDrawnAsReplacementCharactersAndSpoilNothingElse)

@@ -1,5 +1,6 @@
 #pragma once
 // The gesture and value events a plug-in sent the host, in order.
+#include <string>
 #include <vector>
 
 #include "tests/host/OutputEvents.h"
@@ -26,6 +27,25 @@ inline std::vector<Gesture> GesturesIn(const testhost::OutputEvents& out)
       gestures.push_back({e.Header().type, g->param_id, 0.0});
   }
   return gestures;
+}
+
+// The gestures as text, for messages and comparisons: "param:b" and "param:e" for a begin and an end,
+// "param:value" for a value, separated by spaces.
+inline std::string Describe(const std::vector<Gesture>& gestures)
+{
+  std::string s;
+  for (const Gesture& g : gestures)
+  {
+    if (!s.empty()) s += " ";
+    s += std::to_string(g.param) + ":";
+    if (g.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
+      s += "b";
+    else if (g.type == CLAP_EVENT_PARAM_GESTURE_END)
+      s += "e";
+    else
+      s += std::to_string(g.value);
+  }
+  return s;
 }
 
 } // namespace framework_test

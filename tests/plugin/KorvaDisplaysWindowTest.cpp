@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "controls/IMessageboxControl.h"
 #include "controls/IParamDisplayControl.h"
@@ -16,7 +15,7 @@
 #include "toolkit/ITextControl.h"
 
 // Last: it brings in Xlib.
-#include "tests/plugin/KorvaEditorWindowFixture.h"
+#include "tests/plugin/KorvaChooserWindowFixture.h"
 
 namespace
 {
@@ -30,12 +29,12 @@ const IRECT kInfoParameterLines(724, 562, 997, 617);
 constexpr float kLinkX = 27, kLinkY = 58;
 constexpr uint32_t kPresetBarColour = 0x0F0F0F;
 
-class KorvaDisplaysWindow : public window_test::KorvaEditorWindow
+class KorvaDisplaysWindow : public plugin_window_test::KorvaChooserWindow
 {
 protected:
   iplug::igraphics::IParamDisplayControl& Display() { return *mKorva->GetParamDisplay(); }
   // The display's body colour, from a corner no text reaches.
-  uint32_t DisplayBody(const window_test::Capture& c)
+  uint32_t DisplayBody(const plugin_window_test::Capture& c)
   {
     return c.DevicePixel(static_cast<int>(996 * mScale), static_cast<int>(507 * mScale));
   }
@@ -48,7 +47,7 @@ TEST_F(KorvaDisplaysWindow, InformationDisplayOpensWithItsParameterLinesEmpty)
       {
         EXPECT_EQ(Display().mParamName, "");
         EXPECT_EQ(Display().mParamValue, "");
-        const window_test::Capture opened = Shoot("info-display-opened" + ScaleSuffix());
+        const plugin_window_test::Capture opened = Shoot("info-display-opened" + ScaleSuffix());
         EXPECT_EQ(opened.PixelsOtherThan(DisplayBody(opened), kInfoParameterLines.L, kInfoParameterLines.T,
                                          kInfoParameterLines.R, kInfoParameterLines.B),
                   0);
@@ -59,7 +58,7 @@ TEST_F(KorvaDisplaysWindow, InformationDisplayOpensWithItsParameterLinesEmpty)
         ASSERT_NO_FATAL_FAILURE(Reopen());
         EXPECT_EQ(Display().mParamName, "");
         EXPECT_EQ(Display().mParamValue, "");
-        const window_test::Capture reopened = Shoot("info-display-reopened" + ScaleSuffix());
+        const plugin_window_test::Capture reopened = Shoot("info-display-reopened" + ScaleSuffix());
         EXPECT_EQ(reopened.PixelsOtherThan(DisplayBody(reopened), kInfoParameterLines.L,
                                            kInfoParameterLines.T, kInfoParameterLines.R,
                                            kInfoParameterLines.B),
@@ -80,16 +79,17 @@ TEST_F(KorvaDisplaysWindow, LinkReadoutFollowsAClickWithoutAMove)
           Button(true);
           Button(false);
           EXPECT_EQ(Display().mParamValue, expected);
-          const window_test::Capture clicked = Shoot(std::string("link-clicked-") + expected + ScaleSuffix());
+          const plugin_window_test::Capture clicked =
+              Shoot(std::string("link-clicked-") + expected + ScaleSuffix());
           // What a move over the switch shows is what the click already showed.
           MoveTo(kLinkX + 1, kLinkY);
-          const window_test::Capture moved = Shoot(std::string("link-moved-") + expected + ScaleSuffix());
+          const plugin_window_test::Capture moved =
+              Shoot(std::string("link-moved-") + expected + ScaleSuffix());
           EXPECT_EQ(
               clicked.DifferingPixels(moved, kInfoDisplay.L, kInfoDisplay.T, kInfoDisplay.R, kInfoDisplay.B),
               0)
               << expected;
           MoveTo(kLinkX, kLinkY);
-          std::this_thread::sleep_for(std::chrono::milliseconds(450)); // two clicks, not a double click
         }
         EXPECT_EQ(Display().mParamValue, "Off");
       });
@@ -108,13 +108,13 @@ TEST_F(KorvaDisplaysWindow, LongPresetNameStaysInsideThePresetBar)
     auto& name = *dynamic_cast<iplug::igraphics::ITextControl*>(
         mKorva->GetUI()->GetControlWithTag(iplug::igraphics::IVTWDiskPresetManagerControl::kNameTag));
     ASSERT_STREQ(name.GetStr(), longName.c_str());
-    const window_test::Capture opened = Shoot("preset-bar-long-name" + ScaleSuffix());
+    const plugin_window_test::Capture opened = Shoot("preset-bar-long-name" + ScaleSuffix());
 
     // Only the name redraws: nothing of the long one is left.
     name.SetStr("Short");
-    const window_test::Capture shorter = Shoot("preset-bar-shorter-name" + ScaleSuffix());
+    const plugin_window_test::Capture shorter = Shoot("preset-bar-shorter-name" + ScaleSuffix());
     mKorva->GetUI()->SetAllControlsDirty();
-    const window_test::Capture whole = Shoot("preset-bar-shorter-name-redrawn" + ScaleSuffix());
+    const plugin_window_test::Capture whole = Shoot("preset-bar-shorter-name-redrawn" + ScaleSuffix());
     EXPECT_EQ(shorter.DifferingPixels(whole, 0, 0, 1011, 31), 0);
 
     // The long name leaves the next button, the save button and the space between them alone and
@@ -143,13 +143,13 @@ TEST_F(KorvaDisplaysWindow, MessageWithALongBankNameWrapsInsideTheBox)
         WaitForChooser();
         ASSERT_FALSE(box.IsHidden());
         ASSERT_NE(box.mMessage.find(bankName), std::string::npos) << box.mMessage;
-        const window_test::Capture imported = Shoot("message-long-bank-name" + ScaleSuffix());
+        const plugin_window_test::Capture imported = Shoot("message-long-bank-name" + ScaleSuffix());
 
         // The same box with a message that fits: outside the message's area nothing differs.
         const std::string message = box.mMessage;
         box.mMessage = "Short.";
         box.SetDirty(false);
-        const window_test::Capture fits = Shoot("message-short" + ScaleSuffix());
+        const plugin_window_test::Capture fits = Shoot("message-short" + ScaleSuffix());
         const IRECT& b = box.GetBoxRECT();
         EXPECT_EQ(imported.DifferingPixels(fits, b.R - 15, b.T, 1011, b.B), 0); // right margin and beyond
         EXPECT_EQ(imported.DifferingPixels(fits, 0, b.B, 1011, 718), 0);        // below the box

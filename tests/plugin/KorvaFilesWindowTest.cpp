@@ -15,7 +15,7 @@
 #include "toolkit/ITextControl.h"
 
 // Last: it brings in Xlib.
-#include "tests/plugin/KorvaEditorWindowFixture.h"
+#include "tests/plugin/KorvaChooserWindowFixture.h"
 
 namespace
 {
@@ -28,7 +28,7 @@ constexpr float kNextButtonX = 643;
 constexpr float kNameButtonX = 500;
 const IRECT kNameButtonRect(379, 3, 631, 27);
 
-class KorvaFilesWindow : public window_test::KorvaEditorWindow
+class KorvaFilesWindow : public plugin_window_test::KorvaChooserWindow
 {
 protected:
   const char* ShownPresetName()

@@ -33,31 +33,6 @@ constexpr uint32_t kGround = 0x282828; // and its ground
 class KorvaMenuWindow : public plugin_window_test::KorvaPluginWindow
 {
 protected:
-  // The plug-in at this editor scale (a new one after the first), its editor open in the parent
-  // window.
-  void StartAtScale(double scale)
-  {
-    const std::string settings = "[settings]\nscale=" + std::to_string(scale) + "\nshowkeyboard=1\n";
-    mScale = scale;
-    if (!mPlugin)
-    {
-      Start(settings);
-      return;
-    }
-    mGui->destroy(mPlugin);
-    mPlugin->destroy(mPlugin);
-    std::ofstream(mDataFolder / "settings.ini") << settings;
-    ASSERT_NO_FATAL_FAILURE(CreatePlug());
-    ASSERT_NO_FATAL_FAILURE(OpenEditor(6, false));
-  }
-
-  void ClickAt(float x, float y)
-  {
-    MoveTo(x, y);
-    Button(true);
-    Button(false);
-    Pump(1);
-  }
   // Wheel notches at the point: positive away from the user (X button 4), negative towards.
   void Wheel(float x, float y, int notches)
   {
@@ -77,15 +52,6 @@ protected:
     mXTest.key(mDisplay, code, False, CurrentTime);
     Pump(2);
   }
-  // The editor's pixels (device pixels), written as a picture beside the test program.
-  cairo_surface_t* Capture(const std::string& name)
-  {
-    const int w = static_cast<int>(std::lround(1011 * mScale));
-    const int h = static_cast<int>(std::lround(718 * mScale));
-    const std::string path = layout_test::PicturePath(name + ".png");
-    EXPECT_TRUE(xvfb_test::CaptureToPng(mDisplay, mChild, w, h, path));
-    return cairo_image_surface_create_from_png(path.c_str());
-  }
 };
 
 // The menu panel that opened below an anchor whose bottom edge is at anchorBottom (editor pixels):
@@ -94,21 +60,21 @@ struct PanelBox
 {
   int left = -1, top = -1, height = 0;
 };
-PanelBox FindPanelBelow(cairo_surface_t* image, float anchorBottom, double scale)
+PanelBox FindPanelBelow(const plugin_window_test::Capture& image, float anchorBottom)
 {
   PanelBox box;
+  const double scale = image.Scale();
   const int s = static_cast<int>(scale);
-  const int w = cairo_image_surface_get_width(image);
-  const int h = cairo_image_surface_get_height(image);
+  const int w = image.DeviceWidth();
+  const int h = image.DeviceHeight();
   const int top = static_cast<int>(std::lround(anchorBottom * scale));
   const int row = top + s; // inside the top padding, below the frame
   for (int x = 0; x + s < w && box.left < 0; ++x)
-    if (xvfb_test::PngPixel(image, x, row) == kFrame && xvfb_test::PngPixel(image, x + s, row) == kGround)
-      box.left = x;
-  if (box.left < 0 || xvfb_test::PngPixel(image, box.left + 2 * s, top) != kFrame) return box;
+    if (image.DevicePixel(x, row) == kFrame && image.DevicePixel(x + s, row) == kGround) box.left = x;
+  if (box.left < 0 || image.DevicePixel(box.left + 2 * s, top) != kFrame) return box;
   box.top = top;
   for (int y = row; y < h; ++y)
-    if (xvfb_test::PngPixel(image, box.left + 2 * s, y) == kFrame)
+    if (image.DevicePixel(box.left + 2 * s, y) == kFrame)
     {
       box.height = y + s - top;
       break;
@@ -117,13 +83,13 @@ PanelBox FindPanelBelow(cairo_surface_t* image, float anchorBottom, double scale
 }
 
 // Pixels of the title's blue-grey ink (not the items' grey) in the rectangle, in device pixels.
-int TitleInk(cairo_surface_t* image, int l, int t, int r, int b)
+int TitleInk(const plugin_window_test::Capture& image, int l, int t, int r, int b)
 {
   int n = 0;
   for (int y = t; y < b; ++y)
     for (int x = l; x < r; ++x)
     {
-      const uint32_t p = xvfb_test::PngPixel(image, x, y);
+      const uint32_t p = image.DevicePixel(x, y);
       const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
       n += blue > 110 && blue - red > 20 && green > red;
     }
@@ -144,46 +110,44 @@ TEST_F(KorvaMenuWindow, ValueMenusShowTheirParameterNameAsTitleAboveTheirItems)
   // below itself (933, 43, 997, 62).
   const Menu menus[] = {{"op-a-waveform", kParamOpAWaveform, 24, 140, 110, 15},
                         {"filter-type", kParamFilterType, 950, 52, 62, 11}};
-  for (double scale : {1.0, 2.0})
-  {
-    StartAtScale(scale);
-    if (IsSkipped() || HasFatalFailure()) return;
-    for (const Menu& m : menus)
-    {
-      FromHost(m.param, 2);
-      ClickAt(m.clickX, m.clickY);
-      ASSERT_TRUE(mKorva->GetUI()->IsPopupMenuOpen()) << m.name;
-      const std::string picture =
-          std::string("menu-title-") + m.name + "-" + std::to_string(int(scale * 100));
-      cairo_surface_t* image = Capture(picture);
-      ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-      const PanelBox box = FindPanelBelow(image, m.anchorBottom, scale);
-      ASSERT_GE(box.left, 0) << m.name;
-      const int s = static_cast<int>(scale);
-      // A title row above the items: one row more than the items.
-      EXPECT_EQ(box.height, static_cast<int>((m.items + 1) * PopupMenuOverlay::kItemHeight +
-                                             2 * PopupMenuOverlay::kPadding) *
-                                s)
-          << m.name << " at " << scale;
-      const int titleTop = box.top + static_cast<int>(PopupMenuOverlay::kPadding) * s;
-      const int titleBottom = titleTop + static_cast<int>(PopupMenuOverlay::kItemHeight) * s;
-      const int ink = TitleInk(image, box.left, titleTop, box.left + 200 * s, titleBottom);
-      EXPECT_GT(ink, 25 * s * s) << m.name << " at " << scale << ": the title's ink";
-      EXPECT_EQ(TitleInk(image, box.left, titleBottom, box.left + 200 * s, titleBottom + 20 * s), 0)
-          << m.name << ": the items are not drawn as titles";
-      cairo_surface_destroy(image);
+  AtBothScales(
+      [&]
+      {
+        const double scale = mScale;
+        for (const Menu& m : menus)
+        {
+          FromHost(m.param, 2);
+          ClickAt(m.clickX, m.clickY);
+          ASSERT_TRUE(mKorva->GetUI()->IsPopupMenuOpen()) << m.name;
+          const std::string picture = std::string("menu-title-") + m.name + ScaleSuffix();
+          const plugin_window_test::Capture image = Shoot(picture);
+          ASSERT_TRUE(image.Valid());
+          const PanelBox box = FindPanelBelow(image, m.anchorBottom);
+          ASSERT_GE(box.left, 0) << m.name;
+          const int s = static_cast<int>(scale);
+          // A title row above the items: one row more than the items.
+          EXPECT_EQ(box.height, static_cast<int>((m.items + 1) * PopupMenuOverlay::kItemHeight +
+                                                 2 * PopupMenuOverlay::kPadding) *
+                                    s)
+              << m.name << " at " << scale;
+          const int titleTop = box.top + static_cast<int>(PopupMenuOverlay::kPadding) * s;
+          const int titleBottom = titleTop + static_cast<int>(PopupMenuOverlay::kItemHeight) * s;
+          const int ink = TitleInk(image, box.left, titleTop, box.left + 200 * s, titleBottom);
+          EXPECT_GT(ink, 25 * s * s) << m.name << " at " << scale << ": the title's ink";
+          EXPECT_EQ(TitleInk(image, box.left, titleBottom, box.left + 200 * s, titleBottom + 20 * s), 0)
+              << m.name << ": the items are not drawn as titles";
 
-      // The title is no item: a click on it chooses nothing; the row below it is the first value.
-      const float panelL = static_cast<float>(box.left) / static_cast<float>(scale);
-      const float titleY = static_cast<float>(titleTop) / static_cast<float>(scale) + 10.f;
-      ClickAt(panelL + 40.f, titleY);
-      EXPECT_TRUE(mKorva->GetUI()->IsPopupMenuOpen()) << m.name;
-      EXPECT_EQ(mKorva->GetParam(m.param)->Value(), 2.0) << m.name;
-      ClickAt(panelL + 40.f, titleY + PopupMenuOverlay::kItemHeight);
-      EXPECT_FALSE(mKorva->GetUI()->IsPopupMenuOpen()) << m.name;
-      EXPECT_EQ(mKorva->GetParam(m.param)->Value(), 0.0) << m.name;
-    }
-  }
+          // The title is no item: a click on it chooses nothing; the row below it is the first value.
+          const float panelL = static_cast<float>(box.left) / static_cast<float>(scale);
+          const float titleY = static_cast<float>(titleTop) / static_cast<float>(scale) + 10.f;
+          ClickAt(panelL + 40.f, titleY);
+          EXPECT_TRUE(mKorva->GetUI()->IsPopupMenuOpen()) << m.name;
+          EXPECT_EQ(mKorva->GetParam(m.param)->Value(), 2.0) << m.name;
+          ClickAt(panelL + 40.f, titleY + PopupMenuOverlay::kItemHeight);
+          EXPECT_FALSE(mKorva->GetUI()->IsPopupMenuOpen()) << m.name;
+          EXPECT_EQ(mKorva->GetParam(m.param)->Value(), 0.0) << m.name;
+        }
+      });
 }
 
 // 20,000 presets named P00000 to P19999: the preset menu's items, in this order.
@@ -224,83 +188,81 @@ TEST_F(KorvaMenuWindow, EveryPresetOfAMenuTallerThanTheEditorIsReachedByWheelScr
            (static_cast<float>(row) + 0.5f) * PopupMenuOverlay::kItemHeight;
   };
   const float itemX = 420.f;
-  for (double scale : {1.0, 2.0})
-  {
-    StartAtScale(scale);
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_EQ(mKorva->GetPresetName(), PresetName(0));
-    const auto open = [&]
-    {
-      ClickAt(500, 15);
-      ASSERT_TRUE(mKorva->GetUI()->IsPopupMenuOpen());
-    };
-    const auto chosen = [&](int expected, const char* how)
-    {
-      EXPECT_FALSE(mKorva->GetUI()->IsPopupMenuOpen()) << how;
-      EXPECT_EQ(mKorva->GetPresetName(), PresetName(expected)) << how << " at " << scale;
-      EXPECT_EQ(mKorva->GetPresetIndex(), expected) << how << " at " << scale;
-      if (mKorva->GetUI()->IsPopupMenuOpen()) Key(XK_Escape);
-    };
-
-    // The wheel: ten notches towards the user scroll by 30 rows, three back by 9.
-    ASSERT_NO_FATAL_FAILURE(open());
-    Wheel(itemX, rowY(5), -10);
-    Wheel(itemX, rowY(5), 3);
-    cairo_surface_destroy(Capture("menu-scrolled-" + std::to_string(int(scale * 100))));
-    ClickAt(itemX, rowY(0));
-    chosen(21, "row 0 after 7 notches");
-
-    // The keys: End and Enter choose the last preset, Home and Down twice the third.
-    ASSERT_NO_FATAL_FAILURE(open());
-    Key(XK_End);
-    Key(XK_Return);
-    chosen(kPresets - 1, "End, Enter");
-    ASSERT_NO_FATAL_FAILURE(open());
-    Key(XK_Home);
-    Key(XK_Down);
-    Key(XK_Down);
-    Key(XK_Return);
-    chosen(2, "Home, Down, Down, Enter");
-    ASSERT_NO_FATAL_FAILURE(open());
-    Key(XK_Next);
-    Key(XK_Next);
-    Key(XK_Up);
-    Key(XK_KP_Enter);
-    chosen(2 * (kRows - 1) - 1, "Page Down twice from none, Up, Enter");
-
-    // The scroll bar at the panel's right edge: a press below the thumb turns a page, a thumb
-    // dragged to the bottom shows the last presets.
-    ASSERT_NO_FATAL_FAILURE(open());
-    // The panel's right edge, from its pixels: the frame in the middle of its height.
-    cairo_surface_t* image = Capture("menu-long-" + std::to_string(int(scale * 100)));
-    int right = -1;
-    const int midY = static_cast<int>(std::lround(rowY(17) * scale));
-    for (int x = static_cast<int>(std::lround(379 * scale)) + 4; x < cairo_image_surface_get_width(image);
-         ++x)
-      if (xvfb_test::PngPixel(image, x, midY) == kFrame)
+  AtBothScales(
+      [&]
       {
-        right = x;
-        break;
-      }
-    cairo_surface_destroy(image);
-    ASSERT_GT(right, 0);
-    const float barX =
-        static_cast<float>(right) / static_cast<float>(scale) - 5.f; // in the bar, left of the frame
-    ClickAt(barX, rowY(30));
-    ClickAt(itemX, rowY(0));
-    chosen(kRows, "row 0 after a page");
+        const double scale = mScale;
+        ASSERT_EQ(mKorva->GetPresetName(), PresetName(0));
+        const auto open = [&]
+        {
+          ClickAt(500, 15);
+          ASSERT_TRUE(mKorva->GetUI()->IsPopupMenuOpen());
+        };
+        const auto chosen = [&](int expected, const char* how)
+        {
+          EXPECT_FALSE(mKorva->GetUI()->IsPopupMenuOpen()) << how;
+          EXPECT_EQ(mKorva->GetPresetName(), PresetName(expected)) << how << " at " << scale;
+          EXPECT_EQ(mKorva->GetPresetIndex(), expected) << how << " at " << scale;
+          if (mKorva->GetUI()->IsPopupMenuOpen()) Key(XK_Escape);
+        };
 
-    ASSERT_NO_FATAL_FAILURE(open());
-    MoveTo(barX, rowY(0));
-    Button(true);
-    for (int step = 1; step <= 10; ++step)
-      MoveTo(barX, rowY(0) + 75.f * static_cast<float>(step));
-    Button(false);
-    Pump(1);
-    ASSERT_TRUE(mKorva->GetUI()->IsPopupMenuOpen()) << "the drag chose nothing";
-    ClickAt(itemX, rowY(kRows - 1));
-    chosen(kPresets - 1, "last row after the thumb went to the bottom");
-  }
+        // The wheel: ten notches towards the user scroll by 30 rows, three back by 9.
+        ASSERT_NO_FATAL_FAILURE(open());
+        Wheel(itemX, rowY(5), -10);
+        Wheel(itemX, rowY(5), 3);
+        Shoot("menu-scrolled" + ScaleSuffix());
+        ClickAt(itemX, rowY(0));
+        chosen(21, "row 0 after 7 notches");
+
+        // The keys: End and Enter choose the last preset, Home and Down twice the third.
+        ASSERT_NO_FATAL_FAILURE(open());
+        Key(XK_End);
+        Key(XK_Return);
+        chosen(kPresets - 1, "End, Enter");
+        ASSERT_NO_FATAL_FAILURE(open());
+        Key(XK_Home);
+        Key(XK_Down);
+        Key(XK_Down);
+        Key(XK_Return);
+        chosen(2, "Home, Down, Down, Enter");
+        ASSERT_NO_FATAL_FAILURE(open());
+        Key(XK_Next);
+        Key(XK_Next);
+        Key(XK_Up);
+        Key(XK_KP_Enter);
+        chosen(2 * (kRows - 1) - 1, "Page Down twice from none, Up, Enter");
+
+        // The scroll bar at the panel's right edge: a press below the thumb turns a page, a thumb
+        // dragged to the bottom shows the last presets.
+        ASSERT_NO_FATAL_FAILURE(open());
+        // The panel's right edge, from its pixels: the frame in the middle of its height.
+        const plugin_window_test::Capture image = Shoot("menu-long" + ScaleSuffix());
+        int right = -1;
+        const int midY = static_cast<int>(std::lround(rowY(17) * scale));
+        for (int x = static_cast<int>(std::lround(379 * scale)) + 4; x < image.DeviceWidth(); ++x)
+          if (image.DevicePixel(x, midY) == kFrame)
+          {
+            right = x;
+            break;
+          }
+        ASSERT_GT(right, 0);
+        const float barX =
+            static_cast<float>(right) / static_cast<float>(scale) - 5.f; // in the bar, left of the frame
+        ClickAt(barX, rowY(30));
+        ClickAt(itemX, rowY(0));
+        chosen(kRows, "row 0 after a page");
+
+        ASSERT_NO_FATAL_FAILURE(open());
+        MoveTo(barX, rowY(0));
+        Button(true);
+        for (int step = 1; step <= 10; ++step)
+          MoveTo(barX, rowY(0) + 75.f * static_cast<float>(step));
+        Button(false);
+        Pump(1);
+        ASSERT_TRUE(mKorva->GetUI()->IsPopupMenuOpen()) << "the drag chose nothing";
+        ClickAt(itemX, rowY(kRows - 1));
+        chosen(kPresets - 1, "last row after the thumb went to the bottom");
+      });
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 
 #include <X11/keysym.h>
 
+using framework_test::Describe;
 using framework_test::Gesture;
 using iplug::igraphics::IControl;
 namespace fs = std::filesystem;
@@ -136,17 +137,6 @@ protected:
     hi = (to + 135.0) / 270.0;
   }
 };
-
-std::string Describe(const std::vector<Gesture>& gestures)
-{
-  std::string s;
-  for (const Gesture& g : gestures)
-    s += std::to_string(g.param) + (g.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? ":b "
-                                    : g.type == CLAP_EVENT_PARAM_GESTURE_END
-                                        ? ":e "
-                                        : ":v " + std::to_string(g.value) + " ");
-  return s;
-}
 
 // The same mouse travel sweeps every knob, whatever its size: 320 pixels the whole range, ten times
 // that with Shift.

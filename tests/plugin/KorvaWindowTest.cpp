@@ -30,6 +30,7 @@
 // Last: it brings in Xlib, whose macros must not meet the headers above.
 #include "tests/plugin/KorvaPluginWindowFixture.h"
 
+using framework_test::Describe;
 using framework_test::Gesture;
 using framework_test::GesturesIn;
 namespace fs = std::filesystem;
@@ -126,15 +127,6 @@ protected:
     Pump(1);
   }
 };
-
-std::string Describe(const std::vector<Gesture>& gestures)
-{
-  std::string s;
-  for (const Gesture& g : gestures)
-    s += std::to_string(g.param) +
-         (g.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? ":b " : g.type == CLAP_EVENT_PARAM_GESTURE_END ? ":e " : ":v ");
-  return s;
-}
 
 TEST_F(KorvaWindow, EveryKnobFieldAndSwitchIsOneGestureOnItsParameter)
 {
@@ -291,20 +283,6 @@ TEST_F(KorvaWindow, Screenshots)
   Start();
   if (IsSkipped() || HasFatalFailure()) return;
 
-  // A new instance over these settings, its editor open: the look of a first opening.
-  auto renew = [&](float scale, bool keyboard)
-  {
-    mGui->destroy(mPlugin);
-    mPlugin->destroy(mPlugin);
-    std::ofstream(mDataFolder / "settings.ini")
-        << "[settings]\nscale=" << scale << "\nshowkeyboard=" << (keyboard ? 1 : 0) << "\n";
-    ASSERT_NO_FATAL_FAILURE(CreatePlug());
-    ASSERT_TRUE(mGui->create(mPlugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(SetParent());
-    ASSERT_TRUE(mGui->show(mPlugin));
-    Pump(6);
-    mChild = xvfb_test::ChildrenOf(mDisplay, mParent).at(0);
-  };
   auto shoot = [&](const std::string& name, float scale, bool keyboard)
   {
     const int w = static_cast<int>(std::lround(1011 * scale));
@@ -329,7 +307,8 @@ TEST_F(KorvaWindow, Screenshots)
   for (float scale : {1.f, 2.f})
     for (bool keyboard : {true, false})
     {
-      renew(scale, keyboard);
+      // A new instance over these settings, its editor open: the look of a first opening.
+      ASSERT_NO_FATAL_FAILURE(Restart(scale, keyboard));
       shoot("default-" + std::to_string(static_cast<int>(scale * 100)) + (keyboard ? "" : "-nokeyboard") + ".png",
             scale, keyboard);
     }
@@ -358,8 +337,7 @@ TEST_F(KorvaWindow, Screenshots)
   };
   for (float scale : {1.f, 2.f})
   {
-    renew(scale, true);
-    mScale = scale;
+    ASSERT_NO_FATAL_FAILURE(Restart(scale, true));
     for (const auto& [param, value] : busy)
       FromHost(param, value);
     showTab(kCtrlTagOperatorTabs, 1);
@@ -368,7 +346,6 @@ TEST_F(KorvaWindow, Screenshots)
     Pump(4);
     shoot("busy-" + std::to_string(static_cast<int>(scale * 100)) + ".png", scale, true);
   }
-  mScale = 1.0;
 }
 
 } // namespace

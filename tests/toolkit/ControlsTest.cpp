@@ -87,7 +87,11 @@ TEST(ControlsTest, SwitchCyclesStatesFromItsParameterOrItsImages)
   std::vector<double> seen;
   for (int i = 0; i < 4; ++i)
   {
-    ed.g().OnMouseDown(5, 5, IMouseMod(true));
+    // Clicked quickly, as the window reports it: every second press is a double click.
+    if (i % 2)
+      ed.g().OnMouseDblClick(5, 5, IMouseMod(true));
+    else
+      ed.g().OnMouseDown(5, 5, IMouseMod(true));
     ed.g().OnMouseUp(5, 5, IMouseMod(true));
     seen.push_back(sw->GetValue());
   }
@@ -177,6 +181,9 @@ TEST(ControlsTest, HoverDisabledHiddenCaptureAndUnattachedControls)
   EXPECT_EQ(ed.g().GetCapturedControl(), button);
   ed.g().OnMouseUp(10, 10, IMouseMod(true));
   EXPECT_EQ(button->GetValue(), 0.0);
+  ed.g().OnMouseDblClick(10, 10, IMouseMod(true)); // a quick second press
+  EXPECT_EQ(actions, 2);
+  ed.g().OnMouseUp(10, 10, IMouseMod(true));
 
   // Not attached: no context, nothing sent, the action still runs.
   IVKnobControl loose({0, 0, 50, 50}, 0);
@@ -186,7 +193,7 @@ TEST(ControlsTest, HoverDisabledHiddenCaptureAndUnattachedControls)
   loose.SetValueToDefault();
   loose.PromptUserInput();
   loose.Hide(true);
-  EXPECT_EQ(actions, 3);
+  EXPECT_EQ(actions, 4);
   EXPECT_EQ(loose.GetParam(), nullptr);
 }
 
@@ -264,11 +271,11 @@ TEST(ControlsTest, HeadlessRenderOfSeveralControlsWritesTheExpectedPixels)
   std::remove(path.c_str());
 
   EXPECT_EQ(ed.window->DeviceWidth(), 240);
-  EXPECT_EQ(ed.window->GetPixel(20, 20), COLOR_RED);    // panel at (10, 10)
-  EXPECT_EQ(ed.window->GetPixel(120, 20), COLOR_GREEN); // switch image for state 1
+  EXPECT_EQ(ed.window->GetPixel(20, 20), COLOR_RED);     // panel at (10, 10)
+  EXPECT_EQ(ed.window->GetPixel(120, 20), COLOR_GREEN);  // switch image for state 1
   EXPECT_EQ(ed.window->GetPixel(200, 20), COLOR_YELLOW); // button face: the foreground colour
-  const IColor top = ed.window->GetPixel(20, 60);       // gradient at y = 30 of 80
-  const IColor bottom = ed.window->GetPixel(20, 150);   // y = 75
+  const IColor top = ed.window->GetPixel(20, 60);        // gradient at y = 30 of 80
+  const IColor bottom = ed.window->GetPixel(20, 150);    // y = 75
   EXPECT_LT(top.R, bottom.R);
   EXPECT_NEAR(bottom.R, 239, 3);
 
