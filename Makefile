@@ -70,7 +70,7 @@ fuzz:
 bench:
 	@tools/install-deps.sh bench
 	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
-	@$(call compile,$(BUILD),korva_bench korva_count_run)
+	@$(call compile,$(BUILD),korva_bench korva_count_run korva_count_plugin Korva)
 	@$(BUILD)/bench/korva_bench
 	@bench/count-instructions.sh $(BUILD)
 

@@ -57,3 +57,26 @@ chain 0 global chain, every effect on"
 echo
 count baseline "$voice_cases
 chain 0 global chain, every effect on"
+
+# The whole plug-in per sample as a host sees it: Korva.clap loaded through the test host, every
+# effect on by parameter events, no note; in the widest unit, then forced as above.
+plugin_run="$build/bench/korva_count_plugin"
+plugin="$build/Korva.clap"
+# $1 blocks, $2 forced target (may be empty)
+plugin_refs() {
+  XDG_DATA_HOME="$plugin_data" valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null \
+    "$plugin_run" "$plugin" "$1" $2 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,
+}
+if [ -x "$plugin_run" ] && [ -f "$plugin" ]; then
+  # An empty data folder: no settings or presets of this machine's user are read.
+  plugin_data=$(mktemp -d)
+  trap 'rm -rf "$plugin_data"' EXIT
+  echo
+  echo "Whole plug-in (Korva.clap through the test host), every effect on, no note"
+  for target in "" sse4 baseline; do
+    a=$(plugin_refs $short "$target")
+    b=$(plugin_refs $long_per_sample "$target")
+    awk -v a="$a" -v b="$b" -v n=$(((long_per_sample - short) * block)) -v label="${target:-widest unit}" \
+      'BEGIN { printf "%-58s %7.1f per sample\n", label, (b - a) / n }'
+  done
+fi
