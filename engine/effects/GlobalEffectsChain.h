@@ -22,15 +22,15 @@
 // ClearReverbLines on the audio thread (or the main thread while not processing). A Reset at the
 // integer rate the chain already runs at only clears and allocates nothing: the engine's reset on
 // the audio thread relies on it. Cell is what the delays' and the reverb's lines hold: float in the
-// engine, double for the reference its difference is measured against. The float chain runs in the widest vector
-// unit the processor has, chosen at construction: the same arithmetic on every unit, to the bit.
+// engine, double for the reference its difference is measured against. The float chain runs in the widest
+// vector unit the processor has, chosen at construction: the same arithmetic on every unit, to the bit.
 template <typename Cell> class BasicGlobalEffectsChain
 {
 public:
   static constexpr int kDacHoldSamples = 6; // a new value every 6 samples
   static constexpr double kDacSteps = DacQuantiser::kSteps;
   static constexpr double kDacKnee = DacQuantiser::kKnee;
-  static constexpr int kSliceSize = 64;     // samples run stage after stage
+  static constexpr int kSliceSize = 64; // samples run stage after stage
 
   // Sample and hold of the DAC emulation, per channel.
   struct DacHold
@@ -55,9 +55,10 @@ public:
                const double* gain, int nFrames);
 
   // Process's work after taking the settings, inline so that each vector unit's kernel compiles its
-  // own copy of it (GlobalEffectsKernel): call Process.
-  void ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, double* left, double* right,
-                     const double* gain, int nFrames);
+  // own copy of it (GlobalEffectsKernel): call Process. VectorBytes: the unit's widest register.
+  template <int VectorBytes = 16>
+  void ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, double* left,
+                     double* right, const double* gain, int nFrames);
 
   // The vector unit the float chain runs in, e.g. "AVX2".
   const char* Target() const { return mKernel.mTarget; }
@@ -78,6 +79,7 @@ private:
   void BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings);
   void TakeSettings(const GlobalEffectSettings& settings);
   // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
+  template <int VectorBytes>
   void ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in,
                     const double* gain, int n);
   // True when the slice in[0 .. n) is +0 throughout and every stage it passes turns that into +0

@@ -10,8 +10,7 @@
 // The chain's per-sample work, inline: GlobalEffectsChain.cpp compiles it for the baseline and the
 // double reference, GlobalEffectsKernel.cpp once more for each vector unit.
 
-template <typename Cell>
-inline bool BasicGlobalEffectsChain<Cell>::AllZero(const double* x, int n, int shift)
+template <typename Cell> inline bool BasicGlobalEffectsChain<Cell>::AllZero(const double* x, int n, int shift)
 {
   uint64_t any = 0;
   for (int i = 0; i < n; ++i)
@@ -25,9 +24,10 @@ inline bool BasicGlobalEffectsChain<Cell>::AllZero(const double* x, int n, int s
 
 // Slice after slice: a slice of silence through stages that keep it silent only moves the lines on.
 template <typename Cell>
+template <int VectorBytes>
 inline void BasicGlobalEffectsChain<Cell>::ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn,
-                                                               bool dacOn, double* left, double* right,
-                                                               const double* gain, int nFrames)
+                                                         bool dacOn, double* left, double* right,
+                                                         const double* gain, int nFrames)
 {
   for (int start = 0; start < nFrames; start += kSliceSize)
   {
@@ -38,7 +38,7 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlices(const GlobalEffectSetti
       if (right) std::fill(right + start, right + start + n, 0.0);
       continue;
     }
-    ProcessSlice(settings, reverbOn, dacOn, left + start, gain + start, n);
+    ProcessSlice<VectorBytes>(settings, reverbOn, dacOn, left + start, gain + start, n);
     std::copy(mSliceLeft.begin(), mSliceLeft.begin() + n, left + start);
     if (right) std::copy(mSliceRight.begin(), mSliceRight.begin() + n, right + start);
   }
@@ -46,7 +46,7 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlices(const GlobalEffectSetti
 
 template <typename Cell>
 inline void BasicGlobalEffectsChain<Cell>::RunDelays(const GlobalEffectSettings::Delay& delay,
-                                                    double* __restrict l, double* __restrict r, int n)
+                                                     double* __restrict l, double* __restrict r, int n)
 {
   // The two delays do not hear each other: each runs over the slice on its own.
   std::array<double, kSliceSize> mono, pingA, pingB;
@@ -62,8 +62,7 @@ inline void BasicGlobalEffectsChain<Cell>::RunDelays(const GlobalEffectSettings:
 }
 
 // The hold and the filter in locals over the run: the output stores cannot touch them.
-template <typename Cell>
-inline void BasicGlobalEffectsChain<Cell>::RunDac(int channel, double* x, int n)
+template <typename Cell> inline void BasicGlobalEffectsChain<Cell>::RunDac(int channel, double* x, int n)
 {
   DacHold hold = mDacHold[size_t(channel)];
   DacFilter filter = mDac[size_t(channel)];
@@ -135,7 +134,7 @@ inline void BasicGlobalEffectsChain<Cell>::RunDac(double* __restrict l, double* 
 
 template <typename Cell>
 inline bool BasicGlobalEffectsChain<Cell>::PassSilence(const GlobalEffectSettings& settings, bool reverbOn,
-                                                      bool dacOn, const double* in, int n)
+                                                       bool dacOn, const double* in, int n)
 {
   const GlobalEffectSettings::Chorus& chorus = settings.mChorus;
   if (chorus.mOn[0] || chorus.mOn[1] || reverbOn || dacOn) return false;
@@ -146,9 +145,10 @@ inline bool BasicGlobalEffectsChain<Cell>::PassSilence(const GlobalEffectSetting
 }
 
 template <typename Cell>
+template <int VectorBytes>
 inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn,
-                                                       bool dacOn, const double* in, const double* gain,
-                                                       int n)
+                                                        bool dacOn, const double* in, const double* gain,
+                                                        int n)
 {
   // Stage after stage over the slice: each stage is causal on its own input, so the result is the
   // one a sample-by-sample pass gives, and each loop stays small.
@@ -205,7 +205,7 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettin
     mPingPong.NoteWritten(n, silentIn);
   }
 
-  if (reverbOn) mReverb.Process(l, r, n);
+  if (reverbOn) mReverb.template Process<VectorBytes>(l, r, n);
   if (dacOn) RunDac(l, r, n);
   for (int i = 0; i < n; ++i)
   {

@@ -54,8 +54,9 @@ public:
 
   // Audio thread: one stereo sample.
   void Process(double inL, double inR, double& outL, double& outR);
-  // Audio thread: n stereo samples in place.
-  void Process(double* left, double* right, int n);
+  // Audio thread: n stereo samples in place. VectorBytes: the widest register of the vector unit
+  // this is compiled for, which sets how many of a group's ticks the network runs at once.
+  template <int VectorBytes = 16> void Process(double* left, double* right, int n);
 
   int32_t PredelayLength() const { return mPredelayLength; } // cells of each predelay buffer
   int32_t PredelayTicks() const { return mPredelayTicks; }
@@ -84,13 +85,20 @@ private:
     // Lane j's feedback into tick i is mFeedback[j][i]: [0] is the group before's last mix.
     std::array<std::array<Cell, kGroup + 1>, kLanes> mFeedback{};
   };
-  // Four ticks of one line side by side (a GCC vector type): a group is two of them per line.
-  typedef Cell Quad __attribute__((vector_size(4 * sizeof(Cell))));
-  static constexpr int kQuads = kGroup / 4;
-  static_assert(kGroup % 4 == 0);
-  static void Mix(const Quad (&y)[kLanes], Quad (&z)[kLanes], Quad& sum);
-  static Quad LoadQuad(const Cell* from);
-  static void StoreQuad(Cell* to, Quad q);
+  // Width ticks of one line side by side (a GCC vector type): as many of a group's as a register of
+  // the unit holds, four at least.
+  static constexpr int TicksAtOnce(int vectorBytes)
+  {
+    return std::clamp(vectorBytes / int(sizeof(Cell)), 4, kGroup);
+  }
+  template <int Width> struct TicksOf
+  {
+    static_assert(kGroup % Width == 0);
+    typedef Cell Type __attribute__((vector_size(Width * sizeof(Cell))));
+  };
+  template <typename Ticks> static void Mix(const Ticks (&y)[kLanes], Ticks (&z)[kLanes], Ticks& sum);
+  template <typename Ticks> static Ticks LoadTicks(const Cell* from);
+  template <typename Ticks> static void StoreTicks(Cell* to, Ticks q);
 
   // What moves from one sample to the next outside the lines, held in locals over a run of samples:
   // the two channels as pairs, lane 0 left.
@@ -112,17 +120,19 @@ private:
     SamplePair mTickSteps, mWet, mDry;
     Cell mGain;
   };
-  void Step(Running& r, const Settings& settings, double& left, double& right);
+  template <int Width> void Step(Running& r, const Settings& settings, double& left, double& right);
 
   void UpdatePredelayTicks();
   // The group's ticks through a network's lines: its inputs in, the next group's outputs worked out.
-  void EndGroup();
-  template <int Network> void WriteGroup();
-  template <int Network> void ReadGroup();
+  template <int Width> void EndGroup();
+  template <int Network, int Width> void WriteGroup();
+  template <int Network, int Width> void ReadGroup();
   // Positions from the cells and the group's first tick in locals: the stores cannot touch them.
   template <int Network> static Cell* WritePosition(Cell* cells, uint32_t tick, int line);
-  template <int Network> static Quad ReadLine(Cell* cells, uint32_t tick, int line, int h);
-  template <int Network> static void WriteLine(Cell* cells, uint32_t tick, int line, int h, Quad z);
+  // The h-th Width ticks of the group on a line.
+  template <int Network, typename Ticks> static Ticks ReadLine(Cell* cells, uint32_t tick, int line, int h);
+  template <int Network, typename Ticks>
+  static void WriteLine(Cell* cells, uint32_t tick, int line, int h, Ticks z);
   static SamplePair Interpolate(const Running& r, double t);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
@@ -155,14 +165,16 @@ using Reverb = BasicReverb<float>;
 // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the stage
 // before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. A group
 // of ticks runs as plain loops over arrays of kGroup, which the compiler turns into vector code.
-template <typename Cell> inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::LoadQuad(const Cell* from)
+template <typename Cell> template <typename Ticks> inline Ticks BasicReverb<Cell>::LoadTicks(const Cell* from)
 {
-  Quad q;
+  Ticks q;
   std::memcpy(&q, from, sizeof q);
   return q;
 }
 
-template <typename Cell> inline void BasicReverb<Cell>::StoreQuad(Cell* to, Quad q)
+template <typename Cell>
+template <typename Ticks>
+inline void BasicReverb<Cell>::StoreTicks(Cell* to, Ticks q)
 {
   std::memcpy(to, &q, sizeof q);
 }
@@ -177,49 +189,53 @@ inline Cell* BasicReverb<Cell>::WritePosition(Cell* cells, uint32_t tick, int li
   return cells + layout.mOffset[l] + size_t(tick & layout.mMask[l]);
 }
 
-// The group's four ticks from the h-th on: written to both copies, read L ticks back.
+// Written to both copies, read L ticks back.
 template <typename Cell>
-template <int Network>
-inline void BasicReverb<Cell>::WriteLine(Cell* cells, uint32_t tick, int line, int h, Quad z)
+template <int Network, typename Ticks>
+inline void BasicReverb<Cell>::WriteLine(Cell* cells, uint32_t tick, int line, int h, Ticks z)
 {
   const size_t ring = size_t(kLayouts[Network].mMask[size_t(line)]) + 1;
-  Cell* at = WritePosition<Network>(cells, tick, line) + 4 * h;
-  StoreQuad(at, z);
-  StoreQuad(at + ring, z);
+  Cell* at = WritePosition<Network>(cells, tick, line) + h * int(sizeof(Ticks) / sizeof(Cell));
+  StoreTicks(at, z);
+  StoreTicks(at + ring, z);
 }
 
 template <typename Cell>
-template <int Network>
-inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::ReadLine(Cell* cells, uint32_t tick, int line, int h)
+template <int Network, typename Ticks>
+inline Ticks BasicReverb<Cell>::ReadLine(Cell* cells, uint32_t tick, int line, int h)
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
   const size_t behind = size_t(layout.mMask[l]) + 1 - size_t(layout.mLength[l]);
-  return LoadQuad(WritePosition<Network>(cells, tick, line) + behind + 4 * h);
+  return LoadTicks<Ticks>(WritePosition<Network>(cells, tick, line) + behind +
+                          h * int(sizeof(Ticks) / sizeof(Cell)));
 }
 
 // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
-template <typename Cell> inline void BasicReverb<Cell>::Mix(const Quad (&y)[kLanes], Quad (&z)[kLanes], Quad& sum)
+template <typename Cell>
+template <typename Ticks>
+inline void BasicReverb<Cell>::Mix(const Ticks (&y)[kLanes], Ticks (&z)[kLanes], Ticks& sum)
 {
   sum = (y[0] + y[1]) + (y[2] + y[3]);
   for (int j = 0; j < kLanes; ++j)
     z[j] = (y[j] + y[j]) - sum;
 }
 
-// Four ticks at a time (a quad per line), so that the values stay in registers.
-template <typename Cell> template <int Network> inline void BasicReverb<Cell>::WriteGroup()
+// Width ticks at a time on every line, so that the values stay in registers.
+template <typename Cell> template <int Network, int Width> inline void BasicReverb<Cell>::WriteGroup()
 {
+  using Ticks = typename TicksOf<Width>::Type;
   Group& group = mGroups[size_t(Network)];
   Cell* const cells = mLineCells.data();
   const uint32_t tick = mLineTick;
 #pragma GCC unroll 2
-  for (int h = 0; h < kQuads; ++h)
+  for (int h = 0; h < kGroup / Width; ++h)
   {
-    Quad z[kLanes], y[kLanes], sum;
-    const Quad gain = LoadQuad(&group.mGain[size_t(4 * h)]);
-    const Quad input = LoadQuad(&group.mInput[size_t(4 * h)]);
+    Ticks z[kLanes], y[kLanes], sum;
+    const Ticks gain = LoadTicks<Ticks>(&group.mGain[size_t(Width * h)]);
+    const Ticks input = LoadTicks<Ticks>(&group.mInput[size_t(Width * h)]);
     for (int j = 0; j < kLanes; ++j)
-      z[j] = LoadQuad(&group.mFeedback[size_t(j)][size_t(4 * h)]) * gain + input;
+      z[j] = LoadTicks<Ticks>(&group.mFeedback[size_t(j)][size_t(Width * h)]) * gain + input;
 #pragma GCC unroll 4
     for (int s = 0; s < kStages; ++s)
     {
@@ -229,7 +245,7 @@ template <typename Cell> template <int Network> inline void BasicReverb<Cell>::W
       if (s == kStages - 1) break; // the last stage's reads are the next group's
 #pragma GCC unroll 4
       for (int j = 0; j < kLanes; ++j)
-        y[j] = ReadLine<Network>(cells, tick, s * kLanes + j, h);
+        y[j] = ReadLine<Network, Ticks>(cells, tick, s * kLanes + j, h);
       Mix(y, z, sum);
     }
   }
@@ -237,33 +253,34 @@ template <typename Cell> template <int Network> inline void BasicReverb<Cell>::W
     feedback[0] = feedback[kGroup];
 }
 
-template <typename Cell> template <int Network> inline void BasicReverb<Cell>::ReadGroup()
+template <typename Cell> template <int Network, int Width> inline void BasicReverb<Cell>::ReadGroup()
 {
+  using Ticks = typename TicksOf<Width>::Type;
   Group& group = mGroups[size_t(Network)];
   Cell* const cells = mLineCells.data();
   const uint32_t tick = mLineTick;
 #pragma GCC unroll 2
-  for (int h = 0; h < kQuads; ++h)
+  for (int h = 0; h < kGroup / Width; ++h)
   {
-    Quad z[kLanes], y[kLanes], sum;
+    Ticks z[kLanes], y[kLanes], sum;
 #pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
-      y[j] = ReadLine<Network>(cells, tick, (kStages - 1) * kLanes + j, h);
+      y[j] = ReadLine<Network, Ticks>(cells, tick, (kStages - 1) * kLanes + j, h);
     Mix(y, z, sum);
-    StoreQuad(&group.mOutput[size_t(4 * h)], sum * Cell(kOutputScale));
+    StoreTicks(&group.mOutput[size_t(Width * h)], sum * Cell(kOutputScale));
     for (int j = 0; j < kLanes; ++j)
-      StoreQuad(&group.mFeedback[size_t(j)][size_t(4 * h + 1)], z[j]);
+      StoreTicks(&group.mFeedback[size_t(j)][size_t(Width * h + 1)], z[j]);
   }
 }
 
-template <typename Cell> inline void BasicReverb<Cell>::EndGroup()
+template <typename Cell> template <int Width> inline void BasicReverb<Cell>::EndGroup()
 {
-  WriteGroup<0>();
-  WriteGroup<1>();
+  WriteGroup<0, Width>();
+  WriteGroup<1, Width>();
   mLineTick += uint32_t(kGroup);
   mGroupTick = 0;
-  ReadGroup<0>();
-  ReadGroup<1>();
+  ReadGroup<0, Width>();
+  ReadGroup<1, Width>();
 }
 
 namespace ReverbPairs
@@ -281,9 +298,15 @@ inline std::array<double, 2> Of(SamplePair x)
 template <typename Cell> typename BasicReverb<Cell>::Running BasicReverb<Cell>::Load() const
 {
   using ReverbPairs::Of;
-  return {Of(mTickC),       Of(mTickA),         Of(mTickB),
-          Of(mPreviousInput), Of(mPreviousPredelayed), Of(mAccumulator),
-          mTickPhase,       mPredelayIndex,     mNoise,
+  return {Of(mTickC),
+          Of(mTickA),
+          Of(mTickB),
+          Of(mPreviousInput),
+          Of(mPreviousPredelayed),
+          Of(mAccumulator),
+          mTickPhase,
+          mPredelayIndex,
+          mNoise,
           SVFilterPair::Load(mDamping[0], mDamping[1])};
 }
 
@@ -306,10 +329,12 @@ template <typename Cell> inline SamplePair BasicReverb<Cell>::Interpolate(const 
 {
   // A quadratic Bezier curve from b through a to c, plus a.
   const SamplePair tt = SplatPair(t), e = SplatPair(1.0 - t);
-  return SplatPair(0.125) * (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
+  return SplatPair(0.125) *
+         (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
 }
 
 template <typename Cell>
+template <int Width>
 inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double& left, double& right)
 {
   r.mTickPhase += settings.mTickStep;
@@ -347,7 +372,7 @@ inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double
     r.mTickA = r.mTickC;
     r.mTickC = output;
     r.mAccumulator = SplatPair(0.0);
-    if (++mGroupTick == kGroup) EndGroup();
+    if (++mGroupTick == kGroup) EndGroup<Width>();
   }
 
   const SamplePair w = r.mDamping.Process(Interpolate(r, r.mTickPhase));
@@ -371,11 +396,14 @@ inline void BasicReverb<Cell>::Process(double inL, double inR, double& outL, dou
 }
 
 // The running state in locals: the stores into the lines and buffers cannot touch it.
-template <typename Cell> inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
+template <typename Cell>
+template <int VectorBytes>
+inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
 {
   Running r = Load();
-  const Settings settings = {mTickStep, SplatPair(mTickStep), SplatPair(mWet), SplatPair(mDry), Cell(mReflectionGain)};
+  const Settings settings = {mTickStep, SplatPair(mTickStep), SplatPair(mWet), SplatPair(mDry),
+                             Cell(mReflectionGain)};
   for (int i = 0; i < n; ++i)
-    Step(r, settings, left[i], right[i]);
+    Step<TicksAtOnce(VectorBytes)>(r, settings, left[i], right[i]);
   Keep(r);
 }
