@@ -78,10 +78,11 @@ private:
   static bool AllZero(const double* x, int n, int shift = 1);
   void BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings);
   void TakeSettings(const GlobalEffectSettings& settings);
-  // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
+  // n samples of in (n <= kSliceSize) into outL and outR (outL may be in, outR mSliceWet), through
+  // mSliceLeft and mSliceRight.
   template <int VectorBytes>
   void ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in,
-                    const double* gain, int n);
+                    const double* gain, int n, double* outL, double* outR);
   // True when the slice in[0 .. n) is +0 throughout and every stage it passes turns that into +0
   // (chorus, reverb and DAC off, the delay lines silent): the lines move on by n, nothing else runs.
   bool PassSilence(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in, int n);
@@ -89,8 +90,9 @@ private:
   void RunDelays(const GlobalEffectSettings::Delay& delay, double* l, double* r, int n);
   // The DAC emulation of one channel over x[0 .. n), in place.
   void RunDac(int channel, double* x, int n);
-  // The DAC emulation of both channels, side by side where their holds agree.
-  void RunDac(double* l, double* r, int n);
+  // The DAC emulation of both channels side by side from l and r, times gain, into outL and outR;
+  // false when their holds differ, which leaves it to the one above.
+  bool RunDac(const double* l, const double* r, const double* gain, double* outL, double* outR, int n);
 
   GlobalEffectsKernel mKernel;
   std::array<std::unique_ptr<ChorusStage>, 2> mChorus;
@@ -102,7 +104,7 @@ private:
   std::array<DacHold, 2> mDacHold{};
   std::array<double, kSliceSize> mSliceLeft{};
   std::array<double, kSliceSize> mSliceRight{};
-  std::array<double, kSliceSize> mSliceWet{}; // the chorus stages' sum
+  std::array<double, kSliceSize> mSliceWet{}; // the chorus stages' sum; later a right output no one takes
 };
 
 using GlobalEffectsChain = BasicGlobalEffectsChain<float>;

@@ -38,9 +38,9 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlices(const GlobalEffectSetti
       if (right) std::fill(right + start, right + start + n, 0.0);
       continue;
     }
-    ProcessSlice<VectorBytes>(settings, reverbOn, dacOn, left + start, gain + start, n);
-    std::copy(mSliceLeft.begin(), mSliceLeft.begin() + n, left + start);
-    if (right) std::copy(mSliceRight.begin(), mSliceRight.begin() + n, right + start);
+    // Without a right output the right channel ends in the chorus sum's buffer, free by then.
+    ProcessSlice<VectorBytes>(settings, reverbOn, dacOn, left + start, gain + start, n, left + start,
+                              right ? right + start : mSliceWet.data());
   }
 }
 
@@ -86,50 +86,55 @@ template <typename Cell> inline void BasicGlobalEffectsChain<Cell>::RunDac(int c
 }
 
 // Both channels' holds move together (they start at 0 and always run over the same samples), so
-// one counter serves the pair; holds that differ all the same run one by one.
+// one counter serves the pair, and the output gain is applied on the way out: false, and nothing
+// done, when the holds differ all the same.
 template <typename Cell>
-inline void BasicGlobalEffectsChain<Cell>::RunDac(double* __restrict l, double* __restrict r, int n)
+inline bool BasicGlobalEffectsChain<Cell>::RunDac(const double* __restrict l, const double* __restrict r,
+                                                  const double* __restrict gain, double* outL, double* outR,
+                                                  int n)
 {
-  if (mDacHold[0].mCounter != mDacHold[1].mCounter)
-  {
-    RunDac(0, l, n);
-    RunDac(1, r, n);
-    return;
-  }
+  if (mDacHold[0].mCounter != mDacHold[1].mCounter) return false;
   int32_t counter = mDacHold[0].mCounter;
   SamplePair held = PairOf(mDacHold[0].mHeld, mDacHold[1].mHeld);
   SamplePair quantised = PairOf(mDacHold[0].mQuantised, mDacHold[1].mQuantised);
   SamplePair state = PairOf(mDac[0].mState, mDac[1].mState);
   const SamplePair a = PairOf(mDac[0].mA, mDac[1].mA);
   const SamplePair rest = SplatPair(1.0) - a;
-  for (int i = 0; i < n;)
+  // DacFilter::Process for both channels over the samples that hold one value (its product with a
+  // taken once).
+  int i = 0;
+  auto filter = [&](int samples)
   {
-    int run = 1;
-    if (counter % kDacHoldSamples == 0)
+    const SamplePair taken = quantised * a;
+    for (const int end = i + samples; i < end; ++i)
     {
-      held = PairOf(l[i], r[i]);
-      counter = 1;
-      quantised = DacQuantiser::QuantiseAndLimitPair(held);
+      state = taken + rest * state;
+      const SamplePair out = state * SplatPair(gain[i]);
+      outL[i] = out[0];
+      outR[i] = out[1];
     }
-    else
-    {
-      // The samples up to the next take hold the same value.
-      run = std::min(n - i, kDacHoldSamples - counter % kDacHoldSamples);
-      counter += run;
-    }
-    // DacFilter::Process for both channels.
-    for (const int end = i + run; i < end; ++i)
-    {
-      state = quantised * a + rest * state;
-      l[i] = state[0];
-      r[i] = state[1];
-    }
+  };
+  // The hold in force runs on until its sixth sample; a counter at a multiple of 6 takes at once.
+  if (counter % kDacHoldSamples != 0)
+  {
+    const int carry = std::min(n, kDacHoldSamples - counter);
+    filter(carry);
+    counter += carry;
+  }
+  while (i < n)
+  {
+    held = PairOf(l[i], r[i]);
+    quantised = DacQuantiser::QuantiseAndLimitPair(held);
+    const int run = std::min(kDacHoldSamples, n - i);
+    filter(run);
+    counter = run; // 1 at the take, one more for each sample after it
   }
   for (int c = 0; c < 2; ++c)
   {
     mDacHold[size_t(c)] = {counter, held[c], quantised[c]};
     mDac[size_t(c)].mState = state[c];
   }
+  return true;
 }
 
 template <typename Cell>
@@ -148,7 +153,7 @@ template <typename Cell>
 template <int VectorBytes>
 inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn,
                                                         bool dacOn, const double* in, const double* gain,
-                                                        int n)
+                                                        int n, double* outL, double* outR)
 {
   // Stage after stage over the slice: each stage is causal on its own input, so the result is the
   // one a sample-by-sample pass gives, and each loop stays small.
@@ -194,7 +199,13 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettin
     mPingPong.SkipSilence(n);
     std::fill(l, l + n, 0.0);
     std::fill(r, r + n, 0.0);
-    if (!reverbOn && !dacOn) return; // silence times the gain
+    if (!reverbOn && !dacOn)
+    {
+      // Silence, which the gain leaves alone.
+      std::fill(outL, outL + n, 0.0);
+      std::fill(outR, outR + n, 0.0);
+      return;
+    }
   }
   else
   {
@@ -206,10 +217,16 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettin
   }
 
   if (reverbOn) mReverb.template Process<VectorBytes>(l, r, n);
-  if (dacOn) RunDac(l, r, n);
+  // The gain on the way out: the DAC emulation's runs apply it as they go.
+  if (dacOn && RunDac(l, r, gain, outL, outR, n)) return;
+  if (dacOn)
+  {
+    RunDac(0, l, n);
+    RunDac(1, r, n);
+  }
   for (int i = 0; i < n; ++i)
   {
-    l[i] *= gain[i];
-    r[i] *= gain[i];
+    outL[i] = l[i] * gain[i];
+    outR[i] = r[i] * gain[i];
   }
 }
