@@ -174,14 +174,20 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettin
     else
       for (int s = 0; s < 2; ++s)
         if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
-    const SamplePair mix = SplatPair(chorus.mMix);
+    // A register's worth of samples at a time, the settings in locals: the stores cannot touch them.
+    const GlobalEffectSettings::Distortion shape = distortion;
+    const double mix = chorus.mMix;
+    using Lanes = typename DoubleLanes<VectorBytes>::Type;
+    constexpr int kLanes = DoubleLanes<VectorBytes>::kCount;
+    static_assert(sizeof(Lanes) == kLanes * sizeof(double));
     int i = 0;
-    for (; i + 1 < n; i += 2)
+    for (; i + kLanes <= n; i += kLanes)
     {
-      const SamplePair x = PairOf(in[i], in[i + 1]) + PairOf(wet[i], wet[i + 1]) * mix;
-      const SamplePair y = ApplyDistortionPair(x, distortion);
-      l[i] = y[0];
-      l[i + 1] = y[1];
+      Lanes x, w;
+      std::memcpy(&x, in + i, sizeof x);
+      std::memcpy(&w, wet + i, sizeof w);
+      const Lanes y = ApplyDistortionLanes(x + w * mix, shape);
+      std::memcpy(l + i, &y, sizeof y);
     }
     for (; i < n; ++i)
       l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);

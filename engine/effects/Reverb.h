@@ -134,9 +134,10 @@ private:
   // Positions from the cells and the group's first tick in locals: the stores cannot touch them.
   template <int Network> static Cell* WritePosition(Cell* cells, uint32_t tick, int line);
   // The h-th Width ticks of the group on a line.
-  template <int Network, typename Ticks> static Ticks ReadLine(Cell* cells, uint32_t tick, int line, int h);
-  template <int Network, typename Ticks>
-  static void WriteLine(Cell* cells, uint32_t tick, int line, int h, Ticks z);
+  template <int Network, int Width>
+  static typename TicksOf<Width>::Type ReadLine(Cell* cells, uint32_t tick, int line, int h);
+  template <int Network, int Width>
+  static void WriteLine(Cell* cells, uint32_t tick, int line, int h, typename TicksOf<Width>::Type z);
   static SamplePair Interpolate(const Running& r, double t);
   // Both channels' cells side by side: from or to single precision in one go.
   static SamplePair LoadPair(const Cell* from);
@@ -198,24 +199,26 @@ inline Cell* BasicReverb<Cell>::WritePosition(Cell* cells, uint32_t tick, int li
 
 // Written to both copies, read L ticks back.
 template <typename Cell>
-template <int Network, typename Ticks>
-inline void BasicReverb<Cell>::WriteLine(Cell* cells, uint32_t tick, int line, int h, Ticks z)
+template <int Network, int Width>
+inline void BasicReverb<Cell>::WriteLine(Cell* cells, uint32_t tick, int line, int h,
+                                         typename TicksOf<Width>::Type z)
 {
   const size_t ring = size_t(kLayouts[Network].mMask[size_t(line)]) + 1;
-  Cell* at = WritePosition<Network>(cells, tick, line) + h * int(sizeof(Ticks) / sizeof(Cell));
+  Cell* at = WritePosition<Network>(cells, tick, line) + h * Width;
   StoreTicks(at, z);
   StoreTicks(at + ring, z);
 }
 
 template <typename Cell>
-template <int Network, typename Ticks>
-inline Ticks BasicReverb<Cell>::ReadLine(Cell* cells, uint32_t tick, int line, int h)
+template <int Network, int Width>
+inline typename BasicReverb<Cell>::template TicksOf<Width>::Type
+BasicReverb<Cell>::ReadLine(Cell* cells, uint32_t tick, int line, int h)
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
   const size_t behind = size_t(layout.mMask[l]) + 1 - size_t(layout.mLength[l]);
-  return LoadTicks<Ticks>(WritePosition<Network>(cells, tick, line) + behind +
-                          h * int(sizeof(Ticks) / sizeof(Cell)));
+  return LoadTicks<typename TicksOf<Width>::Type>(WritePosition<Network>(cells, tick, line) + behind +
+                                                  h * Width);
 }
 
 // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
@@ -234,6 +237,7 @@ template <int Network, int Width>
 inline void BasicReverb<Cell>::WriteGroup(const Cell* input)
 {
   using Ticks = typename TicksOf<Width>::Type;
+  static_assert(sizeof(Ticks) == Width * sizeof(Cell));
   Group& group = mGroup;
   std::array<std::array<Cell, kGroup + 1>, kLanes>& feedbacks = group.mFeedback[size_t(Network)];
   Cell* const cells = mLineCells.data();
@@ -251,11 +255,11 @@ inline void BasicReverb<Cell>::WriteGroup(const Cell* input)
     {
 #pragma GCC unroll 4
       for (int j = 0; j < kLanes; ++j)
-        WriteLine<Network>(cells, tick, s * kLanes + j, h, z[j]);
+        WriteLine<Network, Width>(cells, tick, s * kLanes + j, h, z[j]);
       if (s == kStages - 1) break; // the last stage's reads are the next group's
 #pragma GCC unroll 4
       for (int j = 0; j < kLanes; ++j)
-        y[j] = ReadLine<Network, Ticks>(cells, tick, s * kLanes + j, h);
+        y[j] = ReadLine<Network, Width>(cells, tick, s * kLanes + j, h);
       Mix(y, z, sum);
     }
   }
@@ -277,7 +281,7 @@ inline void BasicReverb<Cell>::ReadGroup(Cell* output)
     Ticks z[kLanes], y[kLanes], sum;
 #pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
-      y[j] = ReadLine<Network, Ticks>(cells, tick, (kStages - 1) * kLanes + j, h);
+      y[j] = ReadLine<Network, Width>(cells, tick, (kStages - 1) * kLanes + j, h);
     Mix(y, z, sum);
     StoreTicks(output + Width * h, sum * Cell(kOutputScale));
     for (int j = 0; j < kLanes; ++j)

@@ -3,6 +3,7 @@
 
 #include "engine/RandomGenerator.h"
 #include "engine/effects/ChorusStage.h"
+#include "engine/effects/Distortion.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
@@ -90,6 +91,43 @@ TEST(GlobalEffectsChain, DistortionActsOnlyAboveTheThreshold)
     rig.Run({c.in});
     EXPECT_NEAR(rig.mLeft[0], c.out, 1e-12) << c.in << " gain " << c.gainDb << " shape " << c.shape;
   }
+}
+
+// The distortion a register's worth of samples at a time (as the chain runs it with a chorus stage on)
+// gives the scalar formula's result to the bit in every lane: both signs, at and around the threshold,
+// beyond the limit, zeros of both signs and a NaN.
+TEST(GlobalEffectsChain, DistortionLanesGiveTheScalarFormulaToTheBit)
+{
+  const double inputs[] = {0.0, -0.0, 0.25, -0.25, 0.5,   -0.5,   0.5000001, -0.5000001,
+                           0.8, -0.8, 3.0,  -3.0,  1e300, -1e300, 1e-300,    std::nan("")};
+  using Four = DoubleLanes<32>::Type;
+  for (const double gainDb : {0.0, 12.0})
+    for (const double maxVolDb : {0.0, -6.0})
+    {
+      GlobalEffectSettings::Distortion d;
+      d.mDrive = std::exp2(gainDb / 6.0);
+      d.mInvDrive = 1.0 / d.mDrive;
+      d.mShape = 2.0;
+      d.mThreshold = std::exp2(maxVolDb / 6.0);
+      d.mWet = 0.75;
+      d.mDry = 0.25;
+      for (size_t i = 0; i + 4 <= std::size(inputs); i += 4)
+      {
+        const Four four =
+            ApplyDistortionLanes(Four{inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3]}, d);
+        const SamplePair pair = ApplyDistortionLanes(PairOf(inputs[i], inputs[i + 1]), d);
+        for (size_t k = 0; k < 4; ++k)
+        {
+          const double expected = ApplyDistortion(inputs[i + k], d);
+          EXPECT_EQ(0, std::memcmp(&four[k], &expected, sizeof expected))
+              << inputs[i + k] << " gain " << gainDb;
+          if (k < 2)
+          {
+            EXPECT_EQ(0, std::memcmp(&pair[k], &expected, sizeof expected)) << inputs[i + k];
+          }
+        }
+      }
+    }
 }
 
 // The dry signal always passes at full level; each stage that is on adds its output times the mix.
@@ -270,8 +308,10 @@ TEST(GlobalEffectsChain, DacEmulationFollowsItsFormulaAtTheStepEdges)
   auto quantise = [](double x)
   {
     double q = std::round((x + 1.0) * 0.5 * 4095.0) / 4095.0 * 2.0 - 1.0;
-    if (q > 0.8) q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
-    else if (q < -0.8) q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
+    if (q > 0.8)
+      q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
+    else if (q < -0.8)
+      q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
     return q;
   };
   double state = 0.0, q = 0.0;
@@ -395,9 +435,9 @@ ChainDifference FloatChainDifference(bool dacOn)
 } // namespace
 
 // The delays' and the reverb's lines hold single precision. Without the DAC emulation the difference
-// to the double form stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit step's edge can
-// round to the neighbouring step: the difference is then one step at most (what the emulation's own
-// quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
+// to the double form stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit
+// step's edge can round to the neighbouring step: the difference is then one step at most (what the
+// emulation's own quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
 TEST(GlobalEffectsChain, SinglePrecisionLinesStayFarBelowHearing)
 {
   const ChainDifference clean = FloatChainDifference(false);
