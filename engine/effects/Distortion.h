@@ -24,10 +24,28 @@ inline double ApplyDistortion(double x, const GlobalEffectSettings::Distortion& 
   return y * d.mWet * d.mInvDrive + x * d.mDry;
 }
 
+// maxpd and minpd on any GCC vector of doubles: the second operand where either is NaN. One
+// instruction on two lanes; wider vectors compare and select.
+template <typename Lanes> inline Lanes MaxLanes(Lanes a, Lanes b)
+{
+  if constexpr (sizeof(Lanes) == sizeof(__m128d))
+    return _mm_max_pd(a, b);
+  else
+    return a > b ? a : b;
+}
+
+template <typename Lanes> inline Lanes MinLanes(Lanes a, Lanes b)
+{
+  if constexpr (sizeof(Lanes) == sizeof(__m128d))
+    return _mm_min_pd(a, b);
+  else
+    return a < b ? a : b;
+}
+
 // ApplyDistortion on every lane of a GCC vector of doubles at once, to the bit: the knee is worked out
 // for every lane and kept where the magnitude is above the threshold. Its divisor is kept above 0, so
 // that a lane below the threshold never divides by 0 (where the knee is kept, the divisor is above the
-// shape already). The selects are what maxpd and minpd do, NaN lanes included.
+// shape already).
 template <typename Lanes>
 inline Lanes ApplyDistortionLanes(Lanes x, const GlobalEffectSettings::Distortion& d)
 {
@@ -38,12 +56,11 @@ inline Lanes ApplyDistortionLanes(Lanes x, const GlobalEffectSettings::Distortio
   const Lanes magnitude = Lanes(Bits(y) & ~signBit);
   const Lanes excess = magnitude - threshold;
   const Lanes sum = d.mShape + excess;
-  const Lanes divisor = sum > DBL_MIN ? sum : Lanes{} + DBL_MIN;
+  const Lanes divisor = MaxLanes(sum, Lanes{} + DBL_MIN);
   const Lanes knee = excess / divisor + threshold;
   // The knee is positive where it is kept: the sign of y is or-ed in, then limited to -1..1.
   const Lanes signedKnee = Lanes(Bits(knee) | (Bits(y) & signBit));
-  const Lanes atLeast = signedKnee > -1.0 ? signedKnee : Lanes{} - 1.0;
-  const Lanes shaped = atLeast < 1.0 ? atLeast : Lanes{} + 1.0;
+  const Lanes shaped = MinLanes(MaxLanes(signedKnee, Lanes{} - 1.0), Lanes{} + 1.0);
   const Lanes wet = magnitude > threshold ? shaped : y;
   return wet * d.mWet * d.mInvDrive + x * d.mDry;
 }
