@@ -163,30 +163,44 @@ TEST(GlobalEffectsChain, ChorusAddsTheStagesOnTopOfTheDrySignal)
 }
 
 // Both stages side by side give each stage's own output to the bit, also when they differ in length and
-// one ran alone before, so that their write positions differ.
+// one ran alone before, so that their write positions differ; at the product's LFO rates and at rates
+// fast enough that both LFOs turn many times within the blocks.
 TEST(GlobalEffectsChain, ChorusStagesSideBySideMatchEachStageAlone)
 {
   const std::vector<double> in = Noise(6000);
-  ChorusStage one(0.5, 7.0, 1.0, 48000), two(0.83, 11.3, 0.0, 48000);
-  ChorusStage oneAlone(0.5, 7.0, 1.0, 48000), twoAlone(0.83, 11.3, 0.0, 48000);
-  for (ChorusStage* stage : {&one, &two, &oneAlone, &twoAlone})
-    stage->SetModulation(0.9, 0.8);
-  ASSERT_NE(one.Length(), two.Length());
-  std::vector<double> wet(in.size(), 0.0);
-  one.ProcessAdding(in.data(), wet.data(), 1000); // stage one alone first
-  for (size_t start = 1000; start < in.size(); start += 333)
+  for (const auto& [rateOne, rateTwo] : {std::pair{0.5, 0.83}, std::pair{37.0, 61.0}})
   {
-    const int n = int(std::min<size_t>(333, in.size() - start));
-    ChorusStage::ProcessBothAdding(one, two, in.data() + start, wet.data() + start, n);
+    ChorusStage one(rateOne, 7.0, 1.0, 48000), two(rateTwo, 11.3, 0.0, 48000);
+    ChorusStage oneAlone(rateOne, 7.0, 1.0, 48000), twoAlone(rateTwo, 11.3, 0.0, 48000);
+    for (ChorusStage* stage : {&one, &two, &oneAlone, &twoAlone})
+      stage->SetModulation(0.9, 0.8);
+    ASSERT_NE(one.Length(), two.Length());
+    std::vector<double> wet(in.size(), 0.0);
+    one.ProcessAdding(in.data(), wet.data(), 1000); // stage one alone first
+    for (size_t start = 1000; start < in.size(); start += 333)
+    {
+      const int n = int(std::min<size_t>(333, in.size() - start));
+      ChorusStage::ProcessBothAdding(one, two, in.data() + start, wet.data() + start, n);
+    }
+    int turns = 0;
+    double lastStep = 0.0;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+      const double lfoBefore = twoAlone.Lfo();
+      double expected = oneAlone.Process(in[i]);
+      if (i >= 1000) expected = (0.0 + expected) + twoAlone.Process(in[i]);
+      ASSERT_EQ(wet[i], expected) << i << " at " << rateOne << " Hz";
+      const double lfoStep = twoAlone.Lfo() - lfoBefore;
+      turns += i > 1000 && lfoStep * lastStep < 0.0;
+      lastStep = lfoStep;
+    }
+    EXPECT_EQ(one.Delay(), oneAlone.Delay());
+    EXPECT_EQ(two.Lfo(), twoAlone.Lfo());
+    if (rateTwo > 1.0)
+    {
+      EXPECT_GE(turns, 10);
+    }
   }
-  for (size_t i = 0; i < in.size(); ++i)
-  {
-    double expected = oneAlone.Process(in[i]);
-    if (i >= 1000) expected = (0.0 + expected) + twoAlone.Process(in[i]);
-    ASSERT_EQ(wet[i], expected) << i;
-  }
-  EXPECT_EQ(one.Delay(), oneAlone.Delay());
-  EXPECT_EQ(two.Lfo(), twoAlone.Lfo());
 }
 
 // The chorus stage's own numbers: a 616-value buffer at 44100 Hz and 7 ms; at depth 0 the delay stays
