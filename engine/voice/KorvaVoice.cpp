@@ -209,6 +209,13 @@ bool KorvaVoice::IsBusy() const
   return false;
 }
 
+bool KorvaVoice::CanSoundAgain() const
+{
+  for (const EnvelopeGenerator& envelope : mEnvelopes)
+    if (!envelope.IsIdle()) return true;
+  return false;
+}
+
 // glideOctaves: the glide's pitch less its target, 0 once it has arrived.
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
                                   const ModMatrix::Outputs& modulation)

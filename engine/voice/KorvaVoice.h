@@ -49,6 +49,8 @@ public:
 
   // iplug::SynthVoice
   bool GetBusy() const override { return IsBusy(); }
+  // Which operators are carriers follows the algorithm: any envelope still running may sound again.
+  bool CanSoundAgain() const override;
   // level: velocity 0..1; the key is the one the allocator has just set. isRetrigger changes nothing.
   void Trigger(double level, bool isRetrigger) override;
   void Release() override { ReleaseNote(); }
