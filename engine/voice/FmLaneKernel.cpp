@@ -293,14 +293,14 @@ void SumLanes(const FmLaneBlock& b, int laneCount, int count, double* sums)
 // One voice's operators in the lanes of one vector: each lane does RenderLanes's arithmetic for its
 // operator; the FM inputs take the later operators' outputs broadcast across the lanes (zero where a
 // path does not exist, which leaves every sum as it is), and the mix is added in RenderLanes's pairs.
-template <bool kPerSample> void RenderOperatorsIn(FmOperatorLanes& b, int count)
+template <bool kPerSample, bool kClamp, bool kSilentLanes> void RenderOperatorsIn(FmOperatorLanes& b, int count)
 {
   const hn::FixedTag<float, kNumOperators> d;
+  const hn::Half<decltype(d)> d2;
   const hn::RebindToSigned<decltype(d)> di;
   using V = hn::Vec<decltype(d)>;
   const V cycle = hn::Set(d, float(FmLaneBlock::kTableSize));
   const auto wrap = hn::Set(di, FmLaneBlock::kTableSize - 1);
-  const auto one = hn::Set(di, 1);
   const V lowest = hn::Set(d, -1.0f), highest = hn::Set(d, 1.0f);
   V phase = hn::Load(d, b.mPhase), fm = hn::Load(d, b.mFm);
   const V increment = hn::Load(d, b.mIncrement), offset = hn::Load(d, b.mOffset);
@@ -315,11 +315,19 @@ template <bool kPerSample> void RenderOperatorsIn(FmOperatorLanes& b, int count)
     const auto whole = hn::ConvertTo(di, index);
     const V fraction = hn::Sub(index, hn::ConvertTo(d, whole));
     const auto at = hn::Add(hn::And(whole, wrap), table);
-    const V here = hn::GatherIndex(d, b.mBase, at);
-    const V next = hn::GatherIndex(d, b.mBase, hn::Add(at, one));
+    // Each operator's two samples in one load: shorter on the path from one sample to the next than
+    // a gather of each.
+    const auto pair = [&](size_t k) { return hn::LoadU(d2, b.mBase + hn::ExtractLane(at, k)); };
+    const V low = hn::Combine(d, pair(1), pair(0)), high = hn::Combine(d, pair(3), pair(2));
+    const V here = hn::ConcatEven(d, high, low);
+    const V next = hn::ConcatOdd(d, high, low);
     const V wave = hn::Add(here, hn::Mul(hn::Sub(next, here), fraction));
     const V amplitude = kPerSample ? hn::Load(d, b.mAmplitude[j]) : level;
-    const V out = hn::IfThenElseZero(audible, hn::Min(hn::Max(hn::Mul(wave, amplitude), lowest), highest));
+    // The clamp and the silent lanes' zeros only where they can change a value: the path from one
+    // sample to the next is the whole cost of a voice alone.
+    V out = hn::Mul(wave, amplitude);
+    if (kClamp) out = hn::Min(hn::Max(out, lowest), highest);
+    if (kSilentLanes) out = hn::IfThenElseZero(audible, out);
     phase = hn::Add(phase, increment);
     phase = hn::IfThenElse(phase >= cycle, hn::Sub(phase, cycle), phase);
     fm = hn::Add(constant, hn::Add(hn::Mul(fromB, hn::Broadcast<kOpB>(out)),
@@ -335,10 +343,13 @@ template <bool kPerSample> void RenderOperatorsIn(FmOperatorLanes& b, int count)
 
 void RenderOperators(FmOperatorLanes& lanes, bool perSample, int count)
 {
-  if (perSample)
-    RenderOperatorsIn<true>(lanes, count);
-  else
-    RenderOperatorsIn<false>(lanes, count);
+  using Render = void (*)(FmOperatorLanes&, int);
+  static constexpr Render kForms[2][2][2] = {
+      {{&RenderOperatorsIn<false, false, false>, &RenderOperatorsIn<false, false, true>},
+       {&RenderOperatorsIn<false, true, false>, &RenderOperatorsIn<false, true, true>}},
+      {{&RenderOperatorsIn<true, false, false>, &RenderOperatorsIn<true, false, true>},
+       {&RenderOperatorsIn<true, true, false>, &RenderOperatorsIn<true, true, true>}}};
+  kForms[perSample ? 1 : 0][lanes.mUnclamped ? 0 : 1][lanes.mAllAudible ? 0 : 1](lanes, count);
 }
 #endif
 

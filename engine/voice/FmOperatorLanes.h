@@ -27,6 +27,9 @@ struct FmOperatorLanes
   alignas(16) float mAmplitude[kChunkFrames][kNumOperators];
   alignas(16) float mLevel[kNumOperators];
   float mGain = 0.0f;
+  // Every operator sounds in the chunk; no output can reach full scale (the clamp changes nothing).
+  bool mAllAudible = false;
+  bool mUnclamped = false;
   // The voice gain times the mix per sample, before the voice's filter.
   float mOutput[kChunkFrames];
 };

@@ -302,7 +302,7 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
 }
 
 bool KorvaVoice::LoadAmplitudes(float* level, float* amplitude, int jStep, int kStep, int first, int count,
-                                std::array<float, kNumOperators>& sum)
+                                std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest)
 {
   const PieceConstants& constants = mPiece;
   bool constant = true;
@@ -319,18 +319,21 @@ bool KorvaVoice::LoadAmplitudes(float* level, float* amplitude, int jStep, int k
       const float a = static_cast<float>(envelope * (row ? row[first] : constants.mPatchLevel[k]) + offset);
       level[k * kStep] = a;
       sum[k] = std::fabs(a) * float(count);
+      if (largest) (*largest)[k] = std::fabs(a);
       continue;
     }
     float envelope[kChunkFrames];
     mEnvelopes[k].TickChunk(envelope, count);
-    float size = 0.0f;
+    float size = 0.0f, most = 0.0f;
     for (int j = 0; j < count; ++j)
     {
       const float a = static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
       amplitude[j * jStep + k * kStep] = a;
       size += std::fabs(a);
+      most = std::max(most, std::fabs(a));
     }
     sum[k] = size;
+    if (largest) (*largest)[k] = most;
   }
   return constant;
 }
@@ -432,8 +435,9 @@ void KorvaVoice::RenderPieceInOperatorLanes(FmOperatorLanes& lanes, RenderOperat
   for (int first = start; first < start + n; first += kChunkFrames)
   {
     const int count = std::min(kChunkFrames, start + n - first);
-    std::array<float, kNumOperators> sum{};
-    const bool constant = LoadAmplitudes(lanes.mLevel, lanes.mAmplitude[0], kNumOperators, 1, first, count, sum);
+    std::array<float, kNumOperators> sum{}, largest{};
+    const bool constant =
+        LoadAmplitudes(lanes.mLevel, lanes.mAmplitude[0], kNumOperators, 1, first, count, sum, &largest);
     std::array<int32_t, kNumOperators> table{};
     std::array<float, kNumOperators> offset{};
     float* y = lanes.mOutput;
@@ -448,6 +452,14 @@ void KorvaVoice::RenderPieceInOperatorLanes(FmOperatorLanes& lanes, RenderOperat
         lanes.mIncrement[k] = oscillator.PhaseIncrement();
         lanes.mFm[k] = oscillator.FmInput();
         lanes.mAudible[k] = sum[k] != 0.0f ? -1 : 0;
+      }
+      // As the bounded step decides them (the largest size against the table's peak).
+      constexpr float belowFullScale = 0.999999f;
+      lanes.mAllAudible = lanes.mUnclamped = true;
+      for (int k = 0; k < kNumOperators; ++k)
+      {
+        lanes.mAllAudible = lanes.mAllAudible && sum[k] != 0.0f;
+        lanes.mUnclamped = lanes.mUnclamped && largest[k] * mOscillators[k].TablePeak() < belowFullScale;
       }
       render(lanes, !constant, count);
       for (int k = 0; k < kNumOperators; ++k)

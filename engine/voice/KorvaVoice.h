@@ -155,9 +155,10 @@ private:
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
-  // The same into level[k x kStep] or amplitude[j x jStep + k x kStep].
+  // The same into level[k x kStep] or amplitude[j x jStep + k x kStep]; largest (when given): the
+  // largest size per operator.
   bool LoadAmplitudes(float* level, float* amplitude, int jStep, int kStep, int first, int count,
-                      std::array<float, kNumOperators>& sum);
+                      std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest = nullptr);
   // Where the lanes read each operator's table (from base, in floats) and its raised phase offset;
   // false when the bounded step cannot take the chunk (sum: LoadAmplitudes's).
   bool ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,

@@ -22,9 +22,11 @@ VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared, const FmLan
   ChooseForms();
 }
 
+// Measured on the units' kernels: a vector costs about as much with its lanes empty as full, so the
+// voices take the narrowest unit they fill (of units as wide, the later, better one); a voice alone
+// runs its operators side by side; lanes of a single float cost more than the voices one by one.
 void VoiceLaneRenderer::ChooseForms()
 {
-  const auto lanesRun = [](const FmLaneKernel& kernel) { return kernel.mRender[1][1][1][1] && kernel.mSum; };
   int widestOperators = -1;
   for (int i = 0; i < mKernelCount; ++i)
     if (mKernels[static_cast<size_t>(i)].mRenderOperators) widestOperators = i;
@@ -32,21 +34,22 @@ void VoiceLaneRenderer::ChooseForms()
   {
     Choice& choice = mChoices[static_cast<size_t>(count)];
     choice = Choice{};
-    if (count == 1 && widestOperators >= 0)
+    if (count == 1)
     {
-      choice = {EForm::kOperatorLanes, widestOperators};
+      if (widestOperators >= 0) choice = {EForm::kOperatorLanes, widestOperators};
       continue;
     }
-    // The narrowest unit the voices fill, else the widest: empty lanes cost as much as full ones.
     int best = -1;
     for (int i = 0; i < mKernelCount; ++i)
     {
       const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
-      if (!lanesRun(kernel)) continue;
+      if (kernel.mWidth < 2 || !kernel.mRender[1][1][1][1] || !kernel.mSum) continue;
+      if (best >= 0 && mKernels[static_cast<size_t>(best)].mWidth >= count &&
+          kernel.mWidth > mKernels[static_cast<size_t>(best)].mWidth)
+        break;
       best = i;
-      if (kernel.mWidth >= count) break;
     }
-    if (best >= 0 && count >= 2) choice = {EForm::kVoiceLanes, best};
+    if (best >= 0) choice = {EForm::kVoiceLanes, best};
   }
   mChoices[0] = mChoices[1];
 }

@@ -27,7 +27,7 @@ struct LaneCase
   double mFeedback = 100.0;
   bool mModulated = true;
   bool mMono = false; // monophonic, with glide and drift
-  int mSwitchTo = -1;  // a filter type held from block 12 to block 20, over sounding notes
+  int mSwitchTo = -1; // a filter type held from block 12 to block 20, over sounding notes
 };
 
 std::string Describe(const LaneCase& c)
@@ -137,7 +137,8 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
   return result;
 }
 
-void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16, EForm form = EForm::kVoiceLanes)
+void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
+                      EForm form = EForm::kVoiceLanes)
 {
   const Difference d = CompareWithScalar(c, voices, engineVoices, form);
   EXPECT_FALSE(d.mSilent) << Describe(c);
@@ -297,10 +298,26 @@ TEST(VoiceLanes, TheFormFollowsTheNumberOfVoices)
     ASSERT_GE(choice.mKernel, 0);
     ASSERT_LT(choice.mKernel, renderer.KernelCount());
     const FmLaneKernel& kernel = renderer.KernelAt(choice.mKernel);
-    if (choice.mForm == EForm::kOperatorLanes) EXPECT_NE(kernel.mRenderOperators, nullptr) << count;
+    if (choice.mForm == EForm::kOperatorLanes)
+    {
+      EXPECT_EQ(count, 1);
+      EXPECT_NE(kernel.mRenderOperators, nullptr);
+    }
     if (choice.mForm != EForm::kVoiceLanes) continue;
-    for (int narrower = 0; narrower < choice.mKernel; ++narrower)
-      EXPECT_LT(renderer.KernelAt(narrower).mWidth, std::min(count, kernel.mWidth)) << count;
+    EXPECT_GE(kernel.mWidth, 2) << count;
+    // The narrowest unit the voices fill, or the widest when none does.
+    for (int other = 0; other < renderer.KernelCount(); ++other)
+    {
+      const int width = renderer.KernelAt(other).mWidth;
+      if (width >= count)
+      {
+        EXPECT_GE(width, kernel.mWidth) << count;
+      }
+      if (kernel.mWidth < count)
+      {
+        EXPECT_LE(width, kernel.mWidth) << count;
+      }
+    }
   }
   EXPECT_EQ(renderer.ChoiceFor(40).mKernel, renderer.ChoiceFor(VoiceLaneRenderer::kMaxLanes).mKernel);
 }
