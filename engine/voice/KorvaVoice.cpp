@@ -209,6 +209,13 @@ bool KorvaVoice::IsBusy() const
   return false;
 }
 
+bool KorvaVoice::CanSoundAgain() const
+{
+  for (const EnvelopeGenerator& envelope : mEnvelopes)
+    if (!envelope.IsIdle()) return true;
+  return false;
+}
+
 // glideOctaves: the glide's pitch less its target, 0 once it has arrived.
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
                                   const ModMatrix::Outputs& modulation)
@@ -289,6 +296,14 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
 bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                                     std::array<float, kNumOperators>& sum)
 {
+  constexpr int stride = FmLaneBlock::kMaxLanes;
+  return LoadAmplitudes(&block.mLevel[0][lane], &block.mAmplitude[0][0][lane], kNumOperators * stride, stride,
+                        first, count, sum);
+}
+
+bool KorvaVoice::LoadAmplitudes(float* level, float* amplitude, int jStep, int kStep, int first, int count,
+                                std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest)
+{
   const PieceConstants& constants = mPiece;
   bool constant = true;
   for (int k = 0; k < kNumOperators; ++k)
@@ -302,22 +317,53 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
       // A held level gives its one value with one tick, as a chunk of ticks would.
       const float envelope = mEnvelopes[k].TickHeld();
       const float a = static_cast<float>(envelope * (row ? row[first] : constants.mPatchLevel[k]) + offset);
-      block.mLevel[k][lane] = a;
+      level[k * kStep] = a;
       sum[k] = std::fabs(a) * float(count);
+      if (largest) (*largest)[k] = std::fabs(a);
       continue;
     }
     float envelope[kChunkFrames];
     mEnvelopes[k].TickChunk(envelope, count);
-    float size = 0.0f;
+    float size = 0.0f, most = 0.0f;
     for (int j = 0; j < count; ++j)
     {
       const float a = static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
-      block.mAmplitude[j][k][lane] = a;
+      amplitude[j * jStep + k * kStep] = a;
       size += std::fabs(a);
+      most = std::max(most, std::fabs(a));
     }
     sum[k] = size;
+    if (largest) (*largest)[k] = most;
   }
   return constant;
+}
+
+bool KorvaVoice::ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
+                              std::array<int32_t, kNumOperators>& table,
+                              std::array<float, kNumOperators>& offset) const
+{
+  constexpr float cycle = WavetableOscillator::kTableSize;
+  // Table offsets from the base, in floats, with room for the last sample read.
+  constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
+  bool covers = base != nullptr;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    // The chunks the scalar voice runs through the bounded step, and only those (FmInputBound).
+    const float bound = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
+    const intptr_t bytes = reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(base);
+    const intptr_t floats = bytes / intptr_t(sizeof(float));
+    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]) && bytes % intptr_t(sizeof(float)) == 0 &&
+             floats > -farthest && floats < farthest;
+    if (!covers) return false;
+    // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
+    const float cycles = bound / cycle;
+    const int whole = static_cast<int>(cycles);
+    const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
+    table[k] = static_cast<int32_t>(floats);
+    offset[k] = mPiece.mRouting.mPhaseOffset[k] + cycle * raise;
+  }
+  return true;
 }
 
 bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
@@ -325,24 +371,9 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   std::array<float, kNumOperators> sum{};
   mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
   const FmRouting& routing = mPiece.mRouting;
-  constexpr float cycle = WavetableOscillator::kTableSize;
-  // Table offsets from the block's base, in floats, with room for the last sample read.
-  constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
-  bool covers = block.mBase != nullptr;
-  std::array<float, kNumOperators> bound{};
-  std::array<intptr_t, kNumOperators> table{};
-  for (int k = 0; k < kNumOperators; ++k)
-  {
-    const WavetableOscillator& oscillator = mOscillators[k];
-    // The chunks the scalar voice runs through the bounded step, and only those (FmInputBound).
-    bound[k] = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
-    const intptr_t bytes =
-        reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(block.mBase);
-    table[k] = bytes / intptr_t(sizeof(float));
-    covers = covers && bound[k] < kBoundedIndexLimit && std::isfinite(sum[k]) &&
-             bytes % intptr_t(sizeof(float)) == 0 && table[k] > -farthest && table[k] < farthest;
-  }
-  mLaneAlone = !covers;
+  std::array<int32_t, kNumOperators> table{};
+  std::array<float, kNumOperators> offset{};
+  mLaneAlone = !ReachOfLanes(block.mBase, sum, table, offset);
   if (mLaneAlone)
   {
     // The lane reads the base's first samples, silently; FinishLane renders the chunk on its own.
@@ -361,15 +392,11 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
-    const float cycles = bound[k] / cycle;
-    const int whole = static_cast<int>(cycles);
-    const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
-    block.mTable[k][lane] = static_cast<int32_t>(table[k]);
+    block.mTable[k][lane] = table[k];
     block.mPhase[k][lane] = oscillator.Phase();
     block.mIncrement[k][lane] = oscillator.PhaseIncrement();
     block.mFm[k][lane] = oscillator.FmInput();
-    block.mOffset[k][lane] = routing.mPhaseOffset[k] + cycle * raise;
+    block.mOffset[k][lane] = offset[k];
     block.mConstant[k][lane] = routing.mConstant[k];
     block.mMix[k][lane] = routing.mMix[k];
     if (sum[k] != 0.0f) block.mAudible[k] = true;
@@ -385,6 +412,70 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   block.mGain[lane] = mPiece.mGain;
   LoadLaneFilter(block, lane);
   return mLaneConstant;
+}
+
+void KorvaVoice::RenderPieceInOperatorLanes(FmOperatorLanes& lanes, RenderOperatorsFn render,
+                                            const VoicePieceInputs& inputs, double* const* outputs, int nOutputs,
+                                            int start, int n)
+{
+  if (n <= 0 || start < 0) return;
+  if (!BeginPiece(inputs, n)) return;
+  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
+  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+  lanes.mBase = mEngine.mWavetables ? mEngine.mWavetables->Table(0, 0) : nullptr;
+  const FmRouting& routing = mPiece.mRouting;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    lanes.mConstant[k] = routing.mConstant[k];
+    lanes.mMix[k] = routing.mMix[k];
+    for (int source = kOpB; source < kNumOperators; ++source)
+      lanes.mFrom[source - kOpB][k] = routing.mCoefficient[k][source];
+  }
+  lanes.mGain = mPiece.mGain;
+  for (int first = start; first < start + n; first += kChunkFrames)
+  {
+    const int count = std::min(kChunkFrames, start + n - first);
+    std::array<float, kNumOperators> sum{}, largest{};
+    const bool constant =
+        LoadAmplitudes(lanes.mLevel, lanes.mAmplitude[0], kNumOperators, 1, first, count, sum, &largest);
+    std::array<int32_t, kNumOperators> table{};
+    std::array<float, kNumOperators> offset{};
+    float* y = lanes.mOutput;
+    if (ReachOfLanes(lanes.mBase, sum, table, offset))
+    {
+      for (int k = 0; k < kNumOperators; ++k)
+      {
+        const WavetableOscillator& oscillator = mOscillators[k];
+        lanes.mTable[k] = table[k];
+        lanes.mOffset[k] = offset[k];
+        lanes.mPhase[k] = oscillator.Phase();
+        lanes.mIncrement[k] = oscillator.PhaseIncrement();
+        lanes.mFm[k] = oscillator.FmInput();
+        lanes.mAudible[k] = sum[k] != 0.0f ? -1 : 0;
+      }
+      // As the bounded step decides them (the largest size against the table's peak).
+      constexpr float belowFullScale = 0.999999f;
+      lanes.mAllAudible = lanes.mUnclamped = true;
+      for (int k = 0; k < kNumOperators; ++k)
+      {
+        lanes.mAllAudible = lanes.mAllAudible && sum[k] != 0.0f;
+        lanes.mUnclamped = lanes.mUnclamped && largest[k] * mOscillators[k].TablePeak() < belowFullScale;
+      }
+      render(lanes, !constant, count);
+      for (int k = 0; k < kNumOperators; ++k)
+        mOscillators[k].Resume(lanes.mPhase[k], lanes.mFm[k]);
+      mFilter.Process(y, count);
+    }
+    else
+    {
+      AmplitudeChunk amplitude{}; // a rare path: the rows past count stay zero
+      for (int j = 0; j < count; ++j)
+        for (int k = 0; k < kNumOperators; ++k)
+          amplitude[j].mOf[k] = constant ? lanes.mLevel[k] : lanes.mAmplitude[j][k];
+      RenderChunk(routing, mPiece.mGain, amplitude, y, count);
+    }
+    AddToChannels(y, left, right, first, count);
+  }
 }
 
 void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)

@@ -2,6 +2,7 @@
 
 #include "engine/voice/EnvelopeGenerator.h"
 #include "engine/voice/FmLaneBlock.h"
+#include "engine/voice/FmOperatorLanes.h"
 #include "engine/patch/FmAlgorithm.h"
 #include "engine/voice/FmOperatorStep.h"
 #include "engine/voice/Glide.h"
@@ -49,6 +50,8 @@ public:
 
   // iplug::SynthVoice
   bool GetBusy() const override { return IsBusy(); }
+  // Which operators are carriers follows the algorithm: any envelope still running may sound again.
+  bool CanSoundAgain() const override;
   // level: velocity 0..1; the key is the one the allocator has just set. isRetrigger changes nothing.
   void Trigger(double level, bool isRetrigger) override;
   void Release() override { ReleaseNote(); }
@@ -82,6 +85,11 @@ public:
   // column of block.mOutput, for the renderer to add. A chunk the bounded step cannot take (huge FM
   // inputs, amplitudes that are not finite) leaves its lane silent and renders in FinishLane on its own.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
+  // RenderPiece with the four operators side by side in one vector (render: the lane kernel's
+  // mRenderOperators), the same samples; a chunk the bounded step cannot take renders as in RenderPiece.
+  using RenderOperatorsFn = void (*)(FmOperatorLanes& lanes, bool perSample, int count);
+  void RenderPieceInOperatorLanes(FmOperatorLanes& lanes, RenderOperatorsFn render, const VoicePieceInputs& inputs,
+                                  double* const* outputs, int nOutputs, int start, int n);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
   void FinishLane(FmLaneBlock& block, int lane, int count);
 
@@ -147,6 +155,14 @@ private:
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
+  // The same into level[k x kStep] or amplitude[j x jStep + k x kStep]; largest (when given): the
+  // largest size per operator.
+  bool LoadAmplitudes(float* level, float* amplitude, int jStep, int kStep, int first, int count,
+                      std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest = nullptr);
+  // Where the lanes read each operator's table (from base, in floats) and its raised phase offset;
+  // false when the bounded step cannot take the chunk (sum: LoadAmplitudes's).
+  bool ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
+                    std::array<int32_t, kNumOperators>& table, std::array<float, kNumOperators>& offset) const;
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
                           float* y, int count);

@@ -5,44 +5,126 @@
 #include <algorithm>
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
-    : VoiceLaneRenderer(shared, FmLaneKernel::ForThisCpu())
+    : mShared(shared), mBlock(std::make_unique<FmLaneBlock>()),
+      mOperatorLanes(std::make_unique<FmOperatorLanes>())
 {
+  mKernelCount = FmLaneKernel::Available(mKernels.data(), kMaxKernels);
+  if (mKernelCount == 0) mKernels[static_cast<size_t>(mKernelCount++)] = FmLaneKernel::ForThisCpu();
+  ChooseForms();
 }
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared, const FmLaneKernel& kernel)
-    : mShared(shared), mKernel(kernel), mBlock(std::make_unique<FmLaneBlock>()),
-      mFewestLaneVoices(std::max(2, (kernel.mWidth + 3) / 4))
+    : mShared(shared), mBlock(std::make_unique<FmLaneBlock>()),
+      mOperatorLanes(std::make_unique<FmOperatorLanes>())
 {
+  mKernels[0] = kernel;
+  mKernelCount = 1;
+  ChooseForms();
+}
+
+// Measured on the units' kernels: a vector costs about as much with its lanes empty as full, so the
+// voices take the narrowest unit they fill (of units as wide, the later, better one); a voice alone
+// runs its operators side by side; lanes of a single float cost more than the voices one by one.
+void VoiceLaneRenderer::ChooseForms()
+{
+  int widestOperators = -1;
+  for (int i = 0; i < mKernelCount; ++i)
+    if (mKernels[static_cast<size_t>(i)].mRenderOperators) widestOperators = i;
+  for (int count = 1; count <= kMaxLanes; ++count)
+  {
+    Choice& choice = mChoices[static_cast<size_t>(count)];
+    choice = Choice{};
+    if (count == 1)
+    {
+      if (widestOperators >= 0) choice = {EForm::kOperatorLanes, widestOperators};
+      continue;
+    }
+    int best = -1;
+    for (int i = 0; i < mKernelCount; ++i)
+    {
+      const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
+      if (kernel.mWidth < 2 || !kernel.mRender[1][1][1][1] || !kernel.mSum) continue;
+      if (best >= 0 && mKernels[static_cast<size_t>(best)].mWidth >= count &&
+          kernel.mWidth > mKernels[static_cast<size_t>(best)].mWidth)
+        break;
+      best = i;
+    }
+    if (best >= 0) choice = {EForm::kVoiceLanes, best};
+  }
+  mChoices[0] = mChoices[1];
+}
+
+VoiceLaneRenderer::Choice VoiceLaneRenderer::ChoiceFor(int count) const
+{
+  if (mForced) return mForcedChoice;
+  return mChoices[static_cast<size_t>(std::clamp(count, 1, int(kMaxLanes)))];
+}
+
+void VoiceLaneRenderer::ForceForm(const EForm* form)
+{
+  mForced = form != nullptr;
+  if (!form) return;
+  mForcedChoice = Choice{};
+  for (int i = 0; i < mKernelCount; ++i)
+  {
+    const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
+    const bool has = *form == EForm::kOneByOne ||
+                     (*form == EForm::kOperatorLanes ? kernel.mRenderOperators != nullptr
+                                                     : kernel.mRender[1][1][1][1] && kernel.mSum);
+    if (has) mForcedChoice = {*form, i};
+  }
 }
 
 void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count, double** inputs,
                                      double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
 {
   if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
-  if (count < mFewestLaneVoices || !mKernel.mRender[1][1][1][1] || !mKernel.mSum)
+  const Choice choice = ChoiceFor(count);
+  const FmLaneKernel& kernel = mKernels[static_cast<size_t>(choice.mKernel)];
+  switch (choice.mForm)
   {
+  case EForm::kOneByOne:
     for (int i = 0; i < count; ++i)
       voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
     return;
+  case EForm::kOperatorLanes:
+    for (int i = 0; i < count; ++i)
+    {
+      // Every voice the engine adds is a KorvaVoice.
+      KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
+      voice.RenderPieceInOperatorLanes(*mOperatorLanes, kernel.mRenderOperators,
+                                       voice.PieceInputs(inputs, nInputs, mRowsConstant), outputs, nOutputs,
+                                       startIdx, nFrames);
+    }
+    return;
+  case EForm::kVoiceLanes:
+    RenderInLanes(kernel, voices, count, inputs, nInputs, (outputs && nOutputs > 0) ? outputs[0] : nullptr,
+                  (outputs && nOutputs > 1) ? outputs[1] : nullptr, startIdx, nFrames);
+    return;
   }
-  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
-  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+}
+
+void VoiceLaneRenderer::RenderInLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices, int count,
+                                      double** inputs, int nInputs, double* left, double* right, int startIdx,
+                                      int nFrames)
+{
   for (int group = 0; group < count; group += kMaxLanes)
   {
     int lanes = 0;
     for (int i = group; i < std::min(count, group + kMaxLanes); ++i)
     {
-      // Every voice the engine adds is a KorvaVoice.
       KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
       if (voice.BeginPiece(voice.PieceInputs(inputs, nInputs, mRowsConstant), nFrames))
         mLaneVoices[static_cast<size_t>(lanes++)] = &voice;
     }
     for (int first = startIdx; lanes > 0 && first < startIdx + nFrames; first += FmLaneBlock::kChunkFrames)
-      RenderChunk(lanes, left, right, first, std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first));
+      RenderChunk(kernel, lanes, left, right, first,
+                  std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first));
   }
 }
 
-void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int first, int count)
+void VoiceLaneRenderer::RenderChunk(const FmLaneKernel& kernel, int lanes, double* left, double* right,
+                                    int first, int count)
 {
   FmLaneBlock& block = *mBlock;
   block.mBase = mShared.mWavetables ? mShared.mWavetables->Table(0, 0) : nullptr;
@@ -58,7 +140,7 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
     allConstant = allConstant && constant;
   }
   // The lanes up to the vector's width run too: silent, and reading the base's first samples.
-  const int width = std::max(1, mKernel.mWidth);
+  const int width = std::max(1, kernel.mWidth);
   const int padded = std::min(kMaxLanes, (lanes + width - 1) / width * width);
   for (int lane = lanes; lane < padded; ++lane)
   {
@@ -115,19 +197,19 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
         for (int j = 0; j < count; ++j)
           for (int k = 0; k < kNumOperators; ++k)
             block.mAmplitude[j][k][lane] = block.mLevel[k][lane];
-  mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0]
-                 [block.mAnyFormant ? 1 : 0](block, lanes, count);
+  kernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0]
+                [block.mAnyFormant ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
     mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
-  AddLanes(block, lanes, left, right, first, count);
+  AddLanes(kernel, block, lanes, left, right, first, count);
 }
 
 // The voices' sum, in double precision as the voices one by one add, into both channels.
-void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* left, double* right, int first,
-                                 int count)
+void VoiceLaneRenderer::AddLanes(const FmLaneKernel& kernel, const FmLaneBlock& block, int lanes,
+                                 double* left, double* right, int first, int count)
 {
   double sums[FmLaneBlock::kChunkFrames];
-  mKernel.mSum(block, lanes, count, sums);
+  kernel.mSum(block, lanes, count, sums);
   if (left)
     for (int j = 0; j < count; ++j)
       left[first + j] += sums[j];
