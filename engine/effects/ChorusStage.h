@@ -31,9 +31,10 @@ public:
   double Process(double in);
   // Audio thread: adds the stage's output for in[0 .. n) into wet[0 .. n) (in and wet may be the same).
   void ProcessAdding(const double* in, double* wet, int n);
-  // Audio thread: as one.ProcessAdding and then two.ProcessAdding over the same in and wet, with the
-  // two stages side by side; the result is the same to the bit. in and wet must not overlap.
-  static void ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* in, double* wet, int n);
+  // Audio thread: both stages side by side over in[0 .. n) into outOne and outTwo, each what the
+  // stage's own Process gives, to the bit. The three buffers must not overlap.
+  static void ProcessBoth(ChorusStage& one, ChorusStage& two, const double* in, double* outOne,
+                          double* outTwo, int n);
 
   int32_t Length() const { return mLength; }
   double DelaySamples() const { return mDelaySamples; } // base delay in samples
@@ -158,8 +159,8 @@ inline void ChorusStage::ProcessAdding(const double* in, double* wet, int n)
 
 // Lane 0 is stage one, lane 1 stage two: the LFOs, delays, allpasses and smoothers as pairs, the
 // indexes and buffer reads per lane.
-inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* __restrict in,
-                                           double* __restrict wet, int n)
+inline void ChorusStage::ProcessBoth(ChorusStage& one, ChorusStage& two, const double* __restrict in,
+                                     double* __restrict outOne, double* __restrict outTwo, int n)
 {
   ChorusStage* const stages[2] = {&one, &two};
   SamplePair lfo = {one.mLfo, two.mLfo};
@@ -188,6 +189,9 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
     double* const atB = bufferB + write[1];
     const double* const behindA = atA + lengthA;
     const double* const behindB = atB + lengthB;
+    const double* const inAt = in + i;
+    double* const oneAt = outOne + i;
+    double* const twoAt = outTwo + i;
     // One sample of both stages; the LFOs' turn is tested only where one may come.
     auto sample = [&](int j, auto mayTurn)
     {
@@ -206,8 +210,9 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
       const SamplePair v = e * PairOf(readA[0], readB[0]) + PairOf(readA[-1], readB[-1]) - e * allpass;
       allpass = v;
       smooth = take * v + keep * smooth;
-      wet[i + j] = (wet[i + j] + smooth[0]) + smooth[1];
-      const double x = in[i + j];
+      oneAt[j] = smooth[0];
+      twoAt[j] = smooth[1];
+      const double x = inAt[j];
       atA[j] = x;
       atA[j + lengthA] = x;
       atB[j] = x;

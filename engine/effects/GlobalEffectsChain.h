@@ -109,7 +109,9 @@ private:
   std::array<DacHold, 2> mDacHold{};
   std::array<double, kSliceSize> mSliceLeft{};
   std::array<double, kSliceSize> mSliceRight{};
-  std::array<double, kSliceSize> mSliceWet{}; // the chorus stages' sum; later a right output no one takes
+  // The chorus stages' sum, or stage one's output when both run; later a right output no one takes.
+  std::array<double, kSliceSize> mSliceWet{};
+  std::array<double, kSliceSize> mSliceWetTwo{}; // stage two's output when both run
 };
 
 using GlobalEffectsChain = BasicGlobalEffectsChain<float>;

@@ -224,30 +224,58 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlice(const GlobalEffectSettin
   const bool silentIn = !chorusOn && AllZero(in, n);
   if (chorusOn)
   {
-    double* __restrict wet = mSliceWet.data();
-    std::fill(wet, wet + n, 0.0);
-    if (chorus.mOn[0] && chorus.mOn[1])
-      ChorusStage::ProcessBothAdding(*mChorus[0], *mChorus[1], in, wet, n);
-    else
-      for (int s = 0; s < 2; ++s)
-        if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
-    // A register's worth of samples at a time, the settings in locals: the stores cannot touch them.
+    // The stages' sum times the mix on the dry signal, through the distortion, a register's worth of
+    // samples at a time; the settings in locals, which the stores cannot touch. wetLanes(i) and
+    // wetAt(i): the stages' sum from sample i.
     const GlobalEffectSettings::Distortion shape = distortion;
     const double mix = chorus.mMix;
     using Lanes = typename DoubleLanes<VectorBytes>::Type;
     constexpr int kLanes = DoubleLanes<VectorBytes>::kCount;
     static_assert(sizeof(Lanes) == kLanes * sizeof(double));
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes)
+    auto distort = [&](auto wetLanes, auto wetAt)
     {
-      Lanes x, w;
-      std::memcpy(&x, in + i, sizeof x);
-      std::memcpy(&w, wet + i, sizeof w);
-      const Lanes y = ApplyDistortionLanes(x + w * mix, shape);
-      std::memcpy(l + i, &y, sizeof y);
+      int i = 0;
+      for (; i + kLanes <= n; i += kLanes)
+      {
+        Lanes x;
+        std::memcpy(&x, in + i, sizeof x);
+        const Lanes y = ApplyDistortionLanes(x + wetLanes(i) * mix, shape);
+        std::memcpy(l + i, &y, sizeof y);
+      }
+      for (; i < n; ++i)
+        l[i] = ApplyDistortion(in[i] + wetAt(i) * mix, shape);
+    };
+    if (chorus.mOn[0] && chorus.mOn[1])
+    {
+      // Both stages side by side; their sum as the adding form makes it, from 0: (0 + one) + two.
+      const double* __restrict one = mSliceWet.data();
+      const double* __restrict two = mSliceWetTwo.data();
+      ChorusStage::ProcessBoth(*mChorus[0], *mChorus[1], in, mSliceWet.data(), mSliceWetTwo.data(), n);
+      distort(
+          [&](int i)
+          {
+            Lanes a, b;
+            std::memcpy(&a, one + i, sizeof a);
+            std::memcpy(&b, two + i, sizeof b);
+            return (Lanes{} + a) + b;
+          },
+          [&](int i) { return (0.0 + one[i]) + two[i]; });
     }
-    for (; i < n; ++i)
-      l[i] = ApplyDistortion(in[i] + wet[i] * chorus.mMix, distortion);
+    else
+    {
+      double* __restrict wet = mSliceWet.data();
+      std::fill(wet, wet + n, 0.0);
+      for (int s = 0; s < 2; ++s)
+        if (chorus.mOn[size_t(s)]) mChorus[size_t(s)]->ProcessAdding(in, wet, n);
+      distort(
+          [&](int i)
+          {
+            Lanes w;
+            std::memcpy(&w, wet + i, sizeof w);
+            return w;
+          },
+          [&](int i) { return wet[i]; });
+    }
   }
   else if (!silentIn)
   {

@@ -211,21 +211,28 @@ TEST(GlobalEffectsChain, ChorusStagesSideBySideMatchEachStageAlone)
     for (ChorusStage* stage : {&one, &two, &oneAlone, &twoAlone})
       stage->SetModulation(0.9, 0.8);
     ASSERT_NE(one.Length(), two.Length());
-    std::vector<double> wet(in.size(), 0.0);
-    one.ProcessAdding(in.data(), wet.data(), 1000); // stage one alone first
+    std::vector<double> alone(1000, 0.0);
+    one.ProcessAdding(in.data(), alone.data(), 1000); // stage one alone first
+    std::vector<double> both[2] = {std::vector<double>(in.size()), std::vector<double>(in.size())};
     for (size_t start = 1000; start < in.size(); start += 333)
     {
       const int n = int(std::min<size_t>(333, in.size() - start));
-      ChorusStage::ProcessBothAdding(one, two, in.data() + start, wet.data() + start, n);
+      ChorusStage::ProcessBoth(one, two, in.data() + start, both[0].data() + start, both[1].data() + start,
+                               n);
     }
     int turns = 0;
     double lastStep = 0.0;
     for (size_t i = 0; i < in.size(); ++i)
     {
       const double lfoBefore = twoAlone.Lfo();
-      double expected = oneAlone.Process(in[i]);
-      if (i >= 1000) expected = (0.0 + expected) + twoAlone.Process(in[i]);
-      ASSERT_EQ(wet[i], expected) << i << " at " << rateOne << " Hz";
+      const double expected = oneAlone.Process(in[i]);
+      if (i < 1000)
+      {
+        ASSERT_EQ(alone[i], 0.0 + expected) << i;
+        continue;
+      }
+      ASSERT_EQ(both[0][i], expected) << i << " at " << rateOne << " Hz";
+      ASSERT_EQ(both[1][i], twoAlone.Process(in[i])) << i << " at " << rateTwo << " Hz";
       const double lfoStep = twoAlone.Lfo() - lfoBefore;
       turns += i > 1000 && lfoStep * lastStep < 0.0;
       lastStep = lfoStep;
