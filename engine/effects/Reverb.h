@@ -123,7 +123,17 @@ private:
     Cell mGain;
     Cell* mPredelay;
   };
-  template <int Width> void Step(Running& r, const Settings& settings, double& left, double& right);
+  // Known: kAnyPhase, or with a tick step of 1 the sample's place in its pair, kTickAtZero (this sample
+  // ticks, and the phase is 0 after it) or kNoTickAtOne (no tick, the phase 1 after it); the phase is
+  // then left alone, as the pair leaves it at 1.
+  enum EPhase
+  {
+    kAnyPhase,
+    kTickAtZero,
+    kNoTickAtOne
+  };
+  template <int Width, EPhase Known>
+  void Step(Running& r, const Settings& settings, double& left, double& right);
 
   void UpdatePredelayTicks();
   // The group's ticks through a network's lines: its inputs in, the next group's outputs worked out.
@@ -385,10 +395,10 @@ template <typename Cell> inline SamplePair BasicReverb<Cell>::Interpolate(const 
 }
 
 template <typename Cell>
-template <int Width>
+template <int Width, typename BasicReverb<Cell>::EPhase Known>
 inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double& left, double& right)
 {
-  r.mTickPhase += settings.mTickStep;
+  if constexpr (Known == kAnyPhase) r.mTickPhase += settings.mTickStep;
   SamplePair in = {left, right};
   // Both channels' test at once, in single precision as the lines hold it. The noise as a double:
   // the unsigned state as a signed one with its top bit flipped, plus 2^31, which is exact.
@@ -400,12 +410,16 @@ inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double
         _mm_cvtepi32_pd(_mm_xor_si128(r.mNoise, _mm_set1_epi32(INT32_MIN))) + SplatPair(2147483648.0);
     in = SelectPair(SampleMask(_mm_unpacklo_ps(small, small)), noise * SplatPair(kNoiseScale), in);
   }
-  r.mAccumulator += settings.mTickSteps * (in + r.mPreviousInput);
+  // A step of 1 times the sum is the sum.
+  if constexpr (Known == kAnyPhase)
+    r.mAccumulator += settings.mTickSteps * (in + r.mPreviousInput);
+  else
+    r.mAccumulator += in + r.mPreviousInput;
   r.mPreviousInput = in;
 
-  if (r.mTickPhase > 1.0)
+  if (Known == kAnyPhase ? r.mTickPhase > 1.0 : Known == kTickAtZero)
   {
-    r.mTickPhase = 0.0;
+    if constexpr (Known == kAnyPhase) r.mTickPhase = 0.0;
     const int32_t p = r.mPredelayIndex;
     StorePair(settings.mPredelay + 2 * p, r.mAccumulator);
     r.mPredelayIndex = p >= mPredelayTicks ? 0 : p + 1;
@@ -425,7 +439,8 @@ inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double
     }
   }
 
-  const SamplePair w = r.mDamping.Process(Interpolate(r, r.mTickPhase));
+  const double t = Known == kAnyPhase ? r.mTickPhase : Known == kTickAtZero ? 0.0 : 1.0;
+  const SamplePair w = r.mDamping.Process(Interpolate(r, t));
   const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * settings.mWet + in * settings.mDry;
   // xorshift on both states at once.
   r.mNoise = _mm_xor_si128(r.mNoise, _mm_slli_epi32(r.mNoise, 13));
@@ -451,7 +466,21 @@ inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
   Running r = Load();
   const Settings settings = {mTickStep,       SplatPair(mTickStep),  SplatPair(mWet),
                              SplatPair(mDry), Cell(mReflectionGain), mPredelay.data()};
-  for (int i = 0; i < n; ++i)
-    Step<TicksAtOnce(VectorBytes)>(r, settings, left[i], right[i]);
+  constexpr int kWidth = TicksAtOnce(VectorBytes);
+  int i = 0;
+  if (mTickStep == 1.0)
+  {
+    // A tick every second sample (44.1 and 48 kHz): once the phase is 1, samples run in pairs of a
+    // tick at t = 0 and a sample at t = 1, their phases known.
+    for (; i < n && r.mTickPhase != 1.0; ++i)
+      Step<kWidth, kAnyPhase>(r, settings, left[i], right[i]);
+    for (; i + 2 <= n; i += 2)
+    {
+      Step<kWidth, kTickAtZero>(r, settings, left[i], right[i]);
+      Step<kWidth, kNoTickAtOne>(r, settings, left[i + 1], right[i + 1]);
+    }
+  }
+  for (; i < n; ++i)
+    Step<kWidth, kAnyPhase>(r, settings, left[i], right[i]);
   Keep(r);
 }
