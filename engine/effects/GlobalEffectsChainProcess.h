@@ -163,13 +163,21 @@ inline bool BasicGlobalEffectsChain<Cell>::RunDac(const double* __restrict l, co
   auto filter = [&](int samples)
   {
     const SamplePair taken = quantised * a;
-    for (const int end = i + samples; i < end; ++i)
+    auto next = [&]
     {
       state = taken + rest * state;
       const SamplePair out = state * SplatPair(gain[i]);
       outL[i] = out[0];
       outR[i] = out[1];
-    }
+      ++i;
+    };
+    // A whole hold, the usual run, as straight code.
+    if (samples == kDacHoldSamples)
+      for (int k = 0; k < kDacHoldSamples; ++k)
+        next();
+    else
+      for (int k = 0; k < samples; ++k)
+        next();
   };
   // The hold in force runs on until its sixth sample; a counter at a multiple of 6 takes at once.
   if (counter % kDacHoldSamples != 0)
