@@ -71,12 +71,14 @@ void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
 {
   // The glide length and the LFO rates follow when the engine runs their setters again.
   if (!std::isfinite(sampleRate) || !(sampleRate > 0.0)) return;
+  ReturnLaneState();
   mGlide.SetSampleRate(float(sampleRate));
   mFilter.SetSampleRate(float(sampleRate));
 }
 
 void KorvaVoice::Reset()
 {
+  ReturnLaneState();
   // A reset silences every voice: nothing of the old sound rings on in the filter.
   mFilter.Clear();
   mMatrix.SkipShortFirstStages();
@@ -90,6 +92,7 @@ void KorvaVoice::UpdateLfoRate(int lfo)
 
 void KorvaVoice::StartNote(int key, double velocity)
 {
+  ReturnLaneState(); // a new note may restart the phases and clear the filter
   PatchModel& patch = *mEngine.mPatch;
   if (!std::isfinite(velocity)) velocity = 1.0;
   velocity = std::clamp(velocity, 0.0, 1.0);
@@ -232,6 +235,7 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
                              int n)
 {
   if (n <= 0 || start < 0) return;
+  ReturnLaneState();
   if (!BeginPiece(inputs, n)) return;
   double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
   double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
@@ -281,6 +285,9 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   mMatrix.AdvanceSources(n - 1);
   SetUpOscillators(bend, glideOctaves, modulation);
   const PatchModel& patch = *mEngine.mPatch;
+  // Another type may hand the states of one design over to the other, which the voice must hold.
+  if (patch.mFilterType != mSetUpFilterType) ReturnLaneState();
+  mSetUpFilterType = patch.mFilterType;
   mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
   PreparePiece(inputs, modulation);
   return true;
@@ -311,7 +318,8 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
     float size = 0.0f;
     for (int j = 0; j < count; ++j)
     {
-      const float a = static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
+      const float a =
+          static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
       block.mAmplitude[j][k][lane] = a;
       size += std::fabs(a);
     }
@@ -322,42 +330,61 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
 
 bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
 {
+  // A held lane keeps the phases, FM inputs and filter states the kernel left, and what was written
+  // into it that has not moved since; another filter design takes the state back first.
+  bool held = mHeldBlock == &block && mHeldLane == lane;
+  if (held && mFilter.LaneDesign() != mLaneDesign)
+  {
+    ReturnLaneState();
+    held = false;
+  }
   std::array<float, kNumOperators> sum{};
   mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
   const FmRouting& routing = mPiece.mRouting;
   constexpr float cycle = WavetableOscillator::kTableSize;
   // Table offsets from the block's base, in floats, with room for the last sample read.
   constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
+  const bool sameBase = held && mLaneBase == block.mBase;
   bool covers = block.mBase != nullptr;
-  std::array<float, kNumOperators> bound{};
-  std::array<intptr_t, kNumOperators> table{};
+  std::array<float, kNumOperators> fm{}, bound{};
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
+    fm[k] = held ? block.mFm[k][lane] : oscillator.FmInput();
     // The chunks the scalar voice runs through the bounded step, and only those (FmInputBound).
-    bound[k] = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
+    bound[k] = std::max(mPiece.mRoutingBound[k], std::fabs(fm[k]));
+    covers = covers && bound[k] < kBoundedIndexLimit && std::isfinite(sum[k]);
+    // A table the lane already reads from the same base was in reach then.
+    if (sameBase && oscillator.Table() == mLaneTable[k]) continue;
     const intptr_t bytes =
         reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(block.mBase);
-    table[k] = bytes / intptr_t(sizeof(float));
-    covers = covers && bound[k] < kBoundedIndexLimit && std::isfinite(sum[k]) &&
-             bytes % intptr_t(sizeof(float)) == 0 && table[k] > -farthest && table[k] < farthest;
+    const intptr_t table = bytes / intptr_t(sizeof(float));
+    const bool inReach = bytes % intptr_t(sizeof(float)) == 0 && table > -farthest && table < farthest;
+    covers = covers && inReach;
+    block.mTable[k][lane] = inReach ? static_cast<int32_t>(table) : 0;
+    mLaneTable[k] = inReach ? oscillator.Table() : nullptr;
   }
+  mLaneBase = block.mBase;
   mLaneAlone = !covers;
   if (mLaneAlone)
   {
     // The lane reads the base's first samples, silently; FinishLane renders the chunk on its own.
+    if (held) ReturnLaneState();
     for (int k = 0; k < kNumOperators; ++k)
     {
       block.mTable[k][lane] = 0;
       block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
       block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
     }
+    mLaneTable.fill(nullptr);
     for (float(&coefficient)[FmLaneBlock::kMaxLanes] : block.mCoefficient)
       coefficient[lane] = 0.0f;
     block.mGain[lane] = 0.0f;
-    LoadLaneFilter(block, lane);
+    LoadLaneFilter(block, lane, false);
     return mLaneConstant;
   }
+  const bool routingMoved = !held || mLaneRoutingVersion != mRoutingVersion;
+  mLaneRoutingVersion = mRoutingVersion;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
@@ -365,29 +392,38 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     const float cycles = bound[k] / cycle;
     const int whole = static_cast<int>(cycles);
     const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
-    block.mTable[k][lane] = static_cast<int32_t>(table[k]);
-    block.mPhase[k][lane] = oscillator.Phase();
+    if (!held)
+    {
+      block.mPhase[k][lane] = oscillator.Phase();
+      block.mFm[k][lane] = fm[k];
+    }
     block.mIncrement[k][lane] = oscillator.PhaseIncrement();
-    block.mFm[k][lane] = oscillator.FmInput();
     block.mOffset[k][lane] = routing.mPhaseOffset[k] + cycle * raise;
-    block.mConstant[k][lane] = routing.mConstant[k];
-    block.mMix[k][lane] = routing.mMix[k];
     if (sum[k] != 0.0f) block.mAudible[k] = true;
   }
-  const auto& c = routing.mCoefficient;
-  block.mCoefficient[FmLaneBlock::kDtoD][lane] = c[kOpD][kOpD];
-  block.mCoefficient[FmLaneBlock::kDtoC][lane] = c[kOpC][kOpD];
-  block.mCoefficient[FmLaneBlock::kCtoB][lane] = c[kOpB][kOpC];
-  block.mCoefficient[FmLaneBlock::kDtoB][lane] = c[kOpB][kOpD];
-  block.mCoefficient[FmLaneBlock::kBtoA][lane] = c[kOpA][kOpB];
-  block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
-  block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
+  if (routingMoved)
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      block.mConstant[k][lane] = routing.mConstant[k];
+      block.mMix[k][lane] = routing.mMix[k];
+    }
+    const auto& c = routing.mCoefficient;
+    block.mCoefficient[FmLaneBlock::kDtoD][lane] = c[kOpD][kOpD];
+    block.mCoefficient[FmLaneBlock::kDtoC][lane] = c[kOpC][kOpD];
+    block.mCoefficient[FmLaneBlock::kCtoB][lane] = c[kOpB][kOpC];
+    block.mCoefficient[FmLaneBlock::kDtoB][lane] = c[kOpB][kOpD];
+    block.mCoefficient[FmLaneBlock::kBtoA][lane] = c[kOpA][kOpB];
+    block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
+    block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
+  }
   block.mGain[lane] = mPiece.mGain;
-  LoadLaneFilter(block, lane);
+  LoadLaneFilter(block, lane, held);
   return mLaneConstant;
 }
 
-void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
+// held: the lane holds the filter's states, and the ladder rows of mLaneLadderVersion.
+void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane, bool held)
 {
   mLaneDesign = mLaneAlone ? VoiceFilter::ELaneDesign::kOther : mFilter.LaneDesign();
   const bool ladder = mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
@@ -407,11 +443,15 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
       block.mFormant[n + j][lane] = section.mB2;
       block.mFormant[2 * n + j][lane] = section.mA1;
       block.mFormant[3 * n + j][lane] = section.mA2;
+      if (held) continue;
       block.mFormantState[j][lane] = section.mY1;
       block.mFormantState[n + j][lane] = section.mY2;
     }
-    block.mFormantState[2 * n][lane] = sections[0].mX1;
-    block.mFormantState[2 * n + 1][lane] = sections[0].mX2;
+    if (!held)
+    {
+      block.mFormantState[2 * n][lane] = sections[0].mX1;
+      block.mFormantState[2 * n + 1][lane] = sections[0].mX2;
+    }
     block.mAnyFormant = true;
     return;
   }
@@ -423,32 +463,38 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
                                                                c.mHighWeight, c.mBandWeight, c.mLowWeight};
     for (int t = 0; t < FmLaneBlock::kNumStateVariableTerms; ++t)
       block.mStateVariable[t][lane] = values[t];
-    const std::array<float, 2> states = filter.States();
-    block.mStateVariableState[0][lane] = states[0];
-    block.mStateVariableState[1][lane] = states[1];
+    if (!held)
+    {
+      const std::array<float, 2> states = filter.States();
+      block.mStateVariableState[0][lane] = states[0];
+      block.mStateVariableState[1][lane] = states[1];
+    }
     block.mAnyStateVariable = true;
     return;
   }
   if (!ladder) return;
+  block.mAnyLadder = true;
   LadderFilter& filter = mFilter.LadderForLanes();
   const LadderFilter::Rows& rows = filter.CurrentRows();
-  const LadderFilter::Row* const ordered[FmLaneBlock::kLadderRows] = {&rows.mW, &rows.mS2, &rows.mS3, &rows.mS4,
-                                                                      &rows.mOutput};
+  if (held && mLaneLadderVersion == filter.RowsVersion()) return;
+  mLaneLadderVersion = filter.RowsVersion();
+  const LadderFilter::Row* const ordered[FmLaneBlock::kLadderRows] = {&rows.mW, &rows.mS2, &rows.mS3,
+                                                                      &rows.mS4, &rows.mOutput};
   for (int r = 0; r < FmLaneBlock::kLadderRows; ++r)
     for (int i = 0; i < FmLaneBlock::kLadderWeights; ++i)
       block.mLadder[r * FmLaneBlock::kLadderWeights + i][lane] = (*ordered[r])[static_cast<size_t>(i)];
-  const std::array<float, 4> states = filter.States();
-  for (int i = 0; i < 4; ++i)
-    block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
   const LadderFilter::Saturation& terms = filter.SaturationTerms();
   const float values[FmLaneBlock::kNumSaturationTerms] = {terms.mSmallW2, terms.mK3, terms.mK5,
                                                           terms.mK7,      terms.mA,  terms.mInvA};
   for (int t = 0; t < FmLaneBlock::kNumSaturationTerms; ++t)
     block.mSaturation[t][lane] = values[t];
-  block.mAnyLadder = true;
+  if (held) return;
+  const std::array<float, 4> states = filter.States();
+  for (int i = 0; i < 4; ++i)
+    block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
 }
 
-void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
+void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
 {
   constexpr int stride = FmLaneBlock::kMaxLanes;
   float y[kChunkFrames];
@@ -463,19 +509,44 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
       block.mOutput[j][lane] = y[j];
     return;
   }
-  for (int k = 0; k < kNumOperators; ++k)
-    mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
+  mHeldBlock = &block;
+  mHeldLane = lane;
   switch (mLaneDesign)
   {
   case VoiceFilter::ELaneDesign::kPass:
     mFilter.KeepPassedSamples<stride>(&block.mOutput[0][lane], count);
     break;
+  case VoiceFilter::ELaneDesign::kOther:
+    for (int j = 0; j < count; ++j)
+      y[j] = block.mOutput[j][lane];
+    mFilter.Process(y, count);
+    for (int j = 0; j < count; ++j)
+      block.mOutput[j][lane] = y[j];
+    break;
+  default:
+    break;
+  }
+  if (!keep) ReturnLaneState();
+}
+
+void KorvaVoice::ReturnLaneState()
+{
+  if (mHeldLane < 0) return;
+  const FmLaneBlock& block = *mHeldBlock;
+  const int lane = mHeldLane;
+  mHeldBlock = nullptr;
+  mHeldLane = -1;
+  for (int k = 0; k < kNumOperators; ++k)
+    mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
+  switch (mLaneDesign)
+  {
   case VoiceFilter::ELaneDesign::kLadder:
     mFilter.LadderForLanes().SetStates({block.mLadderState[0][lane], block.mLadderState[1][lane],
                                         block.mLadderState[2][lane], block.mLadderState[3][lane]});
     break;
   case VoiceFilter::ELaneDesign::kStateVariable:
-    mFilter.StateVariableForLanes().SetStates({block.mStateVariableState[0][lane], block.mStateVariableState[1][lane]});
+    mFilter.StateVariableForLanes().SetStates(
+        {block.mStateVariableState[0][lane], block.mStateVariableState[1][lane]});
     break;
   case VoiceFilter::ELaneDesign::kFormant:
   {
@@ -491,12 +562,7 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
     }
     break;
   }
-  case VoiceFilter::ELaneDesign::kOther:
-    for (int j = 0; j < count; ++j)
-      y[j] = block.mOutput[j][lane];
-    mFilter.Process(y, count);
-    for (int j = 0; j < count; ++j)
-      block.mOutput[j][lane] = y[j];
+  default:
     break;
   }
 }
@@ -525,6 +591,7 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
   if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return;
   mRoutingInputs = routing;
   mRoutingValid = true;
+  ++mRoutingVersion;
   PrepareRouting(routing);
 }
 

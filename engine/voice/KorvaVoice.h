@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/patch/FmAlgorithm.h"
 #include "engine/voice/EnvelopeGenerator.h"
 #include "engine/voice/FmLaneBlock.h"
-#include "engine/patch/FmAlgorithm.h"
 #include "engine/voice/FmOperatorStep.h"
 #include "engine/voice/Glide.h"
 #include "engine/voice/ModMatrix.h"
@@ -81,9 +81,19 @@ public:
   // phases, FM inputs and filter states back and leaves the voice's filtered output in the lane's
   // column of block.mOutput, for the renderer to add. A chunk the bounded step cannot take (huge FM
   // inputs, amplitudes that are not finite) leaves its lane silent and renders in FinishLane on its own.
+  //
+  // keep: the lane may go on holding the voice's running state (its phases, FM inputs and filter
+  // states) after the chunk, so that the next chunk in the same lane writes only what moved; the voice
+  // takes the state back (ReturnLaneState) before anything else reads or changes it, and the renderer
+  // hands it back before the lane goes to another voice and at the end of every block.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
-  void FinishLane(FmLaneBlock& block, int lane, int count);
+  void FinishLane(FmLaneBlock& block, int lane, int count, bool keep);
+  // Takes back the running state lane `lane` of block holds for this voice (nothing when it holds none).
+  void ReturnLaneState(const FmLaneBlock& block, int lane)
+  {
+    if (mHeldBlock == &block && mHeldLane == lane) ReturnLaneState();
+  }
 
   // Per-voice setters, run on every voice by the engine's parameter setter.
   // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
@@ -142,8 +152,11 @@ private:
   void PrepareRouting(const RoutingInputs& in);
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   // The chunk's filtered output into y[0 .. count).
-  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y, int count);
-  void LoadLaneFilter(FmLaneBlock& block, int lane);
+  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y,
+                   int count);
+  void LoadLaneFilter(FmLaneBlock& block, int lane, bool held);
+  // The running state back from the lane that holds it, if any.
+  void ReturnLaneState();
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
@@ -178,6 +191,16 @@ private:
   PieceConstants mPiece; // of the rendering call in progress
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
+  uint32_t mRoutingVersion = 0; // counts the routings formed
+  // The lane that holds the voice's running state between chunks (none: mHeldLane -1), and what that
+  // lane was last given: tables (the base and each operator's table), routing and ladder rows.
+  const FmLaneBlock* mHeldBlock = nullptr;
+  int mHeldLane = -1;
+  const float* mLaneBase = nullptr;
+  std::array<const float*, kNumOperators> mLaneTable{};
+  uint32_t mLaneRoutingVersion = 0;
+  uint32_t mLaneLadderVersion = 0;
+  int mSetUpFilterType = -1;  // the filter type of the last set-up
   bool mLaneAlone = false;    // the chunk in the lane renders on its own
   bool mLaneConstant = false; // its amplitudes are in block.mLevel
   VoiceFilter::ELaneDesign mLaneDesign = VoiceFilter::ELaneDesign::kOther;

@@ -27,22 +27,42 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
   }
   double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
   double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+  // Several groups share the block's lanes: then no lane holds a voice past its chunk.
+  const bool keep = count <= kMaxLanes;
+  if (!keep) ReturnLaneStates();
   for (int group = 0; group < count; group += kMaxLanes)
   {
+    std::array<KorvaVoice*, kMaxLanes> laneVoices{};
     int lanes = 0;
     for (int i = group; i < std::min(count, group + kMaxLanes); ++i)
     {
       // Every voice the engine adds is a KorvaVoice.
       KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
       if (voice.BeginPiece(voice.PieceInputs(inputs, nInputs, mRowsConstant), nFrames))
-        mLaneVoices[static_cast<size_t>(lanes++)] = &voice;
+        laneVoices[static_cast<size_t>(lanes++)] = &voice;
     }
+    // A lane that goes to another voice first gives its state back to the voice it held.
+    for (int lane = 0; lane < mHeldLanes; ++lane)
+    {
+      KorvaVoice* held = mLaneVoices[static_cast<size_t>(lane)];
+      if (held != laneVoices[static_cast<size_t>(lane)]) held->ReturnLaneState(*mBlock, lane);
+    }
+    mLaneVoices = laneVoices;
+    mHeldLanes = keep ? lanes : 0;
     for (int first = startIdx; lanes > 0 && first < startIdx + nFrames; first += FmLaneBlock::kChunkFrames)
-      RenderChunk(lanes, left, right, first, std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first));
+      RenderChunk(lanes, left, right, first, std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first),
+                  keep);
   }
 }
 
-void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int first, int count)
+void VoiceLaneRenderer::ReturnLaneStates()
+{
+  for (int lane = 0; lane < mHeldLanes; ++lane)
+    mLaneVoices[static_cast<size_t>(lane)]->ReturnLaneState(*mBlock, lane);
+  mHeldLanes = 0;
+}
+
+void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int first, int count, bool keep)
 {
   FmLaneBlock& block = *mBlock;
   block.mBase = mShared.mWavetables ? mShared.mWavetables->Table(0, 0) : nullptr;
@@ -118,7 +138,7 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
   mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0]
                  [block.mAnyFormant ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
-    mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
+    mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count, keep);
   AddLanes(block, lanes, left, right, first, count);
 }
 
