@@ -72,6 +72,7 @@ void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
   // The glide length and the LFO rates follow when the engine runs their setters again.
   if (!std::isfinite(sampleRate) || !(sampleRate > 0.0)) return;
   ReturnLaneState();
+  mSetUpsStale = true;
   mGlide.SetSampleRate(float(sampleRate));
   mFilter.SetSampleRate(float(sampleRate));
 }
@@ -79,6 +80,7 @@ void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
 void KorvaVoice::Reset()
 {
   ReturnLaneState();
+  mSetUpsStale = true;
   // A reset silences every voice: nothing of the old sound rings on in the filter.
   mFilter.Clear();
   mMatrix.SkipShortFirstStages();
@@ -93,6 +95,7 @@ void KorvaVoice::UpdateLfoRate(int lfo)
 void KorvaVoice::StartNote(int key, double velocity)
 {
   ReturnLaneState(); // a new note may restart the phases and clear the filter
+  mSetUpsStale = true;
   PatchModel& patch = *mEngine.mPatch;
   if (!std::isfinite(velocity)) velocity = 1.0;
   velocity = std::clamp(velocity, 0.0, 1.0);
@@ -283,13 +286,25 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
                                                 float(inputs.mPressure), float(inputs.mTimbre)};
   const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers);
   mMatrix.AdvanceSources(n - 1);
-  SetUpOscillators(bend, glideOctaves, modulation);
+  // Held notes mostly repeat their inputs: only the set-ups whose inputs moved run again.
+  const bool fresh = !inputs.mPatchUnchanged || mSetUpsStale;
+  const ModMatrix::Outputs& last = mSetUpModulation;
+  const bool pitchesStand = !fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
+                            modulation.mGlobalPitch == last.mGlobalPitch && modulation.mPitch == last.mPitch;
+  if (!pitchesStand) SetUpOscillators(bend, glideOctaves, modulation);
   const PatchModel& patch = *mEngine.mPatch;
   // Another type may hand the states of one design over to the other, which the voice must hold.
   if (patch.mFilterType != mSetUpFilterType) ReturnLaneState();
   mSetUpFilterType = patch.mFilterType;
-  mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
-  PreparePiece(inputs, modulation);
+  if (fresh || !(modulation.mCutoff == last.mCutoff && modulation.mResonance == last.mResonance))
+    mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
+  const bool routingStands = !fresh && modulation.mFmAmount == last.mFmAmount &&
+                             modulation.mFeedback == last.mFeedback && modulation.mPhase == last.mPhase;
+  PreparePiece(inputs, modulation, routingStands);
+  mSetUpModulation = modulation;
+  mSetUpBend = bend;
+  mSetUpGlide = glideOctaves;
+  mSetUpsStale = false;
   return true;
 }
 
@@ -567,10 +582,23 @@ void KorvaVoice::ReturnLaneState()
   }
 }
 
-void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation)
+void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation,
+                              bool routingStands)
 {
   const PatchModel& patch = *mEngine.mPatch;
   PieceConstants& constants = mPiece;
+  constants.mGain = static_cast<float>(inputs.mGain);
+  constants.mRowsConstant = inputs.mRowsConstant;
+  if (routingStands)
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      const int row = kFirstLevelRow + k;
+      constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
+      constants.mLevelOffset[k] = modulation.mLevel[k];
+    }
+    return;
+  }
   RoutingInputs routing{patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback,
                         patch.mModGains};
   for (int k = 0; k < kNumOperators; ++k)
@@ -585,8 +613,6 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
     routing.mPhaseMod[k] = op.mPhaseMod;
     routing.mModPhase[k] = modulation.mPhase[k];
   }
-  constants.mGain = static_cast<float>(inputs.mGain);
-  constants.mRowsConstant = inputs.mRowsConstant;
   // Held notes mostly keep their routing from one call to the next.
   if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return;
   mRoutingInputs = routing;

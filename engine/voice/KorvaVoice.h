@@ -27,6 +27,9 @@ struct VoicePieceInputs
   // True when every row holds one value over the whole call (a settled smoother): the amplitudes of a
   // held note then stay constant over a chunk.
   bool mRowsConstant = false;
+  // True when the patch and shared inputs of the set-ups (VoicePatchInputs) are those of the voice's
+  // last rendering call: the voice then forms again only what its own inputs moved.
+  bool mPatchUnchanged = false;
 };
 
 // One voice of the engine: plays one note on four operators (A..D), each a wavetable oscillator with its
@@ -97,9 +100,21 @@ public:
 
   // Per-voice setters, run on every voice by the engine's parameter setter.
   // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
-  void SetFilterType(int filterType) { mFilter.SetType(filterType); }
-  void SetFormantShift(float shift) { mFilter.SetFormantShift(shift); }
-  void SetFilterResonance(double resonance) { mFilter.SetResonance(resonance); }
+  void SetFilterType(int filterType)
+  {
+    mFilter.SetType(filterType);
+    mSetUpsStale = true;
+  }
+  void SetFormantShift(float shift)
+  {
+    mFilter.SetFormantShift(shift);
+    mSetUpsStale = true;
+  }
+  void SetFilterResonance(double resonance)
+  {
+    mFilter.SetResonance(resonance);
+    mSetUpsStale = true;
+  }
   // Modulation slot 0..7: source (EModSource), destination (EModDestination), amount -1..1.
   void SetModSource(int slot, int source) { mMatrix.SetSlotSource(slot, source); }
   void SetModDestination(int slot, int destination) { mMatrix.SetSlotDestination(slot, destination); }
@@ -148,7 +163,8 @@ private:
   using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
 
   // The call's constants into mPiece; the routing only when its inputs moved.
-  void PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation);
+  // routingStands: the routing's inputs are those of the last call.
+  void PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, bool routingStands);
   void PrepareRouting(const RoutingInputs& in);
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   // The chunk's filtered output into y[0 .. count).
@@ -192,6 +208,10 @@ private:
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
   uint32_t mRoutingVersion = 0; // counts the routings formed
+  // The voice's own inputs of the last call's set-ups; stale after a note starts or a setter ran.
+  ModMatrix::Outputs mSetUpModulation;
+  double mSetUpBend = 0.0, mSetUpGlide = 0.0;
+  bool mSetUpsStale = true;
   // The lane that holds the voice's running state between chunks (none: mHeldLane -1), and what that
   // lane was last given: tables (the base and each operator's table), routing and ladder rows.
   const FmLaneBlock* mHeldBlock = nullptr;

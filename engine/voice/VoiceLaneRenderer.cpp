@@ -19,6 +19,11 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
                                      double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
 {
   if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
+  // One look at the patch for all voices of the piece.
+  const VoicePatchInputs patchInputs = mShared.mPatch ? VoicePatchInputs::Of(mShared) : VoicePatchInputs{};
+  const bool patchUnchanged = mPatchInputsValid && patchInputs == mPatchInputs;
+  mPatchInputs = patchInputs;
+  mPatchInputsValid = mShared.mPatch != nullptr;
   if (count < mFewestLaneVoices || !mKernel.mRender[1][1][1][1] || !mKernel.mSum)
   {
     for (int i = 0; i < count; ++i)
@@ -38,8 +43,9 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
     {
       // Every voice the engine adds is a KorvaVoice.
       KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
-      if (voice.BeginPiece(voice.PieceInputs(inputs, nInputs, mRowsConstant), nFrames))
-        laneVoices[static_cast<size_t>(lanes++)] = &voice;
+      VoicePieceInputs pieceInputs = voice.PieceInputs(inputs, nInputs, mRowsConstant);
+      pieceInputs.mPatchUnchanged = patchUnchanged;
+      if (voice.BeginPiece(pieceInputs, nFrames)) laneVoices[static_cast<size_t>(lanes++)] = &voice;
     }
     // A lane that goes to another voice first gives its state back to the voice it held.
     for (int lane = 0; lane < mHeldLanes; ++lane)

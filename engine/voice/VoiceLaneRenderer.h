@@ -3,6 +3,7 @@
 #include "engine/voice/FmLaneBlock.h"
 #include "engine/voice/FmLaneKernel.h"
 #include "engine/voice/VoiceBatchRenderer.h"
+#include "engine/voice/VoicePatchInputs.h"
 #include "engine/voice/VoiceSharedState.h"
 
 #include <array>
@@ -55,5 +56,7 @@ private:
   int mHeldLanes = 0;
   std::array<bool, kMaxLanes> mLaneConstant{};
   bool mRowsConstant = false;
+  VoicePatchInputs mPatchInputs; // of the last piece
+  bool mPatchInputsValid = false;
   int mFewestLaneVoices = 1;
 };

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The voices in vector lanes against the same engine rendering them one by one (the scalar
@@ -26,8 +28,9 @@ struct LaneCase
   double mFmAmount = 100.0;
   double mFeedback = 100.0;
   bool mModulated = true;
-  bool mMono = false; // monophonic, with glide and drift
-  int mSwitchTo = -1;  // a filter type held from block 12 to block 20, over sounding notes
+  bool mMono = false;       // monophonic, with glide and drift
+  int mSwitchTo = -1;       // a filter type held from block 12 to block 20, over sounding notes
+  bool mPatchMoves = false; // the routing, pitches, levels and filter move from block 14, over sounding notes
 };
 
 std::string Describe(const LaneCase& c)
@@ -109,6 +112,19 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
     if (c.mSwitchTo >= 0 && (block == 12 || block == 20))
       for (EngineRig* rig : {&lanes, &scalar})
         rig->Dsp().SetParam(kParamFilterType, block == 12 ? c.mSwitchTo : c.mFilterType);
+    // One change a block, so that each is the only one of its piece.
+    const std::pair<int, double> moves[] = {{kParamFmAmount, 0.5 * c.mFmAmount},
+                                            {kParamFeedback, 20.0},
+                                            {kParamsPerOperator + kParamOpARatio, 2.5},
+                                            {kParamsPerOperator + kParamOpAOffset, 3.0},
+                                            {2 * kParamsPerOperator + kParamOpALevel, 40.0},
+                                            {3 * kParamsPerOperator + kParamOpAWaveform, 3.0},
+                                            {kParamOpAPhase, 90.0},
+                                            {kParamFilterCutoff, 900.0},
+                                            {kParamFilterResonance, 20.0}};
+    if (c.mPatchMoves && block >= 14 && block < 14 + int(std::size(moves)))
+      for (EngineRig* rig : {&lanes, &scalar})
+        rig->Dsp().SetParam(moves[block - 14].first, moves[block - 14].second);
     lanes.RenderBlock();
     scalar.RenderBlock();
     for (int i = 0; i < lanes.BlockSize(); ++i)
@@ -183,6 +199,18 @@ TEST(VoiceLanes, FilterTypeChangesOverSoundingNotesMatchTheScalarVoices)
 {
   ExpectLikeScalar({2, kFilterLowpass24, 100.0, 60.0, true, false, kFilterHighpass12});
   ExpectLikeScalar({2, kFilterBandpass12, 100.0, 60.0, true, false, kFilterFormantO});
+}
+
+// A held note's set-ups run again when the patch moves under it, in the lanes as one by one.
+TEST(VoiceLanes, PatchChangesOverSoundingNotesMatchTheScalarVoices)
+{
+  for (const bool modulated : {false, true})
+    for (const int type : {kFilterLowpass6, kFilterLowpass24, kFilterBandpass12, kFilterFormantA})
+    {
+      LaneCase c{5, type, 100.0, 60.0, modulated};
+      c.mPatchMoves = true;
+      ExpectLikeScalar(c);
+    }
 }
 
 // Two and three voices leave most of a vector's lanes empty; twenty fill one group of sixteen lanes
