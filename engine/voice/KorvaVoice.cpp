@@ -296,11 +296,14 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   // Another type may hand the states of one design over to the other, which the voice must hold.
   if (patch.mFilterType != mSetUpFilterType) ReturnLaneState();
   mSetUpFilterType = patch.mFilterType;
-  if (fresh || !(modulation.mCutoff == last.mCutoff && modulation.mResonance == last.mResonance))
+  const bool filterStands =
+      !fresh && modulation.mCutoff == last.mCutoff && modulation.mResonance == last.mResonance;
+  if (!filterStands)
     mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
   const bool routingStands = !fresh && modulation.mFmAmount == last.mFmAmount &&
                              modulation.mFeedback == last.mFeedback && modulation.mPhase == last.mPhase;
   PreparePiece(inputs, modulation, routingStands);
+  mSetUpsStood = pitchesStand && routingStands && filterStands;
   mSetUpModulation = modulation;
   mSetUpBend = bend;
   mSetUpGlide = glideOctaves;
@@ -315,6 +318,16 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
   bool constant = true;
   for (int k = 0; k < kNumOperators; ++k)
     constant = constant && mEnvelopes[k].HoldsLevel() && (!constants.mLevelRow[k] || constants.mRowsConstant);
+  // What LaneStands compares the next chunk's constant amplitudes with.
+  std::array<double, kNumOperators> level{};
+  if (constant)
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+      level[k] = constants.mLevelRow[k] ? constants.mLevelRow[k][first] : constants.mPatchLevel[k];
+    mLaneLevelInputs = level;
+    mLaneLevelOffsets = constants.mLevelOffset;
+  }
+  mLaneLevelsStand = constant;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const double* row = constants.mLevelRow[k];
@@ -323,7 +336,7 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
     {
       // A held level gives its one value with one tick, as a chunk of ticks would.
       const float envelope = mEnvelopes[k].TickHeld();
-      const float a = static_cast<float>(envelope * (row ? row[first] : constants.mPatchLevel[k]) + offset);
+      const float a = static_cast<float>(envelope * level[k] + offset);
       block.mLevel[k][lane] = a;
       sum[k] = std::fabs(a) * float(count);
       continue;
@@ -348,6 +361,7 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   // A held lane keeps the phases, FM inputs and filter states the kernel left, and what was written
   // into it that has not moved since; another filter design takes the state back first.
   bool held = mHeldBlock == &block && mHeldLane == lane;
+  if (held && LaneStands(block, lane, first)) return true;
   if (held && mFilter.LaneDesign() != mLaneDesign)
   {
     ReturnLaneState();
@@ -399,6 +413,7 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     return mLaneConstant;
   }
   const bool routingMoved = !held || mLaneRoutingVersion != mRoutingVersion;
+  bool offsetsAtBound = true;
   mLaneRoutingVersion = mRoutingVersion;
   for (int k = 0; k < kNumOperators; ++k)
   {
@@ -414,8 +429,11 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     }
     block.mIncrement[k][lane] = oscillator.PhaseIncrement();
     block.mOffset[k][lane] = routing.mPhaseOffset[k] + cycle * raise;
-    if (sum[k] != 0.0f) block.mAudible[k] = true;
+    mLaneAudible[k] = sum[k] != 0.0f;
+    if (mLaneAudible[k]) block.mAudible[k] = true;
+    offsetsAtBound = offsetsAtBound && std::fabs(fm[k]) <= mPiece.mRoutingBound[k];
   }
+  mLaneOffsetsAtBound = offsetsAtBound;
   if (routingMoved)
   {
     for (int k = 0; k < kNumOperators; ++k)
@@ -433,8 +451,35 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
   }
   block.mGain[lane] = mPiece.mGain;
+  mLaneGain = mPiece.mGain;
   LoadLaneFilter(block, lane, held);
   return mLaneConstant;
+}
+
+// Everything the voice gave its held lane stands for this chunk: set-ups, gain, held envelopes and
+// their levels, and FM inputs within the routing's bound (so the offsets stand as well).
+bool KorvaVoice::LaneStands(FmLaneBlock& block, int lane, int first)
+{
+  const PieceConstants& c = mPiece;
+  if (!(mSetUpsStood && mLaneLevelsStand && mLaneOffsetsAtBound && mLaneGain == c.mGain)) return false;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const double* row = c.mLevelRow[k];
+    if (!mEnvelopes[k].HoldsLevel() || (row && !c.mRowsConstant)) return false;
+    const double level = row ? row[first] : c.mPatchLevel[k];
+    if (!(level == mLaneLevelInputs[k] && c.mLevelOffset[k] == mLaneLevelOffsets[k] &&
+          std::fabs(block.mFm[k][lane]) <= c.mRoutingBound[k]))
+      return false;
+  }
+  // Held envelopes tick to the value they gave: nothing of the voice moves.
+  for (int k = 0; k < kNumOperators; ++k)
+    if (mLaneAudible[k]) block.mAudible[k] = true;
+  block.mAnyLadder = block.mAnyLadder || mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
+  block.mAnyStateVariable =
+      block.mAnyStateVariable || mLaneDesign == VoiceFilter::ELaneDesign::kStateVariable;
+  block.mAnyFormant = block.mAnyFormant || mLaneDesign == VoiceFilter::ELaneDesign::kFormant;
+  mLaneConstant = true;
+  return true;
 }
 
 // held: the lane holds the filter's states, and the ladder rows of mLaneLadderVersion.

@@ -176,6 +176,7 @@ private:
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
+  bool LaneStands(FmLaneBlock& block, int lane, int first);
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
                           float* y, int count);
@@ -212,6 +213,13 @@ private:
   ModMatrix::Outputs mSetUpModulation;
   double mSetUpBend = 0.0, mSetUpGlide = 0.0;
   bool mSetUpsStale = true;
+  bool mSetUpsStood = false; // the last call formed nothing again
+  // The held lane's amplitudes: from these levels and offsets (while mLaneLevelsStand), and gain.
+  std::array<double, kNumOperators> mLaneLevelInputs{}, mLaneLevelOffsets{};
+  bool mLaneLevelsStand = false;
+  bool mLaneOffsetsAtBound = false; // no FM input raised an offset above the routing's bound
+  std::array<bool, kNumOperators> mLaneAudible{};
+  float mLaneGain = 0.0f;
   // The lane that holds the voice's running state between chunks (none: mHeldLane -1), and what that
   // lane was last given: tables (the base and each operator's table), routing and ladder rows.
   const FmLaneBlock* mHeldBlock = nullptr;
