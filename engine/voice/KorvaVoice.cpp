@@ -300,9 +300,7 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
       !fresh && modulation.mCutoff == last.mCutoff && modulation.mResonance == last.mResonance;
   if (!filterStands)
     mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
-  const bool routingStands = !fresh && modulation.mFmAmount == last.mFmAmount &&
-                             modulation.mFeedback == last.mFeedback && modulation.mPhase == last.mPhase;
-  PreparePiece(inputs, modulation, routingStands);
+  const bool routingStands = PreparePiece(inputs, modulation, fresh);
   mSetUpsStood = pitchesStand && routingStands && filterStands;
   mSetUpModulation = modulation;
   mSetUpBend = bend;
@@ -368,7 +366,14 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     held = false;
   }
   std::array<float, kNumOperators> sum{};
-  mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
+  if (held && AmplitudesStand(first))
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+      sum[k] = std::fabs(block.mLevel[k][lane]) * float(count);
+    mLaneConstant = true;
+  }
+  else
+    mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
   const FmRouting& routing = mPiece.mRouting;
   constexpr float cycle = WavetableOscillator::kTableSize;
   // Table offsets from the block's base, in floats, with room for the last sample read.
@@ -456,21 +461,30 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   return mLaneConstant;
 }
 
-// Everything the voice gave its held lane stands for this chunk: set-ups, gain, held envelopes and
-// their levels, and FM inputs within the routing's bound (so the offsets stand as well).
-bool KorvaVoice::LaneStands(FmLaneBlock& block, int lane, int first)
+// The held lane's constant amplitudes stand: held envelopes (which tick to the value they gave) and
+// the levels and offsets the lane's amplitudes were made of.
+bool KorvaVoice::AmplitudesStand(int first) const
 {
   const PieceConstants& c = mPiece;
-  if (!(mSetUpsStood && mLaneLevelsStand && mLaneOffsetsAtBound && mLaneGain == c.mGain)) return false;
+  if (!mLaneLevelsStand) return false;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const double* row = c.mLevelRow[k];
     if (!mEnvelopes[k].HoldsLevel() || (row && !c.mRowsConstant)) return false;
     const double level = row ? row[first] : c.mPatchLevel[k];
-    if (!(level == mLaneLevelInputs[k] && c.mLevelOffset[k] == mLaneLevelOffsets[k] &&
-          std::fabs(block.mFm[k][lane]) <= c.mRoutingBound[k]))
-      return false;
+    if (!(level == mLaneLevelInputs[k] && c.mLevelOffset[k] == mLaneLevelOffsets[k])) return false;
   }
+  return true;
+}
+
+// Everything the voice gave its held lane stands for this chunk: set-ups, gain, held envelopes and
+// their levels, and FM inputs within the routing's bound (so the offsets stand as well).
+bool KorvaVoice::LaneStands(FmLaneBlock& block, int lane, int first)
+{
+  const PieceConstants& c = mPiece;
+  if (!(mSetUpsStood && mLaneOffsetsAtBound && mLaneGain == c.mGain && AmplitudesStand(first))) return false;
+  for (int k = 0; k < kNumOperators; ++k)
+    if (!(std::fabs(block.mFm[k][lane]) <= c.mRoutingBound[k])) return false;
   // Held envelopes tick to the value they gave: nothing of the voice moves.
   for (int k = 0; k < kNumOperators; ++k)
     if (mLaneAudible[k]) block.mAudible[k] = true;
@@ -627,14 +641,14 @@ void KorvaVoice::ReturnLaneState()
   }
 }
 
-void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation,
-                              bool routingStands)
+bool KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation,
+                              bool fresh)
 {
   const PatchModel& patch = *mEngine.mPatch;
   PieceConstants& constants = mPiece;
   constants.mGain = static_cast<float>(inputs.mGain);
   constants.mRowsConstant = inputs.mRowsConstant;
-  if (routingStands)
+  if (!fresh && mRoutingValid)
   {
     for (int k = 0; k < kNumOperators; ++k)
     {
@@ -642,7 +656,7 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
       constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
       constants.mLevelOffset[k] = modulation.mLevel[k];
     }
-    return;
+    return PrepareMovedRouting(modulation);
   }
   RoutingInputs routing{patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback,
                         patch.mModGains};
@@ -659,11 +673,47 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
     routing.mModPhase[k] = modulation.mPhase[k];
   }
   // Held notes mostly keep their routing from one call to the next.
-  if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return;
+  if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return true;
   mRoutingInputs = routing;
   mRoutingValid = true;
   ++mRoutingVersion;
   PrepareRouting(routing);
+  return false;
+}
+
+// The patch's part of the routing stands: only what the matrix moved is formed again, as
+// PrepareRouting forms it.
+bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
+{
+  RoutingInputs& in = mRoutingInputs;
+  FmRouting& routing = mPiece.mRouting;
+  bool stands = true;
+  if (!(modulation.mPhase == in.mModPhase))
+  {
+    in.mModPhase = modulation.mPhase;
+    for (int k = 0; k < kNumOperators; ++k)
+      routing.mPhaseOffset[k] =
+          static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+    stands = false;
+  }
+  if (!(modulation.mFmAmount == in.mModFmAmount))
+  {
+    in.mModFmAmount = modulation.mFmAmount;
+    in.mModFeedback = modulation.mFeedback;
+    ++mRoutingVersion;
+    PrepareRouting(in);
+    return false;
+  }
+  if (!(modulation.mFeedback == in.mModFeedback))
+  {
+    // Only D's constant, and D's bound, follow the feedback's modulation.
+    in.mModFeedback = modulation.mFeedback;
+    routing.mConstant[kOpD] = static_cast<float>((in.mFmAmount + in.mModFmAmount) * in.mModFeedback);
+    mPiece.mRoutingBound[kOpD] = FmInputBound(routing, kOpD, 0.0f);
+    ++mRoutingVersion;
+    stands = false;
+  }
+  return stands;
 }
 
 void KorvaVoice::PrepareRouting(const RoutingInputs& in)

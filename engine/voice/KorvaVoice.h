@@ -163,8 +163,9 @@ private:
   using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
 
   // The call's constants into mPiece; the routing only when its inputs moved.
-  // routingStands: the routing's inputs are those of the last call.
-  void PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, bool routingStands);
+  // fresh: the patch may have moved since the last call. True when the routing stands as it was.
+  bool PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, bool fresh);
+  bool PrepareMovedRouting(const ModMatrix::Outputs& modulation);
   void PrepareRouting(const RoutingInputs& in);
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   // The chunk's filtered output into y[0 .. count).
@@ -177,6 +178,7 @@ private:
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
   bool LaneStands(FmLaneBlock& block, int lane, int first);
+  bool AmplitudesStand(int first) const;
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
                           float* y, int count);

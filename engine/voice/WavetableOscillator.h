@@ -24,21 +24,23 @@ public:
   void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
   {
     // Pitch inputs move far more rarely than every rendering call.
-    const FrequencyInputs inputs{
-        noteHz, &tables, tableStep, mOperator->mWaveform, mOperator->mRatio, mOperator->mOffset};
-    if (inputs == mFrequencyInputs) return;
-    // A pitch that moves within its octave, all else standing, keeps the table: only the increment.
-    FrequencyInputs moved = mFrequencyInputs;
-    moved.mNoteHz = noteHz;
-    if (moved == inputs && mOctave > 0 && mOctave < WavetableSet::kMaxOctave && noteHz >= mOctaveLowHz &&
-        noteHz < 2.0 * mOctaveLowHz)
+    const PatchOperator& op = *mOperator;
+    const FrequencyInputs& last = mFrequencyInputs;
+    if (&tables == last.mTables && tableStep == last.mTableStep && op.mWaveform == last.mWaveform &&
+        op.mRatio == last.mRatio && op.mOffset == last.mOffset)
     {
-      mFrequencyInputs.mNoteHz = noteHz;
-      mNoteFrequency = static_cast<float>(noteHz);
-      mPhaseIncrement = IncrementFor(noteHz, tableStep);
-      return;
+      if (noteHz == last.mNoteHz) return;
+      // A pitch that moves within its octave keeps the table: only the increment follows.
+      if (mOctave > 0 && mOctave < WavetableSet::kMaxOctave && noteHz >= mOctaveLowHz &&
+          noteHz < 2.0 * mOctaveLowHz)
+      {
+        mFrequencyInputs.mNoteHz = noteHz;
+        mNoteFrequency = static_cast<float>(noteHz);
+        mPhaseIncrement = IncrementFor(noteHz, tableStep);
+        return;
+      }
     }
-    ApplyFrequency(inputs, tables);
+    ApplyFrequency({noteHz, &tables, tableStep, op.mWaveform, op.mRatio, op.mOffset}, tables);
   }
 
   // One sample: the table at phase + FM input + phaseOffset, then the phase moves on by the increment.
