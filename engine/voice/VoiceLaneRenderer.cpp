@@ -79,8 +79,15 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
                                      double** outputs, int nInputs, int nOutputs, int startIdx, int nFrames)
 {
   if (count <= 0 || nFrames <= 0 || startIdx < 0) return;
+  // One look at the patch for all voices of the piece.
+  const VoicePatchInputs patchInputs = mShared.mPatch ? VoicePatchInputs::Of(mShared) : VoicePatchInputs{};
+  const bool patchUnchanged = mPatchInputsValid && patchInputs == mPatchInputs;
+  mPatchInputs = patchInputs;
+  mPatchInputsValid = mShared.mPatch != nullptr;
   const Choice choice = ChoiceFor(count);
   const FmLaneKernel& kernel = mKernels[static_cast<size_t>(choice.mKernel)];
+  // Outside the voice lanes every voice renders from its own state.
+  if (choice.mForm != EForm::kVoiceLanes) ReturnLaneStates();
   switch (choice.mForm)
   {
   case EForm::kOneByOne:
@@ -92,39 +99,60 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
     {
       // Every voice the engine adds is a KorvaVoice.
       KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
-      voice.RenderPieceInOperatorLanes(*mOperatorLanes, kernel.mRenderOperators,
-                                       voice.PieceInputs(inputs, nInputs, mRowsConstant), outputs, nOutputs,
+      VoicePieceInputs pieceInputs = voice.PieceInputs(inputs, nInputs, mRowsConstant);
+      pieceInputs.mPatchUnchanged = patchUnchanged;
+      voice.RenderPieceInOperatorLanes(*mOperatorLanes, kernel.mRenderOperators, pieceInputs, outputs, nOutputs,
                                        startIdx, nFrames);
     }
     return;
   case EForm::kVoiceLanes:
     RenderInLanes(kernel, voices, count, inputs, nInputs, (outputs && nOutputs > 0) ? outputs[0] : nullptr,
-                  (outputs && nOutputs > 1) ? outputs[1] : nullptr, startIdx, nFrames);
+                  (outputs && nOutputs > 1) ? outputs[1] : nullptr, startIdx, nFrames, patchUnchanged);
     return;
   }
 }
 
 void VoiceLaneRenderer::RenderInLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices, int count,
                                       double** inputs, int nInputs, double* left, double* right, int startIdx,
-                                      int nFrames)
+                                      int nFrames, bool patchUnchanged)
 {
+  // Several groups share the block's lanes: then no lane holds a voice past its chunk.
+  const bool keep = count <= kMaxLanes;
+  if (!keep) ReturnLaneStates();
   for (int group = 0; group < count; group += kMaxLanes)
   {
+    std::array<KorvaVoice*, kMaxLanes> laneVoices{};
     int lanes = 0;
     for (int i = group; i < std::min(count, group + kMaxLanes); ++i)
     {
       KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
-      if (voice.BeginPiece(voice.PieceInputs(inputs, nInputs, mRowsConstant), nFrames))
-        mLaneVoices[static_cast<size_t>(lanes++)] = &voice;
+      VoicePieceInputs pieceInputs = voice.PieceInputs(inputs, nInputs, mRowsConstant);
+      pieceInputs.mPatchUnchanged = patchUnchanged;
+      if (voice.BeginPiece(pieceInputs, nFrames)) laneVoices[static_cast<size_t>(lanes++)] = &voice;
     }
+    // A lane that goes to another voice first gives its state back to the voice it held.
+    for (int lane = 0; lane < mHeldLanes; ++lane)
+    {
+      KorvaVoice* held = mLaneVoices[static_cast<size_t>(lane)];
+      if (held != laneVoices[static_cast<size_t>(lane)]) held->ReturnLaneState(*mBlock, lane);
+    }
+    mLaneVoices = laneVoices;
+    mHeldLanes = keep ? lanes : 0;
     for (int first = startIdx; lanes > 0 && first < startIdx + nFrames; first += FmLaneBlock::kChunkFrames)
       RenderChunk(kernel, lanes, left, right, first,
-                  std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first));
+                  std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first), keep);
   }
 }
 
+void VoiceLaneRenderer::ReturnLaneStates()
+{
+  for (int lane = 0; lane < mHeldLanes; ++lane)
+    mLaneVoices[static_cast<size_t>(lane)]->ReturnLaneState(*mBlock, lane);
+  mHeldLanes = 0;
+}
+
 void VoiceLaneRenderer::RenderChunk(const FmLaneKernel& kernel, int lanes, double* left, double* right,
-                                    int first, int count)
+                                    int first, int count, bool keep)
 {
   FmLaneBlock& block = *mBlock;
   block.mBase = mShared.mWavetables ? mShared.mWavetables->Table(0, 0) : nullptr;
@@ -200,7 +228,7 @@ void VoiceLaneRenderer::RenderChunk(const FmLaneKernel& kernel, int lanes, doubl
   kernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0]
                 [block.mAnyFormant ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
-    mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count);
+    mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count, keep);
   AddLanes(kernel, block, lanes, left, right, first, count);
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The voices in vector lanes against the same engine rendering them one by one (the scalar
@@ -26,8 +28,9 @@ struct LaneCase
   double mFmAmount = 100.0;
   double mFeedback = 100.0;
   bool mModulated = true;
-  bool mMono = false; // monophonic, with glide and drift
-  int mSwitchTo = -1; // a filter type held from block 12 to block 20, over sounding notes
+  bool mMono = false;       // monophonic, with glide and drift
+  int mSwitchTo = -1;       // a filter type held from block 12 to block 20, over sounding notes
+  bool mPatchMoves = false; // the routing, pitches, levels and filter move from block 14, over sounding notes
 };
 
 std::string Describe(const LaneCase& c)
@@ -96,13 +99,16 @@ struct Difference
 
 using EForm = VoiceLaneRenderer::EForm;
 constexpr EForm kOneByOne = EForm::kOneByOne;
+constexpr EForm kVoiceLanes = EForm::kVoiceLanes;
+constexpr EForm kOperatorLanes = EForm::kOperatorLanes;
 
-// form: how the engine under test renders every count of voices; the reference renders one by one.
+// form: how the engine under test renders every count of voices (null: the form it chooses for each
+// count); the reference renders one by one.
 Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
-                             EForm form = EForm::kVoiceLanes)
+                             const EForm* form = &kVoiceLanes)
 {
   EngineRig lanes(48000.0, 256, engineVoices), scalar(48000.0, 256, engineVoices);
-  lanes.Dsp().GetLaneRenderer().ForceForm(&form);
+  lanes.Dsp().GetLaneRenderer().ForceForm(form);
   scalar.Dsp().GetLaneRenderer().ForceForm(&kOneByOne);
   SetUpPatch(lanes, c);
   SetUpPatch(scalar, c);
@@ -114,6 +120,19 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
     if (c.mSwitchTo >= 0 && (block == 12 || block == 20))
       for (EngineRig* rig : {&lanes, &scalar})
         rig->Dsp().SetParam(kParamFilterType, block == 12 ? c.mSwitchTo : c.mFilterType);
+    // One change a block, so that each is the only one of its piece.
+    const std::pair<int, double> moves[] = {{kParamFmAmount, 0.5 * c.mFmAmount},
+                                            {kParamFeedback, 20.0},
+                                            {kParamsPerOperator + kParamOpARatio, 2.5},
+                                            {kParamsPerOperator + kParamOpAOffset, 3.0},
+                                            {2 * kParamsPerOperator + kParamOpALevel, 40.0},
+                                            {3 * kParamsPerOperator + kParamOpAWaveform, 3.0},
+                                            {kParamOpAPhase, 90.0},
+                                            {kParamFilterCutoff, 900.0},
+                                            {kParamFilterResonance, 20.0}};
+    if (c.mPatchMoves && block >= 14 && block < 14 + int(std::size(moves)))
+      for (EngineRig* rig : {&lanes, &scalar})
+        rig->Dsp().SetParam(moves[block - 14].first, moves[block - 14].second);
     lanes.RenderBlock();
     scalar.RenderBlock();
     for (int i = 0; i < lanes.BlockSize(); ++i)
@@ -137,8 +156,7 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
   return result;
 }
 
-void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
-                      EForm form = EForm::kVoiceLanes)
+void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16, const EForm* form = &kVoiceLanes)
 {
   const Difference d = CompareWithScalar(c, voices, engineVoices, form);
   EXPECT_FALSE(d.mSilent) << Describe(c);
@@ -189,6 +207,18 @@ TEST(VoiceLanes, FilterTypeChangesOverSoundingNotesMatchTheScalarVoices)
 {
   ExpectLikeScalar({2, kFilterLowpass24, 100.0, 60.0, true, false, kFilterHighpass12});
   ExpectLikeScalar({2, kFilterBandpass12, 100.0, 60.0, true, false, kFilterFormantO});
+}
+
+// A held note's set-ups run again when the patch moves under it, in the lanes as one by one.
+TEST(VoiceLanes, PatchChangesOverSoundingNotesMatchTheScalarVoices)
+{
+  for (const bool modulated : {false, true})
+    for (const int type : {kFilterLowpass6, kFilterLowpass24, kFilterBandpass12, kFilterFormantA})
+    {
+      LaneCase c{5, type, 100.0, 60.0, modulated};
+      c.mPatchMoves = true;
+      ExpectLikeScalar(c);
+    }
 }
 
 // Two and three voices leave most of a vector's lanes empty; twenty fill one group of sixteen lanes
@@ -248,14 +278,30 @@ TEST(VoiceLanes, AVoiceWithItsOperatorsInLanesMatchesTheScalarVoiceOnEveryTarget
       {
         if (!kernel.mRenderOperators) return;
         for (int algorithm = 0; algorithm < kNumAlgorithms; ++algorithm)
-          ExpectLikeScalar({algorithm, kFilterLowpass24, 100.0, 100.0, true}, 16, 16, EForm::kOperatorLanes);
+          ExpectLikeScalar({algorithm, kFilterLowpass24, 100.0, 100.0, true}, 16, 16, &kOperatorLanes);
         for (int type = 0; type < kNumFilterTypes; ++type)
-          ExpectLikeScalar({7, type, 80.0, 40.0, true}, 2, 16, EForm::kOperatorLanes);
-        ExpectLikeScalar({0, kFilterLowpass6, 50.0, 0.0, false}, 1, 16, EForm::kOperatorLanes);
+          ExpectLikeScalar({7, type, 80.0, 40.0, true}, 2, 16, &kOperatorLanes);
+        ExpectLikeScalar({0, kFilterLowpass6, 50.0, 0.0, false}, 1, 16, &kOperatorLanes);
         ExpectLikeScalar({2, kFilterLowpass24, 100.0, 60.0, true, false, kFilterHighpass12}, 3, 16,
-                         EForm::kOperatorLanes);
-        ExpectLikeScalar({9, kFilterLowpass18, 90.0, 50.0, true, true}, 6, 16, EForm::kOperatorLanes);
+                         &kOperatorLanes);
+        ExpectLikeScalar({9, kFilterLowpass18, 90.0, 50.0, true, true}, 6, 16, &kOperatorLanes);
+        LaneCase moving{5, kFilterLowpass24, 100.0, 60.0, true};
+        moving.mPatchMoves = true;
+        ExpectLikeScalar(moving, 1, 16, &kOperatorLanes);
       });
+}
+
+// The engine as it chooses: the form and width follow the voices as notes start and end (voice lanes
+// hand their states back when one voice is left, and take them again), the same sound as one by one.
+TEST(VoiceLanes, TheFormChosenForEachCountMatchesTheScalarVoices)
+{
+  for (int voices : {1, 2, 3, 5, 9, 16})
+  {
+    SCOPED_TRACE(voices);
+    LaneCase moving{4, kFilterLowpass12, 100.0, 60.0, true};
+    moving.mPatchMoves = true;
+    ExpectLikeScalar(moving, voices, 16, nullptr);
+  }
 }
 
 // Huge FM inputs: the operators in lanes hand that chunk to the scalar step, as the scalar voice does.
