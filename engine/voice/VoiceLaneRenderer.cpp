@@ -3,6 +3,7 @@
 #include "engine/voice/KorvaVoice.h"
 
 #include <algorithm>
+#include <bit>
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
     : VoiceLaneRenderer(shared, FmLaneKernel::ForThisCpu())
@@ -24,7 +25,7 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
   const bool patchUnchanged = mPatchInputsValid && patchInputs == mPatchInputs;
   mPatchInputs = patchInputs;
   mPatchInputsValid = mShared.mPatch != nullptr;
-  if (count < mFewestLaneVoices || !mKernel.mRender[1][1][1][1] || !mKernel.mSum)
+  if (count < mFewestLaneVoices || !mKernel.mRender[1][1][1][1] || !mKernel.mSum || !mKernel.mPrepare)
   {
     for (int i = 0; i < count; ++i)
       voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
@@ -83,6 +84,9 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
     mLaneConstant[static_cast<size_t>(lane)] = constant;
     allConstant = allConstant && constant;
   }
+  // Lanes whose FM inputs could leave the bounded step's range render alone.
+  for (uint32_t outside = mKernel.mPrepare(block, lanes); outside != 0; outside &= outside - 1)
+    mLaneVoices[static_cast<size_t>(std::countr_zero(outside))]->LeaveLane(block, std::countr_zero(outside));
   // The lanes up to the vector's width run too: silent, and reading the base's first samples.
   const int width = std::max(1, mKernel.mWidth);
   const int padded = std::min(kMaxLanes, (lanes + width - 1) / width * width);
@@ -93,6 +97,7 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
       block.mTable[k][lane] = 0;
       block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
       block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
+      block.mPhaseOffset[k][lane] = block.mRoutingBound[k][lane] = 0.0f;
       block.mLevel[k][lane] = 0.0f;
       if (!allConstant)
         for (int j = 0; j < count; ++j)
