@@ -364,6 +364,8 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   // A held lane keeps the phases, FM inputs and filter states the kernel left, and what was written
   // into it that has not moved since; another filter design takes the state back first.
   bool held = mHeldBlock == &block && mHeldLane == lane;
+  // The bypass reads the samples it kept in the lane's column later, unless this chunk replaces them.
+  if (count < FmLaneBlock::kChunkFrames || !held) mFilter.FlushPassedSamples();
   if (held && LaneStands(block, lane, first)) return true;
   if (held && mFilter.LaneDesign() != mLaneDesign)
   {
@@ -592,7 +594,7 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
   switch (mLaneDesign)
   {
   case VoiceFilter::ELaneDesign::kPass:
-    mFilter.KeepPassedSamples<stride>(&block.mOutput[0][lane], count);
+    mFilter.KeepPassedSamplesLater(&block.mOutput[0][lane], stride, count);
     break;
   case VoiceFilter::ELaneDesign::kOther:
     for (int j = 0; j < count; ++j)
@@ -614,6 +616,7 @@ void KorvaVoice::ReturnLaneState()
   const int lane = mHeldLane;
   mHeldBlock = nullptr;
   mHeldLane = -1;
+  mFilter.FlushPassedSamples();
   for (int k = 0; k < kNumOperators; ++k)
     mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
   switch (mLaneDesign)
