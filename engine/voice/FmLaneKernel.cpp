@@ -274,6 +274,35 @@ void RenderLanes(FmLaneBlock& b, int laneCount, int count)
   }
 }
 
+// As BoundedFmStep: bound = max(routing bound, |FM input|) (the routing's bound unless the FM input is
+// larger), offset = phase offset + 8192 x ceil(bound / 8192), and bound < kBoundedIndexLimit.
+uint32_t PrepareLanes(FmLaneBlock& b, int laneCount)
+{
+  const hn::ScalableTag<float> d;
+  const size_t n = hn::Lanes(d);
+  const auto cycle = hn::Set(d, float(FmLaneBlock::kTableSize));
+  const auto perCycle = hn::Set(d, 1.0f / float(FmLaneBlock::kTableSize));
+  const auto limit = hn::Set(d, FmLaneKernel::kBoundedIndexLimit);
+  uint32_t outside = 0;
+  for (size_t v = 0; v < size_t(laneCount); v += n)
+  {
+    auto within = limit == limit; // every lane
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      const auto routingBound = hn::Load(d, b.mRoutingBound[k] + v);
+      const auto fm = hn::Abs(hn::Load(d, b.mFm[k] + v));
+      const auto bound = hn::IfThenElse(routingBound < fm, fm, routingBound);
+      within = hn::And(within, bound < limit);
+      hn::Store(hn::Add(hn::Load(d, b.mPhaseOffset[k] + v), hn::Mul(cycle, hn::Ceil(hn::Mul(bound, perCycle)))), d,
+                b.mOffset[k] + v);
+    }
+    uint8_t bits[(FmLaneBlock::kMaxLanes + 7) / 8] = {};
+    hn::StoreMaskBits(d, hn::Not(within), bits);
+    outside |= (uint32_t(bits[0]) | (uint32_t(bits[1]) << 8)) << v;
+  }
+  return outside & ((1u << laneCount) - 1u);
+}
+
 // sums[j] = the lanes' outputs at sample j added in double precision, a vector of lanes at a time.
 void SumLanes(const FmLaneBlock& b, int laneCount, int count, double* sums)
 {
@@ -379,6 +408,7 @@ FmLaneKernel Describe()
   kernel.mRenderOperators = &RenderOperators;
 #endif
   kernel.mTargetBit = HWY_TARGET;
+  kernel.mPrepare = &PrepareLanes;
   return kernel;
 }
 } // namespace HWY_NAMESPACE

@@ -1,9 +1,14 @@
 #include "engine/voice/KorvaVoice.h"
 
+#include "engine/voice/FmLaneKernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+
+static_assert(FmLaneKernel::kBoundedIndexLimit == kBoundedIndexLimit,
+              "the lanes bound FM inputs as the voice does");
 
 namespace
 {
@@ -412,6 +417,8 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   // A held lane keeps the phases, FM inputs and filter states the kernel left, and what was written
   // into it that has not moved since; another filter design takes the state back first.
   bool held = mHeldBlock == &block && mHeldLane == lane;
+  // The bypass reads the samples it kept in the lane's column later, unless this chunk replaces them.
+  if (count < FmLaneBlock::kChunkFrames || !held) mFilter.FlushPassedSamples();
   if (held && LaneStands(block, lane, first)) return true;
   if (held && mFilter.LaneDesign() != mLaneDesign)
   {
@@ -432,15 +439,12 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   // Table offsets from the block's base, in floats, with room for the last sample read.
   constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
   const bool sameBase = held && mLaneBase == block.mBase;
+  // The FM inputs' reach is the kernel's to check, across the lanes (FmLaneKernel::mPrepare).
   bool covers = block.mBase != nullptr;
-  std::array<float, kNumOperators> fm{}, bound{};
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    fm[k] = held ? block.mFm[k][lane] : oscillator.FmInput();
-    // The chunks the scalar voice runs through the bounded step, and only those (FmInputBound).
-    bound[k] = std::max(mPiece.mRoutingBound[k], std::fabs(fm[k]));
-    covers = covers && bound[k] < kBoundedIndexLimit && std::isfinite(sum[k]);
+    covers = covers && std::isfinite(sum[k]);
     // A table the lane already reads from the same base was in reach then.
     if (sameBase && oscillator.Table() == mLaneTable[k]) continue;
     const intptr_t bytes =
@@ -452,52 +456,35 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     mLaneTable[k] = inReach ? oscillator.Table() : nullptr;
   }
   mLaneBase = block.mBase;
-  mLaneAlone = !covers;
-  if (mLaneAlone)
+  if (!covers)
   {
-    // The lane reads the base's first samples, silently; FinishLane renders the chunk on its own.
-    if (held) ReturnLaneState();
-    for (int k = 0; k < kNumOperators; ++k)
-    {
-      block.mTable[k][lane] = 0;
-      block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
-      block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
-    }
-    mLaneTable.fill(nullptr);
-    for (float(&coefficient)[FmLaneBlock::kMaxLanes] : block.mCoefficient)
-      coefficient[lane] = 0.0f;
-    block.mGain[lane] = 0.0f;
-    LoadLaneFilter(block, lane, false);
+    LeaveLane(block, lane);
     return mLaneConstant;
   }
-  const bool routingMoved = !held || mLaneRoutingVersion != mRoutingVersion;
-  bool offsetsAtBound = true;
-  mLaneRoutingVersion = mRoutingVersion;
+  mLaneAlone = false;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
-    const float cycles = bound[k] / cycle;
-    const int whole = static_cast<int>(cycles);
-    const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
     if (!held)
     {
       block.mPhase[k][lane] = oscillator.Phase();
-      block.mFm[k][lane] = fm[k];
+      block.mFm[k][lane] = oscillator.FmInput();
     }
     block.mIncrement[k][lane] = oscillator.PhaseIncrement();
-    block.mOffset[k][lane] = routing.mPhaseOffset[k] + cycle * raise;
     mLaneAudible[k] = sum[k] != 0.0f;
     if (mLaneAudible[k]) block.mAudible[k] = true;
-    offsetsAtBound = offsetsAtBound && std::fabs(fm[k]) <= mPiece.mRoutingBound[k];
   }
-  mLaneOffsetsAtBound = offsetsAtBound;
-  if (routingMoved)
+  if (!held || mLanePhaseVersion != mPhaseVersion)
+    for (int k = 0; k < kNumOperators; ++k)
+      block.mPhaseOffset[k][lane] = routing.mPhaseOffset[k];
+  mLanePhaseVersion = mPhaseVersion;
+  if (!held || mLaneRoutingVersion != mRoutingVersion)
   {
     for (int k = 0; k < kNumOperators; ++k)
     {
       block.mConstant[k][lane] = routing.mConstant[k];
       block.mMix[k][lane] = routing.mMix[k];
+      block.mRoutingBound[k][lane] = mPiece.mRoutingBound[k];
     }
     const auto& c = routing.mCoefficient;
     block.mCoefficient[FmLaneBlock::kDtoD][lane] = c[kOpD][kOpD];
@@ -508,6 +495,7 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
     block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
   }
+  mLaneRoutingVersion = mRoutingVersion;
   block.mGain[lane] = mPiece.mGain;
   mLaneGain = mPiece.mGain;
   LoadLaneFilter(block, lane, held);
@@ -595,13 +583,11 @@ bool KorvaVoice::AmplitudesStand(int first) const
 }
 
 // Everything the voice gave its held lane stands for this chunk: set-ups, gain, held envelopes and
-// their levels, and FM inputs within the routing's bound (so the offsets stand as well).
+// their levels.
 bool KorvaVoice::LaneStands(FmLaneBlock& block, int lane, int first)
 {
   const PieceConstants& c = mPiece;
-  if (!(mSetUpsStood && mLaneOffsetsAtBound && mLaneGain == c.mGain && AmplitudesStand(first))) return false;
-  for (int k = 0; k < kNumOperators; ++k)
-    if (!(std::fabs(block.mFm[k][lane]) <= c.mRoutingBound[k])) return false;
+  if (!(mSetUpsStood && mLaneGain == c.mGain && AmplitudesStand(first))) return false;
   // Held envelopes tick to the value they gave: nothing of the voice moves.
   for (int k = 0; k < kNumOperators; ++k)
     if (mLaneAudible[k]) block.mAudible[k] = true;
@@ -611,6 +597,26 @@ bool KorvaVoice::LaneStands(FmLaneBlock& block, int lane, int first)
   block.mAnyFormant = block.mAnyFormant || mLaneDesign == VoiceFilter::ELaneDesign::kFormant;
   mLaneConstant = true;
   return true;
+}
+
+// The chunk renders on its own (FinishLane): the voice takes its state back, and its lane reads the
+// base's first samples, silently. The amplitudes stay for the voice to read.
+void KorvaVoice::LeaveLane(FmLaneBlock& block, int lane)
+{
+  ReturnLaneState();
+  mLaneAlone = true;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    block.mTable[k][lane] = 0;
+    block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
+    block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
+    block.mPhaseOffset[k][lane] = block.mRoutingBound[k][lane] = 0.0f;
+  }
+  mLaneTable.fill(nullptr);
+  for (float(&coefficient)[FmLaneBlock::kMaxLanes] : block.mCoefficient)
+    coefficient[lane] = 0.0f;
+  block.mGain[lane] = 0.0f;
+  LoadLaneFilter(block, lane, false);
 }
 
 // held: the lane holds the filter's states, and the ladder rows of mLaneLadderVersion.
@@ -705,7 +711,7 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
   switch (mLaneDesign)
   {
   case VoiceFilter::ELaneDesign::kPass:
-    mFilter.KeepPassedSamples<stride>(&block.mOutput[0][lane], count);
+    mFilter.KeepPassedSamplesLater(&block.mOutput[0][lane], stride, count);
     break;
   case VoiceFilter::ELaneDesign::kOther:
     for (int j = 0; j < count; ++j)
@@ -727,6 +733,7 @@ void KorvaVoice::ReturnLaneState()
   const int lane = mHeldLane;
   mHeldBlock = nullptr;
   mHeldLane = -1;
+  mFilter.FlushPassedSamples();
   for (int k = 0; k < kNumOperators; ++k)
     mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
   switch (mLaneDesign)
@@ -794,6 +801,7 @@ bool KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
   mRoutingInputs = routing;
   mRoutingValid = true;
   ++mRoutingVersion;
+  ++mPhaseVersion;
   PrepareRouting(routing);
   return false;
 }
@@ -811,6 +819,7 @@ bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
     for (int k = 0; k < kNumOperators; ++k)
       routing.mPhaseOffset[k] =
           static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+    ++mPhaseVersion;
     stands = false;
   }
   if (!(modulation.mFmAmount == in.mModFmAmount))

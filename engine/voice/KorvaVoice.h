@@ -105,6 +105,9 @@ public:
   {
     if (mHeldBlock == &block && mHeldLane == lane) ReturnLaneState();
   }
+  // The lane's FM inputs could leave the bounded step's range (FmLaneKernel::mPrepare): the voice renders
+  // this chunk alone, and its lane stays silent.
+  void LeaveLane(FmLaneBlock& block, int lane);
 
   // Per-voice setters, run on every voice by the engine's parameter setter.
   // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
@@ -229,6 +232,7 @@ private:
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
   uint32_t mRoutingVersion = 0; // counts the routings formed
+  uint32_t mPhaseVersion = 0;   // counts the phase offsets formed
   // The voice's own inputs of the last call's set-ups; stale after a note starts or a setter ran.
   ModMatrix::Outputs mSetUpModulation;
   double mSetUpBend = 0.0, mSetUpGlide = 0.0;
@@ -237,7 +241,6 @@ private:
   // The held lane's amplitudes: from these levels and offsets (while mLaneLevelsStand), and gain.
   std::array<double, kNumOperators> mLaneLevelInputs{}, mLaneLevelOffsets{};
   bool mLaneLevelsStand = false;
-  bool mLaneOffsetsAtBound = false; // no FM input raised an offset above the routing's bound
   std::array<bool, kNumOperators> mLaneAudible{};
   float mLaneGain = 0.0f;
   // The lane that holds the voice's running state between chunks (none: mHeldLane -1), and what that
@@ -247,6 +250,7 @@ private:
   const float* mLaneBase = nullptr;
   std::array<const float*, kNumOperators> mLaneTable{};
   uint32_t mLaneRoutingVersion = 0;
+  uint32_t mLanePhaseVersion = 0;
   uint32_t mLaneLadderVersion = 0;
   int mSetUpFilterType = -1;  // the filter type of the last set-up
   bool mLaneAlone = false;    // the chunk in the lane renders on its own

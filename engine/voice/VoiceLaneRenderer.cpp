@@ -3,6 +3,7 @@
 #include "engine/voice/KorvaVoice.h"
 
 #include <algorithm>
+#include <bit>
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
     : mShared(shared), mBlock(std::make_unique<FmLaneBlock>()),
@@ -43,7 +44,7 @@ void VoiceLaneRenderer::ChooseForms()
     for (int i = 0; i < mKernelCount; ++i)
     {
       const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
-      if (kernel.mWidth < 2 || !kernel.mRender[1][1][1][1] || !kernel.mSum) continue;
+      if (kernel.mWidth < 2 || !kernel.mRender[1][1][1][1] || !kernel.mSum || !kernel.mPrepare) continue;
       if (best >= 0 && mKernels[static_cast<size_t>(best)].mWidth >= count &&
           kernel.mWidth > mKernels[static_cast<size_t>(best)].mWidth)
         break;
@@ -70,7 +71,7 @@ void VoiceLaneRenderer::ForceForm(const EForm* form)
     const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
     const bool has = *form == EForm::kOneByOne ||
                      (*form == EForm::kOperatorLanes ? kernel.mRenderOperators != nullptr
-                                                     : kernel.mRender[1][1][1][1] && kernel.mSum);
+                                                     : kernel.mRender[1][1][1][1] && kernel.mSum && kernel.mPrepare);
     if (has) mForcedChoice = {*form, i};
   }
 }
@@ -167,6 +168,9 @@ void VoiceLaneRenderer::RenderChunk(const FmLaneKernel& kernel, int lanes, doubl
     mLaneConstant[static_cast<size_t>(lane)] = constant;
     allConstant = allConstant && constant;
   }
+  // Lanes whose FM inputs could leave the bounded step's range render alone.
+  for (uint32_t outside = kernel.mPrepare(block, lanes); outside != 0; outside &= outside - 1)
+    mLaneVoices[static_cast<size_t>(std::countr_zero(outside))]->LeaveLane(block, std::countr_zero(outside));
   // The lanes up to the vector's width run too: silent, and reading the base's first samples.
   const int width = std::max(1, kernel.mWidth);
   const int padded = std::min(kMaxLanes, (lanes + width - 1) / width * width);
@@ -177,6 +181,7 @@ void VoiceLaneRenderer::RenderChunk(const FmLaneKernel& kernel, int lanes, doubl
       block.mTable[k][lane] = 0;
       block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
       block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
+      block.mPhaseOffset[k][lane] = block.mRoutingBound[k][lane] = 0.0f;
       block.mLevel[k][lane] = 0.0f;
       if (!allConstant)
         for (int j = 0; j < count; ++j)

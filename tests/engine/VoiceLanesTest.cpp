@@ -31,6 +31,7 @@ struct LaneCase
   bool mMono = false;       // monophonic, with glide and drift
   int mSwitchTo = -1;       // a filter type held from block 12 to block 20, over sounding notes
   bool mPatchMoves = false; // the routing, pitches, levels and filter move from block 14, over sounding notes
+  bool mBypassed = false;   // "Lowpass 6" wide open (bypassed) but from block 10 to 20 and after block 28
 };
 
 std::string Describe(const LaneCase& c)
@@ -130,6 +131,12 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
                                             {kParamOpAPhase, 90.0},
                                             {kParamFilterCutoff, 900.0},
                                             {kParamFilterResonance, 20.0}};
+    if (c.mBypassed && (block == 0 || block == 10 || block == 20 || block == 28))
+      for (EngineRig* rig : {&lanes, &scalar})
+      {
+        rig->Dsp().SetParam(kParamFilterResonance, 0.0);
+        rig->Dsp().SetParam(kParamFilterCutoff, (block == 0 || block == 20) ? 20000.0 : 2500.0);
+      }
     if (c.mPatchMoves && block >= 14 && block < 14 + int(std::size(moves)))
       for (EngineRig* rig : {&lanes, &scalar})
         rig->Dsp().SetParam(moves[block - 14].first, moves[block - 14].second);
@@ -156,7 +163,8 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
   return result;
 }
 
-void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16, const EForm* form = &kVoiceLanes)
+void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
+                      const EForm* form = &kVoiceLanes)
 {
   const Difference d = CompareWithScalar(c, voices, engineVoices, form);
   EXPECT_FALSE(d.mSilent) << Describe(c);
@@ -219,6 +227,14 @@ TEST(VoiceLanes, PatchChangesOverSoundingNotesMatchTheScalarVoices)
       c.mPatchMoves = true;
       ExpectLikeScalar(c);
     }
+}
+
+// Leaving the bypass, the ladder takes up the samples that passed, in the lanes as one by one.
+TEST(VoiceLanes, LeavingTheBypassOverSoundingNotesMatchesTheScalarVoices)
+{
+  LaneCase c{4, kFilterLowpass6, 80.0, 30.0, false};
+  c.mBypassed = true;
+  ExpectLikeScalar(c);
 }
 
 // Two and three voices leave most of a vector's lanes empty; twenty fill one group of sixteen lanes
