@@ -552,7 +552,14 @@ void KorvaVoice::RenderPieceInOperatorLanes(FmOperatorLanes& lanes, RenderOperat
       render(lanes, !constant, count);
       for (int k = 0; k < kNumOperators; ++k)
         mOscillators[k].Resume(lanes.mPhase[k], lanes.mFm[k]);
-      mFilter.Process(y, count);
+      if (mFilter.Bypassed())
+      {
+        // The bypass keeps the newest samples in one copy; the next voice writes over y.
+        mFilter.KeepPassedSamplesLater(y, 1, count);
+        mFilter.FlushPassedSamples();
+      }
+      else
+        mFilter.Process(y, count);
     }
     else
     {

@@ -69,9 +69,10 @@ void VoiceLaneRenderer::ForceForm(const EForm* form)
   for (int i = 0; i < mKernelCount; ++i)
   {
     const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
-    const bool has = *form == EForm::kOneByOne ||
-                     (*form == EForm::kOperatorLanes ? kernel.mRenderOperators != nullptr
-                                                     : kernel.mRender[1][1][1][1] && kernel.mSum && kernel.mPrepare);
+    const bool has =
+        *form == EForm::kOneByOne ||
+        (*form == EForm::kOperatorLanes ? kernel.mRenderOperators != nullptr
+                                        : kernel.mRender[1][1][1][1] && kernel.mSum && kernel.mPrepare);
     if (has) mForcedChoice = {*form, i};
   }
 }
@@ -102,8 +103,8 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
       KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
       VoicePieceInputs pieceInputs = voice.PieceInputs(inputs, nInputs, mRowsConstant);
       pieceInputs.mPatchUnchanged = patchUnchanged;
-      voice.RenderPieceInOperatorLanes(*mOperatorLanes, kernel.mRenderOperators, pieceInputs, outputs, nOutputs,
-                                       startIdx, nFrames);
+      voice.RenderPieceInOperatorLanes(*mOperatorLanes, kernel.mRenderOperators, pieceInputs, outputs,
+                                       nOutputs, startIdx, nFrames);
     }
     return;
   case EForm::kVoiceLanes:
