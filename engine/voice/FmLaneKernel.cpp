@@ -346,7 +346,12 @@ template <bool kPerSample, bool kClamp, bool kSilentLanes> void RenderOperatorsI
     const auto at = hn::Add(hn::And(whole, wrap), table);
     // Each operator's two samples in one load: shorter on the path from one sample to the next than
     // a gather of each.
-    const auto pair = [&](size_t k) { return hn::LoadU(d2, b.mBase + hn::ExtractLane(at, k)); };
+    // Tables may lie below the base: the address is formed as an integer, as a gather forms it.
+    const auto pair = [&](size_t k)
+    {
+      const intptr_t bytes = intptr_t(hn::ExtractLane(at, k)) * intptr_t(sizeof(float));
+      return hn::LoadU(d2, reinterpret_cast<const float*>(reinterpret_cast<intptr_t>(b.mBase) + bytes));
+    };
     const V low = hn::Combine(d, pair(1), pair(0)), high = hn::Combine(d, pair(3), pair(2));
     const V here = hn::ConcatEven(d, high, low);
     const V next = hn::ConcatOdd(d, high, low);
