@@ -31,9 +31,10 @@ struct FmLaneKernel
   // sums[j] = the sum of the lanes' mOutput at sample j (lanes up to the next multiple of mWidth are
   // read and must hold zeros), in double precision.
   void (*mSum)(const FmLaneBlock& block, int laneCount, int count, double* sums) = nullptr;
-  // One voice's operators side by side (FmOperatorLanes), count samples (1..32), amplitudes per
-  // sample when perSample (else mLevel); null where the unit has no four-float vector.
+  // lanes.mVoices voices' operators side by side (FmOperatorLanes), count samples (1..32), amplitudes
+  // per sample when perSample (else mLevel); null where the unit has no four-float vector.
   void (*mRenderOperators)(FmOperatorLanes& lanes, bool perSample, int count) = nullptr;
+  int mOperatorVoices = 0; // voices mRenderOperators takes at once (1 .. FmOperatorLanes::kMaxVoices)
   int64_t mTargetBit = 0; // the Highway target
 
   // The kernel of the best target this processor supports (or the one a test allowed). Main thread:

@@ -502,75 +502,100 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   return mLaneConstant;
 }
 
-void KorvaVoice::RenderPieceInOperatorLanes(FmOperatorLanes& lanes, RenderOperatorsFn render,
-                                            const VoicePieceInputs& inputs, double* const* outputs, int nOutputs,
-                                            int start, int n)
+void KorvaVoice::BeginOperatorLanes(FmOperatorLanes& lanes, int group)
 {
-  if (n <= 0 || start < 0) return;
-  if (!BeginPiece(inputs, n)) return;
-  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
-  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
-  lanes.mBase = mEngine.mWavetables ? mEngine.mWavetables->Table(0, 0) : nullptr;
   const FmRouting& routing = mPiece.mRouting;
+  const int at = group * kNumOperators;
   for (int k = 0; k < kNumOperators; ++k)
   {
-    lanes.mConstant[k] = routing.mConstant[k];
-    lanes.mMix[k] = routing.mMix[k];
+    lanes.mConstant[at + k] = routing.mConstant[k];
+    lanes.mMix[at + k] = routing.mMix[k];
     for (int source = kOpB; source < kNumOperators; ++source)
-      lanes.mFrom[source - kOpB][k] = routing.mCoefficient[k][source];
+      lanes.mFrom[source - kOpB][at + k] = routing.mCoefficient[k][source];
   }
-  lanes.mGain = mPiece.mGain;
-  for (int first = start; first < start + n; first += kChunkFrames)
+  lanes.mGain[group] = mPiece.mGain;
+}
+
+void KorvaVoice::SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool keepRouting)
+{
+  for (int lane = group * kNumOperators; lane < (group + 1) * kNumOperators; ++lane)
   {
-    const int count = std::min(kChunkFrames, start + n - first);
-    std::array<float, kNumOperators> sum{}, largest{};
-    const bool constant = AmplitudesHeld();
-    FillAmplitudes(constant, lanes.mLevel, lanes.mAmplitude[0], kNumOperators, 1, first, count, sum, &largest);
-    std::array<int32_t, kNumOperators> table{};
-    std::array<float, kNumOperators> offset{};
-    float* y = lanes.mOutput;
-    if (ReachOfLanes(lanes.mBase, sum, table, offset))
-    {
-      for (int k = 0; k < kNumOperators; ++k)
-      {
-        const WavetableOscillator& oscillator = mOscillators[k];
-        lanes.mTable[k] = table[k];
-        lanes.mOffset[k] = offset[k];
-        lanes.mPhase[k] = oscillator.Phase();
-        lanes.mIncrement[k] = oscillator.PhaseIncrement();
-        lanes.mFm[k] = oscillator.FmInput();
-        lanes.mAudible[k] = sum[k] != 0.0f ? -1 : 0;
-      }
-      // As the bounded step decides them (the largest size against the table's peak).
-      constexpr float belowFullScale = 0.999999f;
-      lanes.mAllAudible = lanes.mUnclamped = true;
-      for (int k = 0; k < kNumOperators; ++k)
-      {
-        lanes.mAllAudible = lanes.mAllAudible && sum[k] != 0.0f;
-        lanes.mUnclamped = lanes.mUnclamped && largest[k] * mOscillators[k].TablePeak() < belowFullScale;
-      }
-      render(lanes, !constant, count);
-      for (int k = 0; k < kNumOperators; ++k)
-        mOscillators[k].Resume(lanes.mPhase[k], lanes.mFm[k]);
-      if (mFilter.Bypassed())
-      {
-        // The bypass keeps the newest samples in one copy; the next voice writes over y.
-        mFilter.KeepPassedSamplesLater(y, 1, count);
-        mFilter.FlushPassedSamples();
-      }
-      else
-        mFilter.Process(y, count);
-    }
-    else
-    {
-      AmplitudeChunk amplitude{}; // a rare path: the rows past count stay zero
-      for (int j = 0; j < count; ++j)
-        for (int k = 0; k < kNumOperators; ++k)
-          amplitude[j].mOf[k] = constant ? lanes.mLevel[k] : lanes.mAmplitude[j][k];
-      RenderChunk(routing, mPiece.mGain, amplitude, y, count);
-    }
-    AddToChannels(y, left, right, first, count);
+    lanes.mTable[lane] = lanes.mAudible[lane] = 0;
+    lanes.mPhase[lane] = lanes.mIncrement[lane] = lanes.mFm[lane] = lanes.mOffset[lane] = 0.0f;
+    lanes.mLevel[lane] = 0.0f;
+    for (float(&amplitude)[FmOperatorLanes::kLanes] : lanes.mAmplitude)
+      amplitude[lane] = 0.0f;
+    if (keepRouting) continue;
+    lanes.mConstant[lane] = lanes.mMix[lane] = 0.0f;
+    for (float(&from)[FmOperatorLanes::kLanes] : lanes.mFrom)
+      from[lane] = 0.0f;
   }
+  if (!keepRouting) lanes.mGain[group] = 0.0f;
+}
+
+KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count)
+{
+  OperatorChunk chunk;
+  const int at = group * kNumOperators;
+  std::array<float, kNumOperators> sum{}, largest{};
+  chunk.mConstant = AmplitudesHeld();
+  FillAmplitudes(chunk.mConstant, lanes.mLevel + at, lanes.mAmplitude[0] + at, FmOperatorLanes::kLanes, 1, first,
+                 count, sum, &largest);
+  std::array<int32_t, kNumOperators> table{};
+  std::array<float, kNumOperators> offset{};
+  if (!ReachOfLanes(lanes.mBase, sum, table, offset))
+  {
+    // A rare path: the group stays silent, and its amplitudes wait for FinishOperatorLanes (the rows
+    // past count stay zero).
+    mAloneAmplitudes.fill(OperatorAmplitudes{});
+    for (int j = 0; j < count; ++j)
+      for (int k = 0; k < kNumOperators; ++k)
+        mAloneAmplitudes[j].mOf[k] = chunk.mConstant ? lanes.mLevel[at + k] : lanes.mAmplitude[j][at + k];
+    // Its routing stays for the next chunk; its output, at amplitude 0, is not read.
+    SilenceOperatorLanes(lanes, group, true);
+    chunk.mAlone = true;
+    chunk.mAllAudible = false;
+    return chunk;
+  }
+  // As the bounded step decides them (the largest size against the table's peak).
+  constexpr float belowFullScale = 0.999999f;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    lanes.mTable[at + k] = table[k];
+    lanes.mOffset[at + k] = offset[k];
+    lanes.mPhase[at + k] = oscillator.Phase();
+    lanes.mIncrement[at + k] = oscillator.PhaseIncrement();
+    lanes.mFm[at + k] = oscillator.FmInput();
+    lanes.mAudible[at + k] = sum[k] != 0.0f ? -1 : 0;
+    chunk.mAllAudible = chunk.mAllAudible && sum[k] != 0.0f;
+    chunk.mUnclamped = chunk.mUnclamped && largest[k] * oscillator.TablePeak() < belowFullScale;
+  }
+  return chunk;
+}
+
+void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
+                                     double* right, int first, int count)
+{
+  float* y = lanes.mOutput[group];
+  if (chunk.mAlone)
+  {
+    RenderChunk(mPiece.mRouting, mPiece.mGain, mAloneAmplitudes, y, count);
+    AddToChannels(y, left, right, first, count);
+    return;
+  }
+  const int at = group * kNumOperators;
+  for (int k = 0; k < kNumOperators; ++k)
+    mOscillators[k].Resume(lanes.mPhase[at + k], lanes.mFm[at + k]);
+  if (mFilter.Bypassed())
+  {
+    // The bypass keeps the newest samples in one copy; the next chunk writes over y.
+    mFilter.KeepPassedSamplesLater(y, 1, count);
+    mFilter.FlushPassedSamples();
+  }
+  else
+    mFilter.Process(y, count);
+  AddToChannels(y, left, right, first, count);
 }
 
 // The held lane's constant amplitudes stand: held envelopes (which tick to the value they gave) and

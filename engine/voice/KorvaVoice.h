@@ -93,11 +93,26 @@ public:
   // takes the state back (ReturnLaneState) before anything else reads or changes it, and the renderer
   // hands it back before the lane goes to another voice and at the end of every block.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
-  // RenderPiece with the four operators side by side in one vector (render: the lane kernel's
-  // mRenderOperators), the same samples; a chunk the bounded step cannot take renders as in RenderPiece.
-  using RenderOperatorsFn = void (*)(FmOperatorLanes& lanes, bool perSample, int count);
-  void RenderPieceInOperatorLanes(FmOperatorLanes& lanes, RenderOperatorsFn render, const VoicePieceInputs& inputs,
-                                  double* const* outputs, int nOutputs, int start, int n);
+  // The same rendering call with the voice's four operators side by side in block `group` of the
+  // operator lanes (the lane kernel's mRenderOperators), the same samples. After BeginPiece:
+  // BeginOperatorLanes once; then for every chunk LoadOperatorLanes writes it into the group (with
+  // what the kernel's form takes: amplitudes constant over the chunk, every operator audible, no
+  // output that reaches full scale), the kernel runs, and FinishOperatorLanes takes the phases and FM
+  // inputs back, filters the group's output and adds it into the channels. A chunk the bounded step
+  // cannot take leaves the group silent and renders in FinishOperatorLanes on its own.
+  struct OperatorChunk
+  {
+    bool mAlone = false;
+    bool mConstant = true;
+    bool mAllAudible = true;
+    bool mUnclamped = true;
+  };
+  void BeginOperatorLanes(FmOperatorLanes& lanes, int group);
+  OperatorChunk LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count);
+  void FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
+                           double* right, int first, int count);
+  // A silent group that reads the base's first samples; keepRouting leaves its FM routing, mix and gain.
+  static void SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool keepRouting = false);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
   void FinishLane(FmLaneBlock& block, int lane, int count, bool keep);
   // Takes back the running state lane `lane` of block holds for this voice (nothing when it holds none).
@@ -229,6 +244,7 @@ private:
   PitchFactor mSharedPitch;
   std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
   PieceConstants mPiece; // of the rendering call in progress
+  AmplitudeChunk mAloneAmplitudes{}; // a chunk in operator lanes that renders on its own
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
   uint32_t mRoutingVersion = 0; // counts the routings formed

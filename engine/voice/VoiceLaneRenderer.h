@@ -66,7 +66,11 @@ public:
 private:
   void ChooseForms();
   void RenderInLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices, int count, double** inputs,
-                     int nInputs, double* left, double* right, int startIdx, int nFrames, bool patchUnchanged);
+                     int nInputs, double* left, double* right, int startIdx, int nFrames,
+                     bool patchUnchanged);
+  void RenderInOperatorLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices, int count,
+                             double** inputs, int nInputs, double* left, double* right, int startIdx,
+                             int nFrames, bool patchUnchanged);
   void RenderChunk(const FmLaneKernel& kernel, int lanes, double* left, double* right, int first, int count,
                    bool keep);
   void AddLanes(const FmLaneKernel& kernel, const FmLaneBlock& block, int lanes, double* left, double* right,

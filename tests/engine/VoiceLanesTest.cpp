@@ -320,7 +320,8 @@ TEST(VoiceLanes, TheFormChosenForEachCountMatchesTheScalarVoices)
   }
 }
 
-// Huge FM inputs: the operators in lanes hand that chunk to the scalar step, as the scalar voice does.
+// Huge FM inputs: the operators in lanes hand that chunk to the scalar step, as the scalar voice does,
+// while the other voices of the vector go on.
 TEST(VoiceLanes, HugeFmInputsInOperatorLanesRenderAsTheScalarVoice)
 {
   EngineRig lanes, scalar;
@@ -331,7 +332,8 @@ TEST(VoiceLanes, HugeFmInputsInOperatorLanesRenderAsTheScalarVoice)
   {
     SetUpPatch(*rig, {0, kFilterLowpass24, 100.0, 100.0, false});
     rig->Patch().mFMAmount = 1.0e4;
-    rig->NoteOn(50, 100);
+    for (int v = 0; v < 3; ++v)
+      rig->NoteOn(50 + v, 100);
   }
   bool sounded = false;
   for (int block = 0; block < 8; ++block)
@@ -362,8 +364,9 @@ TEST(VoiceLanes, TheFormFollowsTheNumberOfVoices)
     const FmLaneKernel& kernel = renderer.KernelAt(choice.mKernel);
     if (choice.mForm == EForm::kOperatorLanes)
     {
-      EXPECT_EQ(count, 1);
-      EXPECT_NE(kernel.mRenderOperators, nullptr);
+      ASSERT_NE(kernel.mRenderOperators, nullptr);
+      EXPECT_GE(kernel.mOperatorVoices, count);
+      EXPECT_LE(count, FmOperatorLanes::kMaxVoices);
     }
     if (choice.mForm != EForm::kVoiceLanes) continue;
     EXPECT_GE(kernel.mWidth, 2) << count;
