@@ -142,7 +142,11 @@ int main(int argc, char** argv)
     const char* form = choice.mForm == VoiceLaneRenderer::EForm::kVoiceLanes      ? "voice lanes"
                        : choice.mForm == VoiceLaneRenderer::EForm::kOperatorLanes ? "operator lanes"
                                                                                   : "one by one";
-    std::printf(" %8.3f  %s, %s (%d lanes)\n", ratio, form, kernel.mTarget, kernel.mWidth);
+    if (choice.mForm == VoiceLaneRenderer::EForm::kOperatorLanes)
+      std::printf(" %8.3f  %s, %s (up to %d voices to a vector)\n", ratio, form, kernel.mTarget,
+                  kernel.mOperatorVoices);
+    else
+      std::printf(" %8.3f  %s, %s (%d lanes)\n", ratio, form, kernel.mTarget, kernel.mWidth);
   }
   std::printf("every unit against the fastest narrower one: at most %.3f of its time\n", worst);
   return 0;

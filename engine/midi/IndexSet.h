@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -12,21 +13,29 @@ namespace iplug
 template <int kSize> class IndexSet
 {
 public:
-  void Insert(int i) { mWords[Word(i)] |= Bit(i); }
+  void Insert(int i)
+  {
+    mWords[Word(i)] |= Bit(i);
+    mWordsInUse = std::max(mWordsInUse, static_cast<int>(Word(i)) + 1);
+  }
   void Erase(int i) { mWords[Word(i)] &= ~Bit(i); }
   bool Contains(int i) const { return (mWords[Word(i)] & Bit(i)) != 0; }
-  void Clear() { mWords.fill(0); }
+  void Clear()
+  {
+    mWords.fill(0);
+    mWordsInUse = 0;
+  }
   bool Empty() const
   {
-    for (uint64_t word : mWords)
-      if (word) return false;
+    for (int w = 0; w < mWordsInUse; ++w)
+      if (mWords[static_cast<size_t>(w)]) return false;
     return true;
   }
 
   // keep(i) for every member in increasing order; a member for which it returns false leaves the set.
   template <typename F> void Filter(F&& keep)
   {
-    for (int w = 0; w < kWords; ++w)
+    for (int w = 0; w < mWordsInUse; ++w)
     {
       uint64_t bits = mWords[static_cast<size_t>(w)];
       while (bits)
@@ -44,6 +53,7 @@ private:
   static uint64_t Bit(int i) { return uint64_t(1) << (i & 63); }
 
   std::array<uint64_t, kWords> mWords{};
+  int mWordsInUse = 0; // no member lies beyond these words
 };
 
 } // namespace iplug

@@ -4,6 +4,7 @@
 #include "engine/voice/FmLaneKernel.h"
 #include "engine/voice/FmOperatorLanes.h"
 #include "engine/voice/VoiceBatchRenderer.h"
+#include "engine/voice/VoicePatchInputs.h"
 #include "engine/voice/VoiceSharedState.h"
 
 #include <array>
@@ -14,10 +15,11 @@ class KorvaVoice;
 // Renders the busy voices of a piece in the form that costs least for their number: voices side by
 // side in vector lanes, in the unit whose width the voices fill best (each voice does its control-rate
 // work on its own and writes its chunk into a lane; the lane kernel runs the four operators and the
-// filters of all lanes at once; each voice takes its states back, a chunk the lanes cannot take renders
-// on its own, and the lanes' sum is added into the channels); or, for a voice or two, each voice alone
-// with its four operators side by side in one vector. The one-by-one rendering stays as the reference.
-// Audio thread; never allocates.
+// filters of all lanes at once, a chunk the lanes cannot take renders on its own, and the lanes' sum is
+// added into the channels; while the voices fit in one block of lanes, each lane goes on holding its
+// voice's running state from one piece to the next as long as the same voice comes to it, so that the
+// voice writes only what moved); or, for a voice alone, its four operators side by side in one vector.
+// The one-by-one rendering stays as the reference. Audio thread; never allocates.
 class VoiceLaneRenderer final : public iplug::VoiceBatchRenderer
 {
 public:
@@ -44,6 +46,9 @@ public:
 
   void RenderVoices(iplug::SynthVoice* const* voices, int count, double** inputs, double** outputs,
                     int nInputs, int nOutputs, int startIdx, int nFrames) override;
+  // Every voice takes back the running state its lane holds. Audio thread, at the end of each block:
+  // between blocks the voices hold their own states.
+  void ReturnLaneStates();
   // Audio thread, before each piece: true when the engine's control rows hold one value each over it.
   void SetRowsConstant(bool constant) { mRowsConstant = constant; }
 
@@ -61,8 +66,13 @@ public:
 private:
   void ChooseForms();
   void RenderInLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices, int count, double** inputs,
-                     int nInputs, double* left, double* right, int startIdx, int nFrames);
-  void RenderChunk(const FmLaneKernel& kernel, int lanes, double* left, double* right, int first, int count);
+                     int nInputs, double* left, double* right, int startIdx, int nFrames,
+                     bool patchUnchanged);
+  void RenderInOperatorLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices, int count,
+                             double** inputs, int nInputs, double* left, double* right, int startIdx,
+                             int nFrames, bool patchUnchanged);
+  void RenderChunk(const FmLaneKernel& kernel, int lanes, double* left, double* right, int first, int count,
+                   bool keep);
   void AddLanes(const FmLaneKernel& kernel, const FmLaneBlock& block, int lanes, double* left, double* right,
                 int first, int count);
 
@@ -74,7 +84,11 @@ private:
   Choice mForcedChoice;
   std::unique_ptr<FmLaneBlock> mBlock;
   std::unique_ptr<FmOperatorLanes> mOperatorLanes;
+  // The voices of the lanes in the last chunk; the first mHeldLanes of them may hold their lane.
   std::array<KorvaVoice*, kMaxLanes> mLaneVoices{};
+  int mHeldLanes = 0;
   std::array<bool, kMaxLanes> mLaneConstant{};
   bool mRowsConstant = false;
+  VoicePatchInputs mPatchInputs; // of the last piece
+  bool mPatchInputsValid = false;
 };

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The voices in vector lanes against the same engine rendering them one by one (the scalar
@@ -26,8 +28,10 @@ struct LaneCase
   double mFmAmount = 100.0;
   double mFeedback = 100.0;
   bool mModulated = true;
-  bool mMono = false; // monophonic, with glide and drift
-  int mSwitchTo = -1; // a filter type held from block 12 to block 20, over sounding notes
+  bool mMono = false;       // monophonic, with glide and drift
+  int mSwitchTo = -1;       // a filter type held from block 12 to block 20, over sounding notes
+  bool mPatchMoves = false; // the routing, pitches, levels and filter move from block 14, over sounding notes
+  bool mBypassed = false;   // "Lowpass 6" wide open (bypassed) but from block 10 to 20 and after block 28
 };
 
 std::string Describe(const LaneCase& c)
@@ -96,13 +100,16 @@ struct Difference
 
 using EForm = VoiceLaneRenderer::EForm;
 constexpr EForm kOneByOne = EForm::kOneByOne;
+constexpr EForm kVoiceLanes = EForm::kVoiceLanes;
+constexpr EForm kOperatorLanes = EForm::kOperatorLanes;
 
-// form: how the engine under test renders every count of voices; the reference renders one by one.
+// form: how the engine under test renders every count of voices (null: the form it chooses for each
+// count); the reference renders one by one.
 Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
-                             EForm form = EForm::kVoiceLanes)
+                             const EForm* form = &kVoiceLanes)
 {
   EngineRig lanes(48000.0, 256, engineVoices), scalar(48000.0, 256, engineVoices);
-  lanes.Dsp().GetLaneRenderer().ForceForm(&form);
+  lanes.Dsp().GetLaneRenderer().ForceForm(form);
   scalar.Dsp().GetLaneRenderer().ForceForm(&kOneByOne);
   SetUpPatch(lanes, c);
   SetUpPatch(scalar, c);
@@ -114,6 +121,25 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
     if (c.mSwitchTo >= 0 && (block == 12 || block == 20))
       for (EngineRig* rig : {&lanes, &scalar})
         rig->Dsp().SetParam(kParamFilterType, block == 12 ? c.mSwitchTo : c.mFilterType);
+    // One change a block, so that each is the only one of its piece.
+    const std::pair<int, double> moves[] = {{kParamFmAmount, 0.5 * c.mFmAmount},
+                                            {kParamFeedback, 20.0},
+                                            {kParamsPerOperator + kParamOpARatio, 2.5},
+                                            {kParamsPerOperator + kParamOpAOffset, 3.0},
+                                            {2 * kParamsPerOperator + kParamOpALevel, 40.0},
+                                            {3 * kParamsPerOperator + kParamOpAWaveform, 3.0},
+                                            {kParamOpAPhase, 90.0},
+                                            {kParamFilterCutoff, 900.0},
+                                            {kParamFilterResonance, 20.0}};
+    if (c.mBypassed && (block == 0 || block == 10 || block == 20 || block == 28))
+      for (EngineRig* rig : {&lanes, &scalar})
+      {
+        rig->Dsp().SetParam(kParamFilterResonance, 0.0);
+        rig->Dsp().SetParam(kParamFilterCutoff, (block == 0 || block == 20) ? 20000.0 : 2500.0);
+      }
+    if (c.mPatchMoves && block >= 14 && block < 14 + int(std::size(moves)))
+      for (EngineRig* rig : {&lanes, &scalar})
+        rig->Dsp().SetParam(moves[block - 14].first, moves[block - 14].second);
     lanes.RenderBlock();
     scalar.RenderBlock();
     for (int i = 0; i < lanes.BlockSize(); ++i)
@@ -138,7 +164,7 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
 }
 
 void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
-                      EForm form = EForm::kVoiceLanes)
+                      const EForm* form = &kVoiceLanes)
 {
   const Difference d = CompareWithScalar(c, voices, engineVoices, form);
   EXPECT_FALSE(d.mSilent) << Describe(c);
@@ -189,6 +215,26 @@ TEST(VoiceLanes, FilterTypeChangesOverSoundingNotesMatchTheScalarVoices)
 {
   ExpectLikeScalar({2, kFilterLowpass24, 100.0, 60.0, true, false, kFilterHighpass12});
   ExpectLikeScalar({2, kFilterBandpass12, 100.0, 60.0, true, false, kFilterFormantO});
+}
+
+// A held note's set-ups run again when the patch moves under it, in the lanes as one by one.
+TEST(VoiceLanes, PatchChangesOverSoundingNotesMatchTheScalarVoices)
+{
+  for (const bool modulated : {false, true})
+    for (const int type : {kFilterLowpass6, kFilterLowpass24, kFilterBandpass12, kFilterFormantA})
+    {
+      LaneCase c{5, type, 100.0, 60.0, modulated};
+      c.mPatchMoves = true;
+      ExpectLikeScalar(c);
+    }
+}
+
+// Leaving the bypass, the ladder takes up the samples that passed, in the lanes as one by one.
+TEST(VoiceLanes, LeavingTheBypassOverSoundingNotesMatchesTheScalarVoices)
+{
+  LaneCase c{4, kFilterLowpass6, 80.0, 30.0, false};
+  c.mBypassed = true;
+  ExpectLikeScalar(c);
 }
 
 // Two and three voices leave most of a vector's lanes empty; twenty fill one group of sixteen lanes
@@ -248,17 +294,34 @@ TEST(VoiceLanes, AVoiceWithItsOperatorsInLanesMatchesTheScalarVoiceOnEveryTarget
       {
         if (!kernel.mRenderOperators) return;
         for (int algorithm = 0; algorithm < kNumAlgorithms; ++algorithm)
-          ExpectLikeScalar({algorithm, kFilterLowpass24, 100.0, 100.0, true}, 16, 16, EForm::kOperatorLanes);
+          ExpectLikeScalar({algorithm, kFilterLowpass24, 100.0, 100.0, true}, 16, 16, &kOperatorLanes);
         for (int type = 0; type < kNumFilterTypes; ++type)
-          ExpectLikeScalar({7, type, 80.0, 40.0, true}, 2, 16, EForm::kOperatorLanes);
-        ExpectLikeScalar({0, kFilterLowpass6, 50.0, 0.0, false}, 1, 16, EForm::kOperatorLanes);
+          ExpectLikeScalar({7, type, 80.0, 40.0, true}, 2, 16, &kOperatorLanes);
+        ExpectLikeScalar({0, kFilterLowpass6, 50.0, 0.0, false}, 1, 16, &kOperatorLanes);
         ExpectLikeScalar({2, kFilterLowpass24, 100.0, 60.0, true, false, kFilterHighpass12}, 3, 16,
-                         EForm::kOperatorLanes);
-        ExpectLikeScalar({9, kFilterLowpass18, 90.0, 50.0, true, true}, 6, 16, EForm::kOperatorLanes);
+                         &kOperatorLanes);
+        ExpectLikeScalar({9, kFilterLowpass18, 90.0, 50.0, true, true}, 6, 16, &kOperatorLanes);
+        LaneCase moving{5, kFilterLowpass24, 100.0, 60.0, true};
+        moving.mPatchMoves = true;
+        ExpectLikeScalar(moving, 1, 16, &kOperatorLanes);
       });
 }
 
-// Huge FM inputs: the operators in lanes hand that chunk to the scalar step, as the scalar voice does.
+// The engine as it chooses: the form and width follow the voices as notes start and end (voice lanes
+// hand their states back when one voice is left, and take them again), the same sound as one by one.
+TEST(VoiceLanes, TheFormChosenForEachCountMatchesTheScalarVoices)
+{
+  for (int voices : {1, 2, 3, 5, 9, 16})
+  {
+    SCOPED_TRACE(voices);
+    LaneCase moving{4, kFilterLowpass12, 100.0, 60.0, true};
+    moving.mPatchMoves = true;
+    ExpectLikeScalar(moving, voices, 16, nullptr);
+  }
+}
+
+// Huge FM inputs: the operators in lanes hand that chunk to the scalar step, as the scalar voice does,
+// while the other voices of the vector go on.
 TEST(VoiceLanes, HugeFmInputsInOperatorLanesRenderAsTheScalarVoice)
 {
   EngineRig lanes, scalar;
@@ -269,7 +332,8 @@ TEST(VoiceLanes, HugeFmInputsInOperatorLanesRenderAsTheScalarVoice)
   {
     SetUpPatch(*rig, {0, kFilterLowpass24, 100.0, 100.0, false});
     rig->Patch().mFMAmount = 1.0e4;
-    rig->NoteOn(50, 100);
+    for (int v = 0; v < 3; ++v)
+      rig->NoteOn(50 + v, 100);
   }
   bool sounded = false;
   for (int block = 0; block < 8; ++block)
@@ -300,8 +364,9 @@ TEST(VoiceLanes, TheFormFollowsTheNumberOfVoices)
     const FmLaneKernel& kernel = renderer.KernelAt(choice.mKernel);
     if (choice.mForm == EForm::kOperatorLanes)
     {
-      EXPECT_EQ(count, 1);
-      EXPECT_NE(kernel.mRenderOperators, nullptr);
+      ASSERT_NE(kernel.mRenderOperators, nullptr);
+      EXPECT_GE(kernel.mOperatorVoices, count);
+      EXPECT_LE(count, FmOperatorLanes::kMaxVoices);
     }
     if (choice.mForm != EForm::kVoiceLanes) continue;
     EXPECT_GE(kernel.mWidth, 2) << count;
