@@ -59,9 +59,16 @@ count baseline "$voice_cases
 chain 0 global chain, every effect on"
 
 # The whole plug-in per sample as a host sees it: Korva.clap loaded through the test host, every
-# effect on by parameter events, no note; in the widest unit, then forced as above.
+# effect on by parameter events, no note; in the widest unit, then limited as above.
 plugin_run="$build/bench/korva_count_plugin"
 plugin="$build/Korva.clap"
+plugin_label() {
+  case "$1" in
+  "") echo "in the widest unit" ;;
+  baseline) echo "limited to the portable code" ;;
+  *) echo "limited to $(echo "$1" | tr a-z A-Z)" ;;
+  esac
+}
 # $1 blocks, $2 forced target (may be empty)
 plugin_refs() {
   XDG_DATA_HOME="$plugin_data" valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null \
@@ -76,7 +83,7 @@ if [ -x "$plugin_run" ] && [ -f "$plugin" ]; then
   for target in "" sse4 baseline; do
     a=$(plugin_refs $short "$target")
     b=$(plugin_refs $long_per_sample "$target")
-    awk -v a="$a" -v b="$b" -v n=$(((long_per_sample - short) * block)) -v label="${target:-widest unit}" \
+    awk -v a="$a" -v b="$b" -v n=$(((long_per_sample - short) * block)) -v label="$(plugin_label "$target")" \
       'BEGIN { printf "%-58s %7.1f per sample\n", label, (b - a) / n }'
   done
 fi
