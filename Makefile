@@ -86,9 +86,10 @@ fuzz:
 bench:
 	@tools/install-deps.sh bench
 	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
-	@$(call compile,$(BUILD),korva_bench korva_count_run)
+	@$(call compile,$(BUILD),korva_bench korva_count_run korva_count_plugin Korva korva_voice_table)
 	@$(BUILD)/bench/korva_bench
 	@bench/count-instructions.sh $(BUILD)
+	@bench/voice-table.sh $(BUILD)
 
 # Every editor image at its size and at 2x in one PNG, for looking at them.
 .PHONY: contact-sheet

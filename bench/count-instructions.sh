@@ -2,8 +2,8 @@
 # Instructions per voice-sample (per sample for idle and the chain) of the engine's cases: each case
 # runs under cachegrind at two lengths; the difference divided by the extra voice-samples leaves out
 # set-up and tear-down. The voices and the effects chain run in the widest vector unit the processor
-# shows under valgrind (valgrind shows no AVX-512), then again forced to the 128-bit SSE4 unit, and to
-# the portable code every x86-64 processor runs (SSE2, the voices one at a time). Usage: bench/count-instructions.sh BUILD_DIR
+# shows under valgrind (valgrind shows no AVX-512), then again limited to the 128-bit SSE4 unit (and the
+# narrower ones), and to the portable code every x86-64 processor runs (SSE2, the voices one at a time). Usage: bench/count-instructions.sh BUILD_DIR
 set -euo pipefail
 build="${1:-build}"
 run="$build/bench/korva_count_run"
@@ -31,7 +31,7 @@ count() {
   local lanes
   lanes=$(valgrind -q "$run" lanes $1 2>/dev/null)
   printf '%-58s %s\n' "Instructions (cachegrind, 48 kHz, 256-sample blocks)" "per"
-  if [ -n "$1" ]; then echo "voices forced to $lanes"; else echo "voices in $lanes"; fi
+  if [ -n "$1" ]; then echo "voices limited to units up to $lanes"; else echo "voices in units up to $lanes"; fi
   while read -r name voices label; do
     local length=$([ "$voices" -gt 0 ] && echo $long || echo $long_per_sample)
     a=$(refs "$name" $short "$1")
@@ -57,3 +57,33 @@ chain 0 global chain, every effect on"
 echo
 count baseline "$voice_cases
 chain 0 global chain, every effect on"
+
+# The whole plug-in per sample as a host sees it: Korva.clap loaded through the test host, every
+# effect on by parameter events, no note; in the widest unit, then limited as above.
+plugin_run="$build/bench/korva_count_plugin"
+plugin="$build/Korva.clap"
+plugin_label() {
+  case "$1" in
+  "") echo "in the widest unit" ;;
+  baseline) echo "limited to the portable code" ;;
+  *) echo "limited to $(echo "$1" | tr a-z A-Z)" ;;
+  esac
+}
+# $1 blocks, $2 forced target (may be empty)
+plugin_refs() {
+  XDG_DATA_HOME="$plugin_data" valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null \
+    "$plugin_run" "$plugin" "$1" $2 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,
+}
+if [ -x "$plugin_run" ] && [ -f "$plugin" ]; then
+  # An empty data folder: no settings or presets of this machine's user are read.
+  plugin_data=$(mktemp -d)
+  trap 'rm -rf "$plugin_data"' EXIT
+  echo
+  echo "Whole plug-in (Korva.clap through the test host), every effect on, no note"
+  for target in "" sse4 baseline; do
+    a=$(plugin_refs $short "$target")
+    b=$(plugin_refs $long_per_sample "$target")
+    awk -v a="$a" -v b="$b" -v n=$(((long_per_sample - short) * block)) -v label="$(plugin_label "$target")" \
+      'BEGIN { printf "%-58s %7.1f per sample\n", label, (b - a) / n }'
+  done
+fi

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // One chorus voice: a delay line swept by a triangle LFO, read through an interpolating allpass and
@@ -30,9 +31,10 @@ public:
   double Process(double in);
   // Audio thread: adds the stage's output for in[0 .. n) into wet[0 .. n) (in and wet may be the same).
   void ProcessAdding(const double* in, double* wet, int n);
-  // Audio thread: as one.ProcessAdding and then two.ProcessAdding over the same in and wet, with the
-  // two stages side by side; the result is the same to the bit. in and wet must not overlap.
-  static void ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* in, double* wet, int n);
+  // Audio thread: both stages side by side over in[0 .. n) into outOne and outTwo, each what the
+  // stage's own Process gives, to the bit. The three buffers must not overlap.
+  static void ProcessBoth(ChorusStage& one, ChorusStage& two, const double* in, double* outOne,
+                          double* outTwo, int n);
 
   int32_t Length() const { return mLength; }
   double DelaySamples() const { return mDelaySamples; } // base delay in samples
@@ -53,6 +55,9 @@ private:
   Running Load() const;
   void Keep(const Running& r);
   static double Step(Running& r, const Sweep& sweep, double* buffer, double in);
+  // How many of the next samples (at most limit) neither LFO can turn on: each is more than two
+  // steps short of the bound it heads for, which the sums' rounding over a run cannot make up.
+  static int CalmSamples(SamplePair lfo, SamplePair direction, SamplePair inverseStep, int limit);
 
   std::vector<double> mBuffer;
   int32_t mWrite = 0;
@@ -125,6 +130,15 @@ inline double ChorusStage::Step(Running& r, const Sweep& sweep, double* buffer, 
   return r.mSmoothState;
 }
 
+inline int ChorusStage::CalmSamples(SamplePair lfo, SamplePair direction, SamplePair inverseStep, int limit)
+{
+  // The direction is +1 or -1, so 1 - direction x LFO is the distance to the bound ahead, exactly.
+  const SamplePair steps = (SplatPair(1.0) - direction * lfo) * inverseStep;
+  const double calm = std::min(steps[0], steps[1]) - 2.0;
+  if (!(calm > 0.0)) return 0; // a turn due now, or a NaN
+  return calm >= double(limit) ? limit : static_cast<int>(calm);
+}
+
 inline double ChorusStage::Process(double in)
 {
   double out = 0.0;
@@ -145,8 +159,8 @@ inline void ChorusStage::ProcessAdding(const double* in, double* wet, int n)
 
 // Lane 0 is stage one, lane 1 stage two: the LFOs, delays, allpasses and smoothers as pairs, the
 // indexes and buffer reads per lane.
-inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, const double* __restrict in,
-                                           double* __restrict wet, int n)
+inline void ChorusStage::ProcessBoth(ChorusStage& one, ChorusStage& two, const double* __restrict in,
+                                     double* __restrict outOne, double* __restrict outTwo, int n)
 {
   ChorusStage* const stages[2] = {&one, &two};
   SamplePair lfo = {one.mLfo, two.mLfo};
@@ -156,6 +170,7 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
   SamplePair delay = {one.mDelay, two.mDelay};
   SamplePair frac = {one.mFrac, two.mFrac};
   const SamplePair step = {one.mLfoStep, two.mLfoStep};
+  const SamplePair inverseStep = SplatPair(1.0) / step;
   const SamplePair depth = {one.mDepth, two.mDepth};
   const SamplePair centre = {one.mCentre, two.mCentre};
   const SamplePair base = {one.mDelaySamples, two.mDelaySamples};
@@ -174,11 +189,15 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
     double* const atB = bufferB + write[1];
     const double* const behindA = atA + lengthA;
     const double* const behindB = atB + lengthB;
-    for (int j = 0; j < run; ++j)
+    const double* const inAt = in + i;
+    double* const oneAt = outOne + i;
+    double* const twoAt = outTwo + i;
+    // One sample of both stages; the LFOs' turn is tested only where one may come.
+    auto sample = [&](int j, auto mayTurn)
     {
-      // The LFOs turn rarely: the selects only when one does.
-      if (AnyAtOrBeyond(lfo, down, up))
-        direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
+      if constexpr (decltype(mayTurn)::value)
+        if (AnyAtOrBeyond(lfo, down, up))
+          direction = SelectPair(lfo >= up, down, SelectPair(lfo <= down, up, direction));
       lfo += direction * step;
       delay = (lfo * depth + centre) * base;
       // As in Step: kept inside the buffer, and then not negative, so truncation is the floor.
@@ -191,12 +210,19 @@ inline void ChorusStage::ProcessBothAdding(ChorusStage& one, ChorusStage& two, c
       const SamplePair v = e * PairOf(readA[0], readB[0]) + PairOf(readA[-1], readB[-1]) - e * allpass;
       allpass = v;
       smooth = take * v + keep * smooth;
-      wet[i + j] = (wet[i + j] + smooth[0]) + smooth[1];
-      const double x = in[i + j];
+      oneAt[j] = smooth[0];
+      twoAt[j] = smooth[1];
+      const double x = inAt[j];
       atA[j] = x;
       atA[j + lengthA] = x;
       atB[j] = x;
       atB[j + lengthB] = x;
+    };
+    for (int j = 0; j < run;)
+    {
+      for (const int end = j + CalmSamples(lfo, direction, inverseStep, run - j); j < end; ++j)
+        sample(j, std::false_type{});
+      if (j < run) sample(j++, std::true_type{});
     }
     write[0] += run;
     write[1] += run;

@@ -22,15 +22,15 @@
 // ClearReverbLines on the audio thread (or the main thread while not processing). A Reset at the
 // integer rate the chain already runs at only clears and allocates nothing: the engine's reset on
 // the audio thread relies on it. Cell is what the delays' and the reverb's lines hold: float in the
-// engine, double for the reference its difference is measured against. The float chain runs in the widest vector
-// unit the processor has, chosen at construction: the same arithmetic on every unit, to the bit.
+// engine, double for the reference its difference is measured against. The float chain runs in the widest
+// vector unit the processor has, chosen at construction: the same arithmetic on every unit, to the bit.
 template <typename Cell> class BasicGlobalEffectsChain
 {
 public:
   static constexpr int kDacHoldSamples = 6; // a new value every 6 samples
   static constexpr double kDacSteps = DacQuantiser::kSteps;
   static constexpr double kDacKnee = DacQuantiser::kKnee;
-  static constexpr int kSliceSize = 64;     // samples run stage after stage
+  static constexpr int kSliceSize = 64; // samples run stage after stage
 
   // Sample and hold of the DAC emulation, per channel.
   struct DacHold
@@ -55,9 +55,10 @@ public:
                const double* gain, int nFrames);
 
   // Process's work after taking the settings, inline so that each vector unit's kernel compiles its
-  // own copy of it (GlobalEffectsKernel): call Process.
-  void ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, double* left, double* right,
-                     const double* gain, int nFrames);
+  // own copy of it (GlobalEffectsKernel): call Process. VectorBytes: the unit's widest register.
+  template <int VectorBytes = 16>
+  void ProcessSlices(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, double* left,
+                     double* right, const double* gain, int nFrames);
 
   // The vector unit the float chain runs in, e.g. "AVX2".
   const char* Target() const { return mKernel.mTarget; }
@@ -77,18 +78,26 @@ private:
   static bool AllZero(const double* x, int n, int shift = 1);
   void BuildChorus(int32_t rate, const GlobalEffectSettings::Chorus& settings);
   void TakeSettings(const GlobalEffectSettings& settings);
-  // n samples of in (n <= kSliceSize) into mSliceLeft and mSliceRight.
+  // n samples of in (n <= kSliceSize) into outL and outR (outL may be in, outR mSliceWet), through
+  // mSliceLeft and mSliceRight.
+  template <int VectorBytes>
   void ProcessSlice(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in,
-                    const double* gain, int n);
+                    const double* gain, int n, double* outL, double* outR);
   // True when the slice in[0 .. n) is +0 throughout and every stage it passes turns that into +0
   // (chorus, reverb and DAC off, the delay lines silent): the lines move on by n, nothing else runs.
   bool PassSilence(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in, int n);
+  // Chorus stages, distortion, delays' mix, reverb and DAC all off: the chain only feeds the delays'
+  // lines and applies the gain (PassDry).
+  static bool EveryEffectOff(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn);
+  void PassDry(const GlobalEffectSettings::Delay& delay, double* left, double* right, const double* gain,
+               int nFrames);
   // The mono and ping-pong delays from l[0 .. n) into l and r, mixed by the ping-pong width.
   void RunDelays(const GlobalEffectSettings::Delay& delay, double* l, double* r, int n);
   // The DAC emulation of one channel over x[0 .. n), in place.
   void RunDac(int channel, double* x, int n);
-  // The DAC emulation of both channels, side by side where their holds agree.
-  void RunDac(double* l, double* r, int n);
+  // The DAC emulation of both channels side by side from l and r, times gain, into outL and outR;
+  // false when their holds differ, which leaves it to the one above.
+  bool RunDac(const double* l, const double* r, const double* gain, double* outL, double* outR, int n);
 
   GlobalEffectsKernel mKernel;
   std::array<std::unique_ptr<ChorusStage>, 2> mChorus;
@@ -100,7 +109,9 @@ private:
   std::array<DacHold, 2> mDacHold{};
   std::array<double, kSliceSize> mSliceLeft{};
   std::array<double, kSliceSize> mSliceRight{};
-  std::array<double, kSliceSize> mSliceWet{}; // the chorus stages' sum
+  // The chorus stages' sum, or stage one's output when both run; later a right output no one takes.
+  std::array<double, kSliceSize> mSliceWet{};
+  std::array<double, kSliceSize> mSliceWetTwo{}; // stage two's output when both run
 };
 
 using GlobalEffectsChain = BasicGlobalEffectsChain<float>;

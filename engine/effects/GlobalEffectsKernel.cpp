@@ -19,7 +19,7 @@ __attribute__((flatten)) void ProcessSlices(BasicGlobalEffectsChain<float>& chai
                                             const GlobalEffectSettings& settings, bool reverbOn, bool dacOn,
                                             double* left, double* right, const double* gain, int nFrames)
 {
-  chain.ProcessSlices(settings, reverbOn, dacOn, left, right, gain, nFrames);
+  chain.ProcessSlices<HWY_MAX_BYTES>(settings, reverbOn, dacOn, left, right, gain, nFrames);
 }
 
 GlobalEffectsKernel Describe()

@@ -21,8 +21,7 @@ int32_t PredelayLengthFor(int32_t rate)
 template <typename Cell> BasicReverb<Cell>::BasicReverb(uint64_t noiseSeed)
 {
   mLineCells.assign(size_t(kLayouts[1].mEnd), Cell(0));
-  for (std::vector<Cell>& buffer : mPredelay)
-    buffer.assign(size_t(mPredelayLength), Cell(0));
+  mPredelay.assign(2 * size_t(mPredelayLength), Cell(0));
 
   RandomGenerator random(noiseSeed);
   for (uint32_t& state : mNoise)
@@ -48,7 +47,7 @@ template <typename Cell> int32_t BasicReverb<Cell>::LineLength(int network, int 
 template <typename Cell> void BasicReverb<Cell>::SetSampleRate(int32_t rate)
 {
   rate = std::clamp<int32_t>(rate, 1, DelayTap::kMaxRate);
-  ResetZeroed(size_t(PredelayLengthFor(rate)), mPredelay[0], mPredelay[1]);
+  ResetZeroed(2 * size_t(PredelayLengthFor(rate)), mPredelay);
   mRateFactor = rate * kInverseReferenceRate;
   mPredelayLength = PredelayLengthFor(rate);
   // The shared index must point into the new buffers, which may be shorter than the old ones.
@@ -88,14 +87,12 @@ template <typename Cell> void BasicReverb<Cell>::ClearLines()
   // As if the group's ticks so far had been written and then cleared: they write zeros, the ticks
   // still to come read zeros, and only the next tick's feedback is the one already mixed.
   const size_t done = size_t(mGroupTick);
-  for (Group& group : mGroups)
-  {
-    std::fill(group.mInput.begin(), group.mInput.begin() + long(done), Cell(0));
-    std::fill(group.mOutput.begin() + long(done), group.mOutput.end(), Cell(0));
-    for (std::array<Cell, kGroup + 1>& feedback : group.mFeedback)
+  std::fill(mGroup.mInputs.begin(), mGroup.mInputs.begin() + long(2 * done), Cell(0));
+  std::fill(mGroup.mOutputs.begin() + long(2 * done), mGroup.mOutputs.end(), Cell(0));
+  for (std::array<std::array<Cell, kGroup + 1>, kLanes>& network : mGroup.mFeedback)
+    for (std::array<Cell, kGroup + 1>& feedback : network)
       for (size_t i = 0; i < feedback.size(); ++i)
         if (i != done) feedback[i] = Cell(0);
-  }
 }
 
 template class BasicReverb<float>;

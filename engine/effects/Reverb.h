@@ -54,8 +54,9 @@ public:
 
   // Audio thread: one stereo sample.
   void Process(double inL, double inR, double& outL, double& outR);
-  // Audio thread: n stereo samples in place.
-  void Process(double* left, double* right, int n);
+  // Audio thread: n stereo samples in place. VectorBytes: the widest register of the vector unit
+  // this is compiled for, which sets how many of a group's ticks the network runs at once.
+  template <int VectorBytes = 16> void Process(double* left, double* right, int n);
 
   int32_t PredelayLength() const { return mPredelayLength; } // cells of each predelay buffer
   int32_t PredelayTicks() const { return mPredelayTicks; }
@@ -74,23 +75,31 @@ private:
   // A group's reads reach only ticks before it: the shortest line is at least a group long.
   static_assert(kLayouts[0].mShortest >= kGroup && kLayouts[1].mShortest >= kGroup);
 
-  // One network's current group of kGroup ticks. Every read lies a line's length or more behind, so a
-  // group's outputs are known before it starts, and its writes can wait until its last tick.
+  // The current group of kGroup ticks. Every read lies a line's length or more behind, so a group's
+  // outputs are known before it starts, and its writes can wait until its last tick. A tick's input
+  // and output pairs lie side by side, left network first, so that a tick moves each in one go.
   struct Group
   {
-    std::array<Cell, kGroup> mInput{};  // u of each tick so far
-    std::array<Cell, kGroup> mGain{};   // g at each tick so far
-    std::array<Cell, kGroup> mOutput{}; // each tick's output
-    // Lane j's feedback into tick i is mFeedback[j][i]: [0] is the group before's last mix.
-    std::array<std::array<Cell, kGroup + 1>, kLanes> mFeedback{};
+    std::array<Cell, 2 * kGroup> mInputs{};  // u of each tick so far
+    std::array<Cell, kGroup> mGain{};        // g at each tick so far
+    std::array<Cell, 2 * kGroup> mOutputs{}; // each tick's output
+    // Network n's lane j's feedback into tick i is mFeedback[n][j][i]: [0] is the group before's last mix.
+    std::array<std::array<std::array<Cell, kGroup + 1>, kLanes>, 2> mFeedback{};
   };
-  // Four ticks of one line side by side (a GCC vector type): a group is two of them per line.
-  typedef Cell Quad __attribute__((vector_size(4 * sizeof(Cell))));
-  static constexpr int kQuads = kGroup / 4;
-  static_assert(kGroup % 4 == 0);
-  static void Mix(const Quad (&y)[kLanes], Quad (&z)[kLanes], Quad& sum);
-  static Quad LoadQuad(const Cell* from);
-  static void StoreQuad(Cell* to, Quad q);
+  // Width ticks of one line side by side (a GCC vector type): as many of a group's as a register of
+  // the unit holds, four at least.
+  static constexpr int TicksAtOnce(int vectorBytes)
+  {
+    return std::clamp(vectorBytes / int(sizeof(Cell)), 4, kGroup);
+  }
+  template <int Width> struct TicksOf
+  {
+    static_assert(kGroup % Width == 0);
+    typedef Cell Type __attribute__((vector_size(Width * sizeof(Cell))));
+  };
+  template <typename Ticks> static void Mix(const Ticks (&y)[kLanes], Ticks (&z)[kLanes], Ticks& sum);
+  template <typename Ticks> static Ticks LoadTicks(const Cell* from);
+  template <typename Ticks> static void StoreTicks(Cell* to, Ticks q);
 
   // What moves from one sample to the next outside the lines, held in locals over a run of samples:
   // the two channels as pairs, lane 0 left.
@@ -100,7 +109,8 @@ private:
     SamplePair mPreviousInput, mPreviousPredelayed, mAccumulator;
     double mTickPhase;
     int32_t mPredelayIndex;
-    std::array<uint32_t, 2> mNoise;
+    int32_t mGroupTick;
+    __m128i mNoise; // lanes 0 and 1
     SVFilterPair mDamping;
   };
   Running Load() const;
@@ -111,27 +121,45 @@ private:
     double mTickStep;
     SamplePair mTickSteps, mWet, mDry;
     Cell mGain;
+    Cell* mPredelay;
   };
+  // Known: kAnyPhase, or with a tick step of 1 the sample's place in its pair, kTickAtZero (this sample
+  // ticks, and the phase is 0 after it) or kNoTickAtOne (no tick, the phase 1 after it); the phase is
+  // then left alone, as the pair leaves it at 1.
+  enum EPhase
+  {
+    kAnyPhase,
+    kTickAtZero,
+    kNoTickAtOne
+  };
+  template <int Width, EPhase Known>
   void Step(Running& r, const Settings& settings, double& left, double& right);
 
   void UpdatePredelayTicks();
   // The group's ticks through a network's lines: its inputs in, the next group's outputs worked out.
-  void EndGroup();
-  template <int Network> void WriteGroup();
-  template <int Network> void ReadGroup();
+  template <int Width> void EndGroup();
+  // input: the network's u of each of the group's ticks; output: its outputs of the next group's.
+  template <int Network, int Width> void WriteGroup(const Cell* input);
+  template <int Network, int Width> void ReadGroup(Cell* output);
   // Positions from the cells and the group's first tick in locals: the stores cannot touch them.
   template <int Network> static Cell* WritePosition(Cell* cells, uint32_t tick, int line);
-  template <int Network> static Quad ReadLine(Cell* cells, uint32_t tick, int line, int h);
-  template <int Network> static void WriteLine(Cell* cells, uint32_t tick, int line, int h, Quad z);
+  // The h-th Width ticks of the group on a line.
+  template <int Network, int Width>
+  static typename TicksOf<Width>::Type ReadLine(Cell* cells, uint32_t tick, int line, int h);
+  template <int Network, int Width>
+  static void WriteLine(Cell* cells, uint32_t tick, int line, int h, typename TicksOf<Width>::Type z);
   static SamplePair Interpolate(const Running& r, double t);
+  // Both channels' cells side by side: from or to single precision in one go.
+  static SamplePair LoadPair(const Cell* from);
+  static void StorePair(Cell* to, SamplePair x);
   static uint32_t DrawNoiseState(RandomGenerator& random);
 
   std::vector<Cell> mLineCells; // every line's L + 1 cells, line after line
   uint32_t mLineTick = 0;       // the current group's first tick, modulo 2^32 (a multiple of kGroup)
   int32_t mGroupTick = 0;       // ticks of the current group done
-  std::array<Group, 2> mGroups{};
+  Group mGroup{};
   int32_t mPredelayLength = 8825;
-  std::array<std::vector<Cell>, 2> mPredelay;
+  std::vector<Cell> mPredelay; // both channels' cells side by side, left first
   int32_t mPredelayIndex = 1;
   std::array<double, 2> mTickC{}, mTickA{}, mTickB{}; // newest first
   std::array<double, 2> mPreviousInput{};
@@ -155,14 +183,16 @@ using Reverb = BasicReverb<float>;
 // What each stage's lines take: the fed-back mix plus the input for stage 1, then the mix of the stage
 // before. Each line is written at the tick count and read L ticks behind it: L ticks of delay. A group
 // of ticks runs as plain loops over arrays of kGroup, which the compiler turns into vector code.
-template <typename Cell> inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::LoadQuad(const Cell* from)
+template <typename Cell> template <typename Ticks> inline Ticks BasicReverb<Cell>::LoadTicks(const Cell* from)
 {
-  Quad q;
+  Ticks q;
   std::memcpy(&q, from, sizeof q);
   return q;
 }
 
-template <typename Cell> inline void BasicReverb<Cell>::StoreQuad(Cell* to, Quad q)
+template <typename Cell>
+template <typename Ticks>
+inline void BasicReverb<Cell>::StoreTicks(Cell* to, Ticks q)
 {
   std::memcpy(to, &q, sizeof q);
 }
@@ -177,93 +207,116 @@ inline Cell* BasicReverb<Cell>::WritePosition(Cell* cells, uint32_t tick, int li
   return cells + layout.mOffset[l] + size_t(tick & layout.mMask[l]);
 }
 
-// The group's four ticks from the h-th on: written to both copies, read L ticks back.
+// Written to both copies, read L ticks back.
 template <typename Cell>
-template <int Network>
-inline void BasicReverb<Cell>::WriteLine(Cell* cells, uint32_t tick, int line, int h, Quad z)
+template <int Network, int Width>
+inline void BasicReverb<Cell>::WriteLine(Cell* cells, uint32_t tick, int line, int h,
+                                         typename TicksOf<Width>::Type z)
 {
   const size_t ring = size_t(kLayouts[Network].mMask[size_t(line)]) + 1;
-  Cell* at = WritePosition<Network>(cells, tick, line) + 4 * h;
-  StoreQuad(at, z);
-  StoreQuad(at + ring, z);
+  Cell* at = WritePosition<Network>(cells, tick, line) + h * Width;
+  StoreTicks(at, z);
+  StoreTicks(at + ring, z);
 }
 
 template <typename Cell>
-template <int Network>
-inline typename BasicReverb<Cell>::Quad BasicReverb<Cell>::ReadLine(Cell* cells, uint32_t tick, int line, int h)
+template <int Network, int Width>
+inline typename BasicReverb<Cell>::template TicksOf<Width>::Type
+BasicReverb<Cell>::ReadLine(Cell* cells, uint32_t tick, int line, int h)
 {
   const ReverbNetworkLayout& layout = kLayouts[Network];
   const size_t l = size_t(line);
   const size_t behind = size_t(layout.mMask[l]) + 1 - size_t(layout.mLength[l]);
-  return LoadQuad(WritePosition<Network>(cells, tick, line) + behind + 4 * h);
+  return LoadTicks<typename TicksOf<Width>::Type>(WritePosition<Network>(cells, tick, line) + behind +
+                                                  h * Width);
 }
 
 // Each value less the other three, 2 y - sum: -2 x a vector of equal values, 2 x one that sums to 0.
-template <typename Cell> inline void BasicReverb<Cell>::Mix(const Quad (&y)[kLanes], Quad (&z)[kLanes], Quad& sum)
+template <typename Cell>
+template <typename Ticks>
+inline void BasicReverb<Cell>::Mix(const Ticks (&y)[kLanes], Ticks (&z)[kLanes], Ticks& sum)
 {
   sum = (y[0] + y[1]) + (y[2] + y[3]);
   for (int j = 0; j < kLanes; ++j)
     z[j] = (y[j] + y[j]) - sum;
 }
 
-// Four ticks at a time (a quad per line), so that the values stay in registers.
-template <typename Cell> template <int Network> inline void BasicReverb<Cell>::WriteGroup()
+// Width ticks at a time on every line, so that the values stay in registers.
+template <typename Cell>
+template <int Network, int Width>
+inline void BasicReverb<Cell>::WriteGroup(const Cell* input)
 {
-  Group& group = mGroups[size_t(Network)];
+  using Ticks = typename TicksOf<Width>::Type;
+  static_assert(sizeof(Ticks) == Width * sizeof(Cell));
+  Group& group = mGroup;
+  std::array<std::array<Cell, kGroup + 1>, kLanes>& feedbacks = group.mFeedback[size_t(Network)];
   Cell* const cells = mLineCells.data();
   const uint32_t tick = mLineTick;
 #pragma GCC unroll 2
-  for (int h = 0; h < kQuads; ++h)
+  for (int h = 0; h < kGroup / Width; ++h)
   {
-    Quad z[kLanes], y[kLanes], sum;
-    const Quad gain = LoadQuad(&group.mGain[size_t(4 * h)]);
-    const Quad input = LoadQuad(&group.mInput[size_t(4 * h)]);
+    Ticks z[kLanes], y[kLanes], sum;
+    const Ticks gain = LoadTicks<Ticks>(&group.mGain[size_t(Width * h)]);
+    const Ticks u = LoadTicks<Ticks>(input + Width * h);
     for (int j = 0; j < kLanes; ++j)
-      z[j] = LoadQuad(&group.mFeedback[size_t(j)][size_t(4 * h)]) * gain + input;
+      z[j] = LoadTicks<Ticks>(&feedbacks[size_t(j)][size_t(Width * h)]) * gain + u;
 #pragma GCC unroll 4
     for (int s = 0; s < kStages; ++s)
     {
 #pragma GCC unroll 4
       for (int j = 0; j < kLanes; ++j)
-        WriteLine<Network>(cells, tick, s * kLanes + j, h, z[j]);
+        WriteLine<Network, Width>(cells, tick, s * kLanes + j, h, z[j]);
       if (s == kStages - 1) break; // the last stage's reads are the next group's
 #pragma GCC unroll 4
       for (int j = 0; j < kLanes; ++j)
-        y[j] = ReadLine<Network>(cells, tick, s * kLanes + j, h);
+        y[j] = ReadLine<Network, Width>(cells, tick, s * kLanes + j, h);
       Mix(y, z, sum);
     }
   }
-  for (std::array<Cell, kGroup + 1>& feedback : group.mFeedback)
+  for (std::array<Cell, kGroup + 1>& feedback : feedbacks)
     feedback[0] = feedback[kGroup];
 }
 
-template <typename Cell> template <int Network> inline void BasicReverb<Cell>::ReadGroup()
+template <typename Cell>
+template <int Network, int Width>
+inline void BasicReverb<Cell>::ReadGroup(Cell* output)
 {
-  Group& group = mGroups[size_t(Network)];
+  using Ticks = typename TicksOf<Width>::Type;
+  std::array<std::array<Cell, kGroup + 1>, kLanes>& feedbacks = mGroup.mFeedback[size_t(Network)];
   Cell* const cells = mLineCells.data();
   const uint32_t tick = mLineTick;
 #pragma GCC unroll 2
-  for (int h = 0; h < kQuads; ++h)
+  for (int h = 0; h < kGroup / Width; ++h)
   {
-    Quad z[kLanes], y[kLanes], sum;
+    Ticks z[kLanes], y[kLanes], sum;
 #pragma GCC unroll 4
     for (int j = 0; j < kLanes; ++j)
-      y[j] = ReadLine<Network>(cells, tick, (kStages - 1) * kLanes + j, h);
+      y[j] = ReadLine<Network, Width>(cells, tick, (kStages - 1) * kLanes + j, h);
     Mix(y, z, sum);
-    StoreQuad(&group.mOutput[size_t(4 * h)], sum * Cell(kOutputScale));
+    StoreTicks(output + Width * h, sum * Cell(kOutputScale));
     for (int j = 0; j < kLanes; ++j)
-      StoreQuad(&group.mFeedback[size_t(j)][size_t(4 * h + 1)], z[j]);
+      StoreTicks(&feedbacks[size_t(j)][size_t(Width * h + 1)], z[j]);
   }
 }
 
-template <typename Cell> inline void BasicReverb<Cell>::EndGroup()
+template <typename Cell> template <int Width> inline void BasicReverb<Cell>::EndGroup()
 {
-  WriteGroup<0>();
-  WriteGroup<1>();
+  std::array<Cell, kGroup> left, right;
+  for (int i = 0; i < kGroup; ++i)
+  {
+    left[size_t(i)] = mGroup.mInputs[size_t(2 * i)];
+    right[size_t(i)] = mGroup.mInputs[size_t(2 * i + 1)];
+  }
+  WriteGroup<0, Width>(left.data());
+  WriteGroup<1, Width>(right.data());
   mLineTick += uint32_t(kGroup);
-  mGroupTick = 0;
-  ReadGroup<0>();
-  ReadGroup<1>();
+  ReadGroup<0, Width>(left.data());
+  ReadGroup<1, Width>(right.data());
+  for (int i = 0; i < kGroup; ++i)
+  {
+    mGroup.mOutputs[size_t(2 * i)] = left[size_t(i)];
+    mGroup.mOutputs[size_t(2 * i + 1)] = right[size_t(i)];
+  }
 }
 
 namespace ReverbPairs
@@ -281,9 +334,16 @@ inline std::array<double, 2> Of(SamplePair x)
 template <typename Cell> typename BasicReverb<Cell>::Running BasicReverb<Cell>::Load() const
 {
   using ReverbPairs::Of;
-  return {Of(mTickC),       Of(mTickA),         Of(mTickB),
-          Of(mPreviousInput), Of(mPreviousPredelayed), Of(mAccumulator),
-          mTickPhase,       mPredelayIndex,     mNoise,
+  return {Of(mTickC),
+          Of(mTickA),
+          Of(mTickB),
+          Of(mPreviousInput),
+          Of(mPreviousPredelayed),
+          Of(mAccumulator),
+          mTickPhase,
+          mPredelayIndex,
+          mGroupTick,
+          _mm_set_epi32(0, 0, int32_t(mNoise[1]), int32_t(mNoise[0])),
           SVFilterPair::Load(mDamping[0], mDamping[1])};
 }
 
@@ -298,66 +358,94 @@ template <typename Cell> inline void BasicReverb<Cell>::Keep(const Running& r)
   mAccumulator = Of(r.mAccumulator);
   mTickPhase = r.mTickPhase;
   mPredelayIndex = r.mPredelayIndex;
-  mNoise = r.mNoise;
+  mGroupTick = r.mGroupTick;
+  mNoise = {uint32_t(_mm_cvtsi128_si32(r.mNoise)), uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(r.mNoise, 4)))};
   r.mDamping.Keep(mDamping[0], mDamping[1]);
+}
+
+template <typename Cell> inline SamplePair BasicReverb<Cell>::LoadPair(const Cell* from)
+{
+  if constexpr (sizeof(Cell) == sizeof(float))
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(from))));
+  else
+    return PairOf(from[0], from[1]);
+}
+
+template <typename Cell> inline void BasicReverb<Cell>::StorePair(Cell* to, SamplePair x)
+{
+  if constexpr (sizeof(Cell) == sizeof(float))
+    _mm_store_sd(reinterpret_cast<double*>(to), _mm_castps_pd(_mm_cvtpd_ps(x)));
+  else
+  {
+    to[0] = x[0];
+    to[1] = x[1];
+  }
 }
 
 template <typename Cell> inline SamplePair BasicReverb<Cell>::Interpolate(const Running& r, double t)
 {
-  // A quadratic Bezier curve from b through a to c, plus a.
+  // A quadratic Bezier curve from b through a to c, plus a. At t = 0 and 1, where every sample lies
+  // at 44.1 and 48 kHz, the terms that t or 1 - t multiply are zeros: they drop out, which leaves the
+  // sum the same (finite values; the sign of a zero sum aside).
+  if (t == 0.0) return SplatPair(0.125) * (r.mTickA + r.mTickB);
+  if (t == 1.0) return SplatPair(0.125) * (r.mTickA + r.mTickC);
   const SamplePair tt = SplatPair(t), e = SplatPair(1.0 - t);
-  return SplatPair(0.125) * (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
+  return SplatPair(0.125) *
+         (r.mTickA + e * (e * r.mTickB + tt * r.mTickA) + tt * (e * r.mTickA + tt * r.mTickC));
 }
 
 template <typename Cell>
+template <int Width, typename BasicReverb<Cell>::EPhase Known>
 inline void BasicReverb<Cell>::Step(Running& r, const Settings& settings, double& left, double& right)
 {
-  r.mTickPhase += settings.mTickStep;
+  if constexpr (Known == kAnyPhase) r.mTickPhase += settings.mTickStep;
   SamplePair in = {left, right};
-  // Both channels' test at once (in single precision, as the lines hold it); the rare replacement
-  // lane by lane.
-  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_cvtpd_ps(in));
-  if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(float(kDenormalFloor)))) & 3)
-    for (int c = 0; c < 2; ++c)
-      if (std::fabs(float(in[c])) < float(kDenormalFloor)) in[c] = double(r.mNoise[size_t(c)]) * kNoiseScale;
-  r.mAccumulator += settings.mTickSteps * (in + r.mPreviousInput);
+  // Both channels' test at once, in single precision as the lines hold it. The noise as a double:
+  // the unsigned state as a signed one with its top bit flipped, plus 2^31, which is exact.
+  const __m128 small =
+      _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_cvtpd_ps(in)), _mm_set1_ps(float(kDenormalFloor)));
+  if (_mm_movemask_ps(small) & 3)
+  {
+    const SamplePair noise =
+        _mm_cvtepi32_pd(_mm_xor_si128(r.mNoise, _mm_set1_epi32(INT32_MIN))) + SplatPair(2147483648.0);
+    in = SelectPair(SampleMask(_mm_unpacklo_ps(small, small)), noise * SplatPair(kNoiseScale), in);
+  }
+  // A step of 1 times the sum is the sum.
+  if constexpr (Known == kAnyPhase)
+    r.mAccumulator += settings.mTickSteps * (in + r.mPreviousInput);
+  else
+    r.mAccumulator += in + r.mPreviousInput;
   r.mPreviousInput = in;
 
-  if (r.mTickPhase > 1.0)
+  if (Known == kAnyPhase ? r.mTickPhase > 1.0 : Known == kTickAtZero)
   {
-    r.mTickPhase = 0.0;
+    if constexpr (Known == kAnyPhase) r.mTickPhase = 0.0;
     const int32_t p = r.mPredelayIndex;
-    mPredelay[0][size_t(p)] = Cell(r.mAccumulator[0]);
-    mPredelay[1][size_t(p)] = Cell(r.mAccumulator[1]);
+    StorePair(settings.mPredelay + 2 * p, r.mAccumulator);
     r.mPredelayIndex = p >= mPredelayTicks ? 0 : p + 1;
-    const size_t k = size_t(mGroupTick);
-    const SamplePair d = {double(mPredelay[0][size_t(r.mPredelayIndex)]),
-                          double(mPredelay[1][size_t(r.mPredelayIndex)])};
-    const SamplePair u = d + r.mPreviousPredelayed;
+    const SamplePair d = LoadPair(settings.mPredelay + 2 * r.mPredelayIndex);
+    const size_t k = size_t(r.mGroupTick);
+    StorePair(&mGroup.mInputs[2 * k], d + r.mPreviousPredelayed);
     r.mPreviousPredelayed = d;
-    SamplePair output;
-    for (size_t n = 0; n < 2; ++n)
-    {
-      Group& group = mGroups[n];
-      group.mInput[k] = Cell(u[n]);
-      group.mGain[k] = settings.mGain;
-      output[n] = double(group.mOutput[k]);
-    }
+    mGroup.mGain[k] = settings.mGain;
     r.mTickB = r.mTickA;
     r.mTickA = r.mTickC;
-    r.mTickC = output;
+    r.mTickC = LoadPair(&mGroup.mOutputs[2 * k]);
     r.mAccumulator = SplatPair(0.0);
-    if (++mGroupTick == kGroup) EndGroup();
+    if (++r.mGroupTick == kGroup)
+    {
+      EndGroup<Width>();
+      r.mGroupTick = 0;
+    }
   }
 
-  const SamplePair w = r.mDamping.Process(Interpolate(r, r.mTickPhase));
+  const double t = Known == kAnyPhase ? r.mTickPhase : Known == kTickAtZero ? 0.0 : 1.0;
+  const SamplePair w = r.mDamping.Process(Interpolate(r, t));
   const SamplePair out = ClampPair(w, SplatPair(-1.0), SplatPair(1.0)) * settings.mWet + in * settings.mDry;
-  for (uint32_t& x : r.mNoise)
-  {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-  }
+  // xorshift on both states at once.
+  r.mNoise = _mm_xor_si128(r.mNoise, _mm_slli_epi32(r.mNoise, 13));
+  r.mNoise = _mm_xor_si128(r.mNoise, _mm_srli_epi32(r.mNoise, 17));
+  r.mNoise = _mm_xor_si128(r.mNoise, _mm_slli_epi32(r.mNoise, 5));
   left = out[0];
   right = out[1];
 }
@@ -371,11 +459,28 @@ inline void BasicReverb<Cell>::Process(double inL, double inR, double& outL, dou
 }
 
 // The running state in locals: the stores into the lines and buffers cannot touch it.
-template <typename Cell> inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
+template <typename Cell>
+template <int VectorBytes>
+inline void BasicReverb<Cell>::Process(double* left, double* right, int n)
 {
   Running r = Load();
-  const Settings settings = {mTickStep, SplatPair(mTickStep), SplatPair(mWet), SplatPair(mDry), Cell(mReflectionGain)};
-  for (int i = 0; i < n; ++i)
-    Step(r, settings, left[i], right[i]);
+  const Settings settings = {mTickStep,       SplatPair(mTickStep),  SplatPair(mWet),
+                             SplatPair(mDry), Cell(mReflectionGain), mPredelay.data()};
+  constexpr int kWidth = TicksAtOnce(VectorBytes);
+  int i = 0;
+  if (mTickStep == 1.0)
+  {
+    // A tick every second sample (44.1 and 48 kHz): once the phase is 1, samples run in pairs of a
+    // tick at t = 0 and a sample at t = 1, their phases known.
+    for (; i < n && r.mTickPhase != 1.0; ++i)
+      Step<kWidth, kAnyPhase>(r, settings, left[i], right[i]);
+    for (; i + 2 <= n; i += 2)
+    {
+      Step<kWidth, kTickAtZero>(r, settings, left[i], right[i]);
+      Step<kWidth, kNoTickAtOne>(r, settings, left[i + 1], right[i + 1]);
+    }
+  }
+  for (; i < n; ++i)
+    Step<kWidth, kAnyPhase>(r, settings, left[i], right[i]);
   Keep(r);
 }

@@ -37,3 +37,12 @@ inline SamplePair ClampPair(SamplePair v, SamplePair lo, SamplePair hi)
 {
   return _mm_min_pd(_mm_max_pd(v, lo), hi);
 }
+
+// As many doubles side by side as Bytes hold (a GCC vector type), two at least: one register of the
+// vector unit, split into as many as it takes where it is narrower.
+template <int Bytes> struct DoubleLanes
+{
+  // From Bytes, not sizeof(Type): inside the template GCC sizes the type before its attribute.
+  static constexpr int kCount = (Bytes < 16 ? 16 : Bytes) / int(sizeof(double));
+  typedef double Type __attribute__((vector_size(kCount * sizeof(double))));
+};

@@ -11,7 +11,7 @@
 // wavetable samples (8192 per cycle).
 struct FmLaneBlock
 {
-  static constexpr int kMaxLanes = 16;   // the widest vector unit holds 16 floats
+  static constexpr int kMaxLanes = 16;    // the widest vector unit holds 16 floats
   static constexpr int kChunkFrames = 32; // samples of one chunk
   static constexpr int kTableSize = 8192;
 
@@ -35,8 +35,12 @@ struct FmLaneBlock
   alignas(64) float mPhase[kNumOperators][kMaxLanes];     // 0 <= phase < 8192
   alignas(64) float mIncrement[kNumOperators][kMaxLanes]; // per sample, 0 <= increment < 8192
   alignas(64) float mFm[kNumOperators][kMaxLanes];        // the FM input of the next sample
-  // The phase offset raised by whole cycles, so that phase + offset + FM input is never negative.
+  // The phase offset raised by whole cycles, so that phase + offset + FM input is never negative:
+  // mPhaseOffset (0 <= offset < 8192) raised by the cycles of the larger of mRoutingBound (how far the
+  // routing can move the FM input) and the FM input the chunk starts with (FmLaneKernel::mPrepare).
   alignas(64) float mOffset[kNumOperators][kMaxLanes];
+  alignas(64) float mPhaseOffset[kNumOperators][kMaxLanes];
+  alignas(64) float mRoutingBound[kNumOperators][kMaxLanes];
   alignas(64) float mCoefficient[kNumCoefficients][kMaxLanes];
   alignas(64) float mConstant[kNumOperators][kMaxLanes]; // added to each FM input
   alignas(64) float mMix[kNumOperators][kMaxLanes];

@@ -1,9 +1,14 @@
 #include "engine/voice/KorvaVoice.h"
 
+#include "engine/voice/FmLaneKernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+
+static_assert(FmLaneKernel::kBoundedIndexLimit == kBoundedIndexLimit,
+              "the lanes bound FM inputs as the voice does");
 
 namespace
 {
@@ -71,12 +76,16 @@ void KorvaVoice::SetSampleRateAndBlockSize(double sampleRate, int /*blockSize*/)
 {
   // The glide length and the LFO rates follow when the engine runs their setters again.
   if (!std::isfinite(sampleRate) || !(sampleRate > 0.0)) return;
+  ReturnLaneState();
+  mSetUpsStale = true;
   mGlide.SetSampleRate(float(sampleRate));
   mFilter.SetSampleRate(float(sampleRate));
 }
 
 void KorvaVoice::Reset()
 {
+  ReturnLaneState();
+  mSetUpsStale = true;
   // A reset silences every voice: nothing of the old sound rings on in the filter.
   mFilter.Clear();
   mMatrix.SkipShortFirstStages();
@@ -90,6 +99,8 @@ void KorvaVoice::UpdateLfoRate(int lfo)
 
 void KorvaVoice::StartNote(int key, double velocity)
 {
+  ReturnLaneState(); // a new note may restart the phases and clear the filter
+  mSetUpsStale = true;
   PatchModel& patch = *mEngine.mPatch;
   if (!std::isfinite(velocity)) velocity = 1.0;
   velocity = std::clamp(velocity, 0.0, 1.0);
@@ -209,6 +220,13 @@ bool KorvaVoice::IsBusy() const
   return false;
 }
 
+bool KorvaVoice::CanSoundAgain() const
+{
+  for (const EnvelopeGenerator& envelope : mEnvelopes)
+    if (!envelope.IsIdle()) return true;
+  return false;
+}
+
 // glideOctaves: the glide's pitch less its target, 0 once it has arrived.
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
                                   const ModMatrix::Outputs& modulation)
@@ -232,6 +250,7 @@ void KorvaVoice::RenderPiece(const VoicePieceInputs& inputs, double* const* outp
                              int n)
 {
   if (n <= 0 || start < 0) return;
+  ReturnLaneState();
   if (!BeginPiece(inputs, n)) return;
   double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
   double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
@@ -279,20 +298,62 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
                                                 float(inputs.mPressure), float(inputs.mTimbre)};
   const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers);
   mMatrix.AdvanceSources(n - 1);
-  SetUpOscillators(bend, glideOctaves, modulation);
+  // Held notes mostly repeat their inputs: only the set-ups whose inputs moved run again.
+  const bool fresh = !inputs.mPatchUnchanged || mSetUpsStale;
+  const ModMatrix::Outputs& last = mSetUpModulation;
+  const bool pitchesStand = !fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
+                            modulation.mGlobalPitch == last.mGlobalPitch && modulation.mPitch == last.mPitch;
+  if (!pitchesStand) SetUpOscillators(bend, glideOctaves, modulation);
   const PatchModel& patch = *mEngine.mPatch;
-  mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
-  PreparePiece(inputs, modulation);
+  // Another type may hand the states of one design over to the other, which the voice must hold.
+  if (patch.mFilterType != mSetUpFilterType) ReturnLaneState();
+  mSetUpFilterType = patch.mFilterType;
+  const bool filterStands =
+      !fresh && modulation.mCutoff == last.mCutoff && modulation.mResonance == last.mResonance;
+  if (!filterStands)
+    mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
+  const bool routingStands = PreparePiece(inputs, modulation, fresh);
+  mSetUpsStood = pitchesStand && routingStands && filterStands;
+  mSetUpModulation = modulation;
+  mSetUpBend = bend;
+  mSetUpGlide = glideOctaves;
+  mSetUpsStale = false;
   return true;
+}
+
+bool KorvaVoice::AmplitudesHeld() const
+{
+  const PieceConstants& constants = mPiece;
+  bool constant = true;
+  for (int k = 0; k < kNumOperators; ++k)
+    constant = constant && mEnvelopes[k].HoldsLevel() && (!constants.mLevelRow[k] || constants.mRowsConstant);
+  return constant;
 }
 
 bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                                     std::array<float, kNumOperators>& sum)
 {
   const PieceConstants& constants = mPiece;
-  bool constant = true;
-  for (int k = 0; k < kNumOperators; ++k)
-    constant = constant && mEnvelopes[k].HoldsLevel() && (!constants.mLevelRow[k] || constants.mRowsConstant);
+  const bool constant = AmplitudesHeld();
+  // What LaneStands compares the next chunk's constant amplitudes with.
+  if (constant)
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+      mLaneLevelInputs[k] = constants.mLevelRow[k] ? constants.mLevelRow[k][first] : constants.mPatchLevel[k];
+    mLaneLevelOffsets = constants.mLevelOffset;
+  }
+  mLaneLevelsStand = constant;
+  constexpr int stride = FmLaneBlock::kMaxLanes;
+  FillAmplitudes(constant, &block.mLevel[0][lane], &block.mAmplitude[0][0][lane], kNumOperators * stride, stride,
+                 first, count, sum);
+  return constant;
+}
+
+void KorvaVoice::FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first,
+                                int count, std::array<float, kNumOperators>& sum,
+                                std::array<float, kNumOperators>* largest)
+{
+  const PieceConstants& constants = mPiece;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const double* row = constants.mLevelRow[k];
@@ -302,92 +363,296 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
       // A held level gives its one value with one tick, as a chunk of ticks would.
       const float envelope = mEnvelopes[k].TickHeld();
       const float a = static_cast<float>(envelope * (row ? row[first] : constants.mPatchLevel[k]) + offset);
-      block.mLevel[k][lane] = a;
+      level[k * kStep] = a;
       sum[k] = std::fabs(a) * float(count);
+      if (largest) (*largest)[k] = std::fabs(a);
       continue;
     }
     float envelope[kChunkFrames];
     mEnvelopes[k].TickChunk(envelope, count);
-    float size = 0.0f;
+    float size = 0.0f, most = 0.0f;
     for (int j = 0; j < count; ++j)
     {
-      const float a = static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
-      block.mAmplitude[j][k][lane] = a;
+      const float a =
+          static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
+      amplitude[j * jStep + k * kStep] = a;
       size += std::fabs(a);
+      most = std::max(most, std::fabs(a));
     }
     sum[k] = size;
+    if (largest) (*largest)[k] = most;
   }
-  return constant;
 }
 
-bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
+bool KorvaVoice::ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
+                              std::array<int32_t, kNumOperators>& table,
+                              std::array<float, kNumOperators>& offset) const
 {
-  std::array<float, kNumOperators> sum{};
-  mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
-  const FmRouting& routing = mPiece.mRouting;
   constexpr float cycle = WavetableOscillator::kTableSize;
-  // Table offsets from the block's base, in floats, with room for the last sample read.
+  // Table offsets from the base, in floats, with room for the last sample read.
   constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
-  bool covers = block.mBase != nullptr;
-  std::array<float, kNumOperators> bound{};
-  std::array<intptr_t, kNumOperators> table{};
+  bool covers = base != nullptr;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
     // The chunks the scalar voice runs through the bounded step, and only those (FmInputBound).
-    bound[k] = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
-    const intptr_t bytes =
-        reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(block.mBase);
-    table[k] = bytes / intptr_t(sizeof(float));
-    covers = covers && bound[k] < kBoundedIndexLimit && std::isfinite(sum[k]) &&
-             bytes % intptr_t(sizeof(float)) == 0 && table[k] > -farthest && table[k] < farthest;
+    const float bound = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
+    const intptr_t bytes = reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(base);
+    const intptr_t floats = bytes / intptr_t(sizeof(float));
+    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]) && bytes % intptr_t(sizeof(float)) == 0 &&
+             floats > -farthest && floats < farthest;
+    if (!covers) return false;
+    // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
+    const float cycles = bound / cycle;
+    const int whole = static_cast<int>(cycles);
+    const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
+    table[k] = static_cast<int32_t>(floats);
+    offset[k] = mPiece.mRouting.mPhaseOffset[k] + cycle * raise;
   }
-  mLaneAlone = !covers;
-  if (mLaneAlone)
+  return true;
+}
+
+bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
+{
+  // A held lane keeps the phases, FM inputs and filter states the kernel left, and what was written
+  // into it that has not moved since; another filter design takes the state back first.
+  bool held = mHeldBlock == &block && mHeldLane == lane;
+  // The bypass reads the samples it kept in the lane's column later, unless this chunk replaces them.
+  if (count < FmLaneBlock::kChunkFrames || !held) mFilter.FlushPassedSamples();
+  if (held && LaneStands(block, lane, first)) return true;
+  if (held && mFilter.LaneDesign() != mLaneDesign)
   {
-    // The lane reads the base's first samples, silently; FinishLane renders the chunk on its own.
-    for (int k = 0; k < kNumOperators; ++k)
-    {
-      block.mTable[k][lane] = 0;
-      block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
-      block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
-    }
-    for (float(&coefficient)[FmLaneBlock::kMaxLanes] : block.mCoefficient)
-      coefficient[lane] = 0.0f;
-    block.mGain[lane] = 0.0f;
-    LoadLaneFilter(block, lane);
-    return mLaneConstant;
+    ReturnLaneState();
+    held = false;
   }
+  std::array<float, kNumOperators> sum{};
+  if (held && AmplitudesStand(first))
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+      sum[k] = std::fabs(block.mLevel[k][lane]) * float(count);
+    mLaneConstant = true;
+  }
+  else
+    mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
+  const FmRouting& routing = mPiece.mRouting;
+  constexpr float cycle = WavetableOscillator::kTableSize;
+  // Table offsets from the block's base, in floats, with room for the last sample read.
+  constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
+  const bool sameBase = held && mLaneBase == block.mBase;
+  // The FM inputs' reach is the kernel's to check, across the lanes (FmLaneKernel::mPrepare).
+  bool covers = block.mBase != nullptr;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
-    const float cycles = bound[k] / cycle;
-    const int whole = static_cast<int>(cycles);
-    const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
-    block.mTable[k][lane] = static_cast<int32_t>(table[k]);
-    block.mPhase[k][lane] = oscillator.Phase();
-    block.mIncrement[k][lane] = oscillator.PhaseIncrement();
-    block.mFm[k][lane] = oscillator.FmInput();
-    block.mOffset[k][lane] = routing.mPhaseOffset[k] + cycle * raise;
-    block.mConstant[k][lane] = routing.mConstant[k];
-    block.mMix[k][lane] = routing.mMix[k];
-    if (sum[k] != 0.0f) block.mAudible[k] = true;
+    covers = covers && std::isfinite(sum[k]);
+    // A table the lane already reads from the same base was in reach then.
+    if (sameBase && oscillator.Table() == mLaneTable[k]) continue;
+    const intptr_t bytes =
+        reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(block.mBase);
+    const intptr_t table = bytes / intptr_t(sizeof(float));
+    const bool inReach = bytes % intptr_t(sizeof(float)) == 0 && table > -farthest && table < farthest;
+    covers = covers && inReach;
+    block.mTable[k][lane] = inReach ? static_cast<int32_t>(table) : 0;
+    mLaneTable[k] = inReach ? oscillator.Table() : nullptr;
   }
-  const auto& c = routing.mCoefficient;
-  block.mCoefficient[FmLaneBlock::kDtoD][lane] = c[kOpD][kOpD];
-  block.mCoefficient[FmLaneBlock::kDtoC][lane] = c[kOpC][kOpD];
-  block.mCoefficient[FmLaneBlock::kCtoB][lane] = c[kOpB][kOpC];
-  block.mCoefficient[FmLaneBlock::kDtoB][lane] = c[kOpB][kOpD];
-  block.mCoefficient[FmLaneBlock::kBtoA][lane] = c[kOpA][kOpB];
-  block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
-  block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
+  mLaneBase = block.mBase;
+  if (!covers)
+  {
+    LeaveLane(block, lane);
+    return mLaneConstant;
+  }
+  mLaneAlone = false;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    if (!held)
+    {
+      block.mPhase[k][lane] = oscillator.Phase();
+      block.mFm[k][lane] = oscillator.FmInput();
+    }
+    block.mIncrement[k][lane] = oscillator.PhaseIncrement();
+    mLaneAudible[k] = sum[k] != 0.0f;
+    if (mLaneAudible[k]) block.mAudible[k] = true;
+  }
+  if (!held || mLanePhaseVersion != mPhaseVersion)
+    for (int k = 0; k < kNumOperators; ++k)
+      block.mPhaseOffset[k][lane] = routing.mPhaseOffset[k];
+  mLanePhaseVersion = mPhaseVersion;
+  if (!held || mLaneRoutingVersion != mRoutingVersion)
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      block.mConstant[k][lane] = routing.mConstant[k];
+      block.mMix[k][lane] = routing.mMix[k];
+      block.mRoutingBound[k][lane] = mPiece.mRoutingBound[k];
+    }
+    const auto& c = routing.mCoefficient;
+    block.mCoefficient[FmLaneBlock::kDtoD][lane] = c[kOpD][kOpD];
+    block.mCoefficient[FmLaneBlock::kDtoC][lane] = c[kOpC][kOpD];
+    block.mCoefficient[FmLaneBlock::kCtoB][lane] = c[kOpB][kOpC];
+    block.mCoefficient[FmLaneBlock::kDtoB][lane] = c[kOpB][kOpD];
+    block.mCoefficient[FmLaneBlock::kBtoA][lane] = c[kOpA][kOpB];
+    block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
+    block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
+  }
+  mLaneRoutingVersion = mRoutingVersion;
   block.mGain[lane] = mPiece.mGain;
-  LoadLaneFilter(block, lane);
+  mLaneGain = mPiece.mGain;
+  LoadLaneFilter(block, lane, held);
   return mLaneConstant;
 }
 
-void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
+void KorvaVoice::BeginOperatorLanes(FmOperatorLanes& lanes, int group)
+{
+  const FmRouting& routing = mPiece.mRouting;
+  const int at = group * kNumOperators;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    lanes.mConstant[at + k] = routing.mConstant[k];
+    lanes.mMix[at + k] = routing.mMix[k];
+    for (int source = kOpB; source < kNumOperators; ++source)
+      lanes.mFrom[source - kOpB][at + k] = routing.mCoefficient[k][source];
+  }
+  lanes.mGain[group] = mPiece.mGain;
+}
+
+void KorvaVoice::SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool keepRouting)
+{
+  for (int lane = group * kNumOperators; lane < (group + 1) * kNumOperators; ++lane)
+  {
+    lanes.mTable[lane] = lanes.mAudible[lane] = 0;
+    lanes.mPhase[lane] = lanes.mIncrement[lane] = lanes.mFm[lane] = lanes.mOffset[lane] = 0.0f;
+    lanes.mLevel[lane] = 0.0f;
+    for (float(&amplitude)[FmOperatorLanes::kLanes] : lanes.mAmplitude)
+      amplitude[lane] = 0.0f;
+    if (keepRouting) continue;
+    lanes.mConstant[lane] = lanes.mMix[lane] = 0.0f;
+    for (float(&from)[FmOperatorLanes::kLanes] : lanes.mFrom)
+      from[lane] = 0.0f;
+  }
+  if (!keepRouting) lanes.mGain[group] = 0.0f;
+}
+
+KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count)
+{
+  OperatorChunk chunk;
+  const int at = group * kNumOperators;
+  std::array<float, kNumOperators> sum{}, largest{};
+  chunk.mConstant = AmplitudesHeld();
+  FillAmplitudes(chunk.mConstant, lanes.mLevel + at, lanes.mAmplitude[0] + at, FmOperatorLanes::kLanes, 1, first,
+                 count, sum, &largest);
+  std::array<int32_t, kNumOperators> table{};
+  std::array<float, kNumOperators> offset{};
+  if (!ReachOfLanes(lanes.mBase, sum, table, offset))
+  {
+    // A rare path: the group stays silent, and its amplitudes wait for FinishOperatorLanes (the rows
+    // past count stay zero).
+    mAloneAmplitudes.fill(OperatorAmplitudes{});
+    for (int j = 0; j < count; ++j)
+      for (int k = 0; k < kNumOperators; ++k)
+        mAloneAmplitudes[j].mOf[k] = chunk.mConstant ? lanes.mLevel[at + k] : lanes.mAmplitude[j][at + k];
+    // Its routing stays for the next chunk; its output, at amplitude 0, is not read.
+    SilenceOperatorLanes(lanes, group, true);
+    chunk.mAlone = true;
+    chunk.mAllAudible = false;
+    return chunk;
+  }
+  // As the bounded step decides them (the largest size against the table's peak).
+  constexpr float belowFullScale = 0.999999f;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    lanes.mTable[at + k] = table[k];
+    lanes.mOffset[at + k] = offset[k];
+    lanes.mPhase[at + k] = oscillator.Phase();
+    lanes.mIncrement[at + k] = oscillator.PhaseIncrement();
+    lanes.mFm[at + k] = oscillator.FmInput();
+    lanes.mAudible[at + k] = sum[k] != 0.0f ? -1 : 0;
+    chunk.mAllAudible = chunk.mAllAudible && sum[k] != 0.0f;
+    chunk.mUnclamped = chunk.mUnclamped && largest[k] * oscillator.TablePeak() < belowFullScale;
+  }
+  return chunk;
+}
+
+void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
+                                     double* right, int first, int count)
+{
+  float* y = lanes.mOutput[group];
+  if (chunk.mAlone)
+  {
+    RenderChunk(mPiece.mRouting, mPiece.mGain, mAloneAmplitudes, y, count);
+    AddToChannels(y, left, right, first, count);
+    return;
+  }
+  const int at = group * kNumOperators;
+  for (int k = 0; k < kNumOperators; ++k)
+    mOscillators[k].Resume(lanes.mPhase[at + k], lanes.mFm[at + k]);
+  if (mFilter.Bypassed())
+  {
+    // The bypass keeps the newest samples in one copy; the next chunk writes over y.
+    mFilter.KeepPassedSamplesLater(y, 1, count);
+    mFilter.FlushPassedSamples();
+  }
+  else
+    mFilter.Process(y, count);
+  AddToChannels(y, left, right, first, count);
+}
+
+// The held lane's constant amplitudes stand: held envelopes (which tick to the value they gave) and
+// the levels and offsets the lane's amplitudes were made of.
+bool KorvaVoice::AmplitudesStand(int first) const
+{
+  const PieceConstants& c = mPiece;
+  if (!mLaneLevelsStand) return false;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const double* row = c.mLevelRow[k];
+    if (!mEnvelopes[k].HoldsLevel() || (row && !c.mRowsConstant)) return false;
+    const double level = row ? row[first] : c.mPatchLevel[k];
+    if (!(level == mLaneLevelInputs[k] && c.mLevelOffset[k] == mLaneLevelOffsets[k])) return false;
+  }
+  return true;
+}
+
+// Everything the voice gave its held lane stands for this chunk: set-ups, gain, held envelopes and
+// their levels.
+bool KorvaVoice::LaneStands(FmLaneBlock& block, int lane, int first)
+{
+  const PieceConstants& c = mPiece;
+  if (!(mSetUpsStood && mLaneGain == c.mGain && AmplitudesStand(first))) return false;
+  // Held envelopes tick to the value they gave: nothing of the voice moves.
+  for (int k = 0; k < kNumOperators; ++k)
+    if (mLaneAudible[k]) block.mAudible[k] = true;
+  block.mAnyLadder = block.mAnyLadder || mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
+  block.mAnyStateVariable =
+      block.mAnyStateVariable || mLaneDesign == VoiceFilter::ELaneDesign::kStateVariable;
+  block.mAnyFormant = block.mAnyFormant || mLaneDesign == VoiceFilter::ELaneDesign::kFormant;
+  mLaneConstant = true;
+  return true;
+}
+
+// The chunk renders on its own (FinishLane): the voice takes its state back, and its lane reads the
+// base's first samples, silently. The amplitudes stay for the voice to read.
+void KorvaVoice::LeaveLane(FmLaneBlock& block, int lane)
+{
+  ReturnLaneState();
+  mLaneAlone = true;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    block.mTable[k][lane] = 0;
+    block.mPhase[k][lane] = block.mIncrement[k][lane] = block.mFm[k][lane] = 0.0f;
+    block.mOffset[k][lane] = block.mConstant[k][lane] = block.mMix[k][lane] = 0.0f;
+    block.mPhaseOffset[k][lane] = block.mRoutingBound[k][lane] = 0.0f;
+  }
+  mLaneTable.fill(nullptr);
+  for (float(&coefficient)[FmLaneBlock::kMaxLanes] : block.mCoefficient)
+    coefficient[lane] = 0.0f;
+  block.mGain[lane] = 0.0f;
+  LoadLaneFilter(block, lane, false);
+}
+
+// held: the lane holds the filter's states, and the ladder rows of mLaneLadderVersion.
+void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane, bool held)
 {
   mLaneDesign = mLaneAlone ? VoiceFilter::ELaneDesign::kOther : mFilter.LaneDesign();
   const bool ladder = mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
@@ -407,11 +672,15 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
       block.mFormant[n + j][lane] = section.mB2;
       block.mFormant[2 * n + j][lane] = section.mA1;
       block.mFormant[3 * n + j][lane] = section.mA2;
+      if (held) continue;
       block.mFormantState[j][lane] = section.mY1;
       block.mFormantState[n + j][lane] = section.mY2;
     }
-    block.mFormantState[2 * n][lane] = sections[0].mX1;
-    block.mFormantState[2 * n + 1][lane] = sections[0].mX2;
+    if (!held)
+    {
+      block.mFormantState[2 * n][lane] = sections[0].mX1;
+      block.mFormantState[2 * n + 1][lane] = sections[0].mX2;
+    }
     block.mAnyFormant = true;
     return;
   }
@@ -423,32 +692,38 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane)
                                                                c.mHighWeight, c.mBandWeight, c.mLowWeight};
     for (int t = 0; t < FmLaneBlock::kNumStateVariableTerms; ++t)
       block.mStateVariable[t][lane] = values[t];
-    const std::array<float, 2> states = filter.States();
-    block.mStateVariableState[0][lane] = states[0];
-    block.mStateVariableState[1][lane] = states[1];
+    if (!held)
+    {
+      const std::array<float, 2> states = filter.States();
+      block.mStateVariableState[0][lane] = states[0];
+      block.mStateVariableState[1][lane] = states[1];
+    }
     block.mAnyStateVariable = true;
     return;
   }
   if (!ladder) return;
+  block.mAnyLadder = true;
   LadderFilter& filter = mFilter.LadderForLanes();
   const LadderFilter::Rows& rows = filter.CurrentRows();
-  const LadderFilter::Row* const ordered[FmLaneBlock::kLadderRows] = {&rows.mW, &rows.mS2, &rows.mS3, &rows.mS4,
-                                                                      &rows.mOutput};
+  if (held && mLaneLadderVersion == filter.RowsVersion()) return;
+  mLaneLadderVersion = filter.RowsVersion();
+  const LadderFilter::Row* const ordered[FmLaneBlock::kLadderRows] = {&rows.mW, &rows.mS2, &rows.mS3,
+                                                                      &rows.mS4, &rows.mOutput};
   for (int r = 0; r < FmLaneBlock::kLadderRows; ++r)
     for (int i = 0; i < FmLaneBlock::kLadderWeights; ++i)
       block.mLadder[r * FmLaneBlock::kLadderWeights + i][lane] = (*ordered[r])[static_cast<size_t>(i)];
-  const std::array<float, 4> states = filter.States();
-  for (int i = 0; i < 4; ++i)
-    block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
   const LadderFilter::Saturation& terms = filter.SaturationTerms();
   const float values[FmLaneBlock::kNumSaturationTerms] = {terms.mSmallW2, terms.mK3, terms.mK5,
                                                           terms.mK7,      terms.mA,  terms.mInvA};
   for (int t = 0; t < FmLaneBlock::kNumSaturationTerms; ++t)
     block.mSaturation[t][lane] = values[t];
-  block.mAnyLadder = true;
+  if (held) return;
+  const std::array<float, 4> states = filter.States();
+  for (int i = 0; i < 4; ++i)
+    block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
 }
 
-void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
+void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
 {
   constexpr int stride = FmLaneBlock::kMaxLanes;
   float y[kChunkFrames];
@@ -463,19 +738,45 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
       block.mOutput[j][lane] = y[j];
     return;
   }
+  mHeldBlock = &block;
+  mHeldLane = lane;
+  switch (mLaneDesign)
+  {
+  case VoiceFilter::ELaneDesign::kPass:
+    mFilter.KeepPassedSamplesLater(&block.mOutput[0][lane], stride, count);
+    break;
+  case VoiceFilter::ELaneDesign::kOther:
+    for (int j = 0; j < count; ++j)
+      y[j] = block.mOutput[j][lane];
+    mFilter.Process(y, count);
+    for (int j = 0; j < count; ++j)
+      block.mOutput[j][lane] = y[j];
+    break;
+  default:
+    break;
+  }
+  if (!keep) ReturnLaneState();
+}
+
+void KorvaVoice::ReturnLaneState()
+{
+  if (mHeldLane < 0) return;
+  const FmLaneBlock& block = *mHeldBlock;
+  const int lane = mHeldLane;
+  mHeldBlock = nullptr;
+  mHeldLane = -1;
+  mFilter.FlushPassedSamples();
   for (int k = 0; k < kNumOperators; ++k)
     mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
   switch (mLaneDesign)
   {
-  case VoiceFilter::ELaneDesign::kPass:
-    mFilter.KeepPassedSamples<stride>(&block.mOutput[0][lane], count);
-    break;
   case VoiceFilter::ELaneDesign::kLadder:
     mFilter.LadderForLanes().SetStates({block.mLadderState[0][lane], block.mLadderState[1][lane],
                                         block.mLadderState[2][lane], block.mLadderState[3][lane]});
     break;
   case VoiceFilter::ELaneDesign::kStateVariable:
-    mFilter.StateVariableForLanes().SetStates({block.mStateVariableState[0][lane], block.mStateVariableState[1][lane]});
+    mFilter.StateVariableForLanes().SetStates(
+        {block.mStateVariableState[0][lane], block.mStateVariableState[1][lane]});
     break;
   case VoiceFilter::ELaneDesign::kFormant:
   {
@@ -491,20 +792,28 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count)
     }
     break;
   }
-  case VoiceFilter::ELaneDesign::kOther:
-    for (int j = 0; j < count; ++j)
-      y[j] = block.mOutput[j][lane];
-    mFilter.Process(y, count);
-    for (int j = 0; j < count; ++j)
-      block.mOutput[j][lane] = y[j];
+  default:
     break;
   }
 }
 
-void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation)
+bool KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation,
+                              bool fresh)
 {
   const PatchModel& patch = *mEngine.mPatch;
   PieceConstants& constants = mPiece;
+  constants.mGain = static_cast<float>(inputs.mGain);
+  constants.mRowsConstant = inputs.mRowsConstant;
+  if (!fresh && mRoutingValid)
+  {
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      const int row = kFirstLevelRow + k;
+      constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
+      constants.mLevelOffset[k] = modulation.mLevel[k];
+    }
+    return PrepareMovedRouting(modulation);
+  }
   RoutingInputs routing{patch.mFMAmount, patch.mFeedback, modulation.mFmAmount, modulation.mFeedback,
                         patch.mModGains};
   for (int k = 0; k < kNumOperators; ++k)
@@ -519,13 +828,50 @@ void KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
     routing.mPhaseMod[k] = op.mPhaseMod;
     routing.mModPhase[k] = modulation.mPhase[k];
   }
-  constants.mGain = static_cast<float>(inputs.mGain);
-  constants.mRowsConstant = inputs.mRowsConstant;
   // Held notes mostly keep their routing from one call to the next.
-  if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return;
+  if (mRoutingValid && std::memcmp(&routing, &mRoutingInputs, sizeof routing) == 0) return true;
   mRoutingInputs = routing;
   mRoutingValid = true;
+  ++mRoutingVersion;
+  ++mPhaseVersion;
   PrepareRouting(routing);
+  return false;
+}
+
+// The patch's part of the routing stands: only what the matrix moved is formed again, as
+// PrepareRouting forms it.
+bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
+{
+  RoutingInputs& in = mRoutingInputs;
+  FmRouting& routing = mPiece.mRouting;
+  bool stands = true;
+  if (!(modulation.mPhase == in.mModPhase))
+  {
+    in.mModPhase = modulation.mPhase;
+    for (int k = 0; k < kNumOperators; ++k)
+      routing.mPhaseOffset[k] =
+          static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+    ++mPhaseVersion;
+    stands = false;
+  }
+  if (!(modulation.mFmAmount == in.mModFmAmount))
+  {
+    in.mModFmAmount = modulation.mFmAmount;
+    in.mModFeedback = modulation.mFeedback;
+    ++mRoutingVersion;
+    PrepareRouting(in);
+    return false;
+  }
+  if (!(modulation.mFeedback == in.mModFeedback))
+  {
+    // Only D's constant, and D's bound, follow the feedback's modulation.
+    in.mModFeedback = modulation.mFeedback;
+    routing.mConstant[kOpD] = static_cast<float>((in.mFmAmount + in.mModFmAmount) * in.mModFeedback);
+    mPiece.mRoutingBound[kOpD] = FmInputBound(routing, kOpD, 0.0f);
+    ++mRoutingVersion;
+    stands = false;
+  }
+  return stands;
 }
 
 void KorvaVoice::PrepareRouting(const RoutingInputs& in)

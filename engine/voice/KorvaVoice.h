@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/patch/FmAlgorithm.h"
 #include "engine/voice/EnvelopeGenerator.h"
 #include "engine/voice/FmLaneBlock.h"
-#include "engine/patch/FmAlgorithm.h"
+#include "engine/voice/FmOperatorLanes.h"
 #include "engine/voice/FmOperatorStep.h"
 #include "engine/voice/Glide.h"
 #include "engine/voice/ModMatrix.h"
@@ -27,6 +28,9 @@ struct VoicePieceInputs
   // True when every row holds one value over the whole call (a settled smoother): the amplitudes of a
   // held note then stay constant over a chunk.
   bool mRowsConstant = false;
+  // True when the patch and shared inputs of the set-ups (VoicePatchInputs) are those of the voice's
+  // last rendering call: the voice then forms again only what its own inputs moved.
+  bool mPatchUnchanged = false;
 };
 
 // One voice of the engine: plays one note on four operators (A..D), each a wavetable oscillator with its
@@ -49,6 +53,8 @@ public:
 
   // iplug::SynthVoice
   bool GetBusy() const override { return IsBusy(); }
+  // Which operators are carriers follows the algorithm: any envelope still running may sound again.
+  bool CanSoundAgain() const override;
   // level: velocity 0..1; the key is the one the allocator has just set. isRetrigger changes nothing.
   void Trigger(double level, bool isRetrigger) override;
   void Release() override { ReleaseNote(); }
@@ -81,15 +87,60 @@ public:
   // phases, FM inputs and filter states back and leaves the voice's filtered output in the lane's
   // column of block.mOutput, for the renderer to add. A chunk the bounded step cannot take (huge FM
   // inputs, amplitudes that are not finite) leaves its lane silent and renders in FinishLane on its own.
+  //
+  // keep: the lane may go on holding the voice's running state (its phases, FM inputs and filter
+  // states) after the chunk, so that the next chunk in the same lane writes only what moved; the voice
+  // takes the state back (ReturnLaneState) before anything else reads or changes it, and the renderer
+  // hands it back before the lane goes to another voice and at the end of every block.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
+  // The same rendering call with the voice's four operators side by side in block `group` of the
+  // operator lanes (the lane kernel's mRenderOperators), the same samples. After BeginPiece:
+  // BeginOperatorLanes once; then for every chunk LoadOperatorLanes writes it into the group (with
+  // what the kernel's form takes: amplitudes constant over the chunk, every operator audible, no
+  // output that reaches full scale), the kernel runs, and FinishOperatorLanes takes the phases and FM
+  // inputs back, filters the group's output and adds it into the channels. A chunk the bounded step
+  // cannot take leaves the group silent and renders in FinishOperatorLanes on its own.
+  struct OperatorChunk
+  {
+    bool mAlone = false;
+    bool mConstant = true;
+    bool mAllAudible = true;
+    bool mUnclamped = true;
+  };
+  void BeginOperatorLanes(FmOperatorLanes& lanes, int group);
+  OperatorChunk LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count);
+  void FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
+                           double* right, int first, int count);
+  // A silent group that reads the base's first samples; keepRouting leaves its FM routing, mix and gain.
+  static void SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool keepRouting = false);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
-  void FinishLane(FmLaneBlock& block, int lane, int count);
+  void FinishLane(FmLaneBlock& block, int lane, int count, bool keep);
+  // Takes back the running state lane `lane` of block holds for this voice (nothing when it holds none).
+  void ReturnLaneState(const FmLaneBlock& block, int lane)
+  {
+    if (mHeldBlock == &block && mHeldLane == lane) ReturnLaneState();
+  }
+  // The lane's FM inputs could leave the bounded step's range (FmLaneKernel::mPrepare): the voice renders
+  // this chunk alone, and its lane stays silent.
+  void LeaveLane(FmLaneBlock& block, int lane);
 
   // Per-voice setters, run on every voice by the engine's parameter setter.
   // "Filter Type" 0..10 (others change nothing), the formant shift -0.5..0.5, "Filter Resonance" 0..100.
-  void SetFilterType(int filterType) { mFilter.SetType(filterType); }
-  void SetFormantShift(float shift) { mFilter.SetFormantShift(shift); }
-  void SetFilterResonance(double resonance) { mFilter.SetResonance(resonance); }
+  void SetFilterType(int filterType)
+  {
+    mFilter.SetType(filterType);
+    mSetUpsStale = true;
+  }
+  void SetFormantShift(float shift)
+  {
+    mFilter.SetFormantShift(shift);
+    mSetUpsStale = true;
+  }
+  void SetFilterResonance(double resonance)
+  {
+    mFilter.SetResonance(resonance);
+    mSetUpsStale = true;
+  }
   // Modulation slot 0..7: source (EModSource), destination (EModDestination), amount -1..1.
   void SetModSource(int slot, int source) { mMatrix.SetSlotSource(slot, source); }
   void SetModDestination(int slot, int destination) { mMatrix.SetSlotDestination(slot, destination); }
@@ -138,15 +189,32 @@ private:
   using AmplitudeChunk = std::array<OperatorAmplitudes, kChunkFrames>;
 
   // The call's constants into mPiece; the routing only when its inputs moved.
-  void PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation);
+  // fresh: the patch may have moved since the last call. True when the routing stands as it was.
+  bool PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, bool fresh);
+  bool PrepareMovedRouting(const ModMatrix::Outputs& modulation);
   void PrepareRouting(const RoutingInputs& in);
   void TickAmplitudes(const PieceConstants& constants, int first, int count, AmplitudeChunk& amplitude);
   // The chunk's filtered output into y[0 .. count).
-  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y, int count);
-  void LoadLaneFilter(FmLaneBlock& block, int lane);
+  void RenderChunk(const FmRouting& routing, float gain, const AmplitudeChunk& amplitude, float* y,
+                   int count);
+  void LoadLaneFilter(FmLaneBlock& block, int lane, bool held);
+  // The running state back from the lane that holds it, if any.
+  void ReturnLaneState();
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
+  // True when every amplitude stands still over the next chunk (held envelopes, constant rows).
+  bool AmplitudesHeld() const;
+  // The chunk's amplitudes into level[k x kStep] (constant) or amplitude[j x jStep + k x kStep]; sum:
+  // the sizes' sums per operator, largest (when given) the largest size.
+  void FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first, int count,
+                      std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest = nullptr);
+  // Where the lanes read each operator's table (from base, in floats) and its raised phase offset;
+  // false when the bounded step cannot take the chunk (sum: FillAmplitudes's).
+  bool ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
+                    std::array<int32_t, kNumOperators>& table, std::array<float, kNumOperators>& offset) const;
+  bool LaneStands(FmLaneBlock& block, int lane, int first);
+  bool AmplitudesStand(int first) const;
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
                           float* y, int count);
@@ -176,8 +244,31 @@ private:
   PitchFactor mSharedPitch;
   std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
   PieceConstants mPiece; // of the rendering call in progress
+  AmplitudeChunk mAloneAmplitudes{}; // a chunk in operator lanes that renders on its own
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
+  uint32_t mRoutingVersion = 0; // counts the routings formed
+  uint32_t mPhaseVersion = 0;   // counts the phase offsets formed
+  // The voice's own inputs of the last call's set-ups; stale after a note starts or a setter ran.
+  ModMatrix::Outputs mSetUpModulation;
+  double mSetUpBend = 0.0, mSetUpGlide = 0.0;
+  bool mSetUpsStale = true;
+  bool mSetUpsStood = false; // the last call formed nothing again
+  // The held lane's amplitudes: from these levels and offsets (while mLaneLevelsStand), and gain.
+  std::array<double, kNumOperators> mLaneLevelInputs{}, mLaneLevelOffsets{};
+  bool mLaneLevelsStand = false;
+  std::array<bool, kNumOperators> mLaneAudible{};
+  float mLaneGain = 0.0f;
+  // The lane that holds the voice's running state between chunks (none: mHeldLane -1), and what that
+  // lane was last given: tables (the base and each operator's table), routing and ladder rows.
+  const FmLaneBlock* mHeldBlock = nullptr;
+  int mHeldLane = -1;
+  const float* mLaneBase = nullptr;
+  std::array<const float*, kNumOperators> mLaneTable{};
+  uint32_t mLaneRoutingVersion = 0;
+  uint32_t mLanePhaseVersion = 0;
+  uint32_t mLaneLadderVersion = 0;
+  int mSetUpFilterType = -1;  // the filter type of the last set-up
   bool mLaneAlone = false;    // the chunk in the lane renders on its own
   bool mLaneConstant = false; // its amplitudes are in block.mLevel
   VoiceFilter::ELaneDesign mLaneDesign = VoiceFilter::ELaneDesign::kOther;

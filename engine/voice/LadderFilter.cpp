@@ -1,8 +1,8 @@
 #include "engine/voice/LadderFilter.h"
 
 #include <cmath>
-#include <utility>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -19,6 +19,7 @@ void LadderFilter::SetSampleRate(float sampleRate)
   mSaturation = kSaturationAt44k * std::sqrt(44000.0f / sampleRate);
   mInvSaturation = 1.0f / mSaturation;
   mSaturationTerms = TermsOf(mSaturation, mInvSaturation);
+  ++mRowsVersion;
   mCutoff = -1.0f;
 }
 
@@ -116,4 +117,5 @@ void LadderFilter::BuildRows()
     mRows.mOutput[i] =
         static_cast<float>(mCompensation * (earlierWeight * y[earlier][i] + laterWeight * y[later][i]));
   mRowsStale = false;
+  ++mRowsVersion;
 }

@@ -95,6 +95,8 @@ public:
     return mRows;
   }
   const Saturation& SaturationTerms() const { return mSaturationTerms; }
+  // Counts the changes of the rows and the saturation's terms: the same count, the same values.
+  uint32_t RowsVersion() const { return mRowsVersion; }
 
   float SampleRate() const { return mRate; }
 
@@ -133,6 +135,7 @@ private:
   void BuildRows();
   Rows mRows{};
   bool mRowsStale = true;
+  uint32_t mRowsVersion = 0;
 };
 
 template <typename Visitor> void LadderFilter::Visit(Visitor&& visit)

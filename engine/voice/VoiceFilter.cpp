@@ -108,6 +108,7 @@ void VoiceFilter::CatchUpAfterBypass(float highestCutoffHz)
 {
   // The bypass stood for the ladder (it is only "Lowpass 6"): its states follow, from a start at
   // the oldest sample kept. The ladder's own output settings do not move its states.
+  FlushPassedSamples();
   std::array<float, kHistory> x;
   for (int i = 0; i < kHistory; ++i)
     x[static_cast<size_t>(i)] = mHistory[(mHistoryPosition + static_cast<uint32_t>(i)) & (kHistory - 1)];
@@ -132,6 +133,7 @@ void VoiceFilter::Process(float* x, int n)
 {
   if (mBypass)
   {
+    FlushPassedSamples();
     for (int i = 0; i < n; ++i)
       mHistory[mHistoryPosition++ & (kHistory - 1)] = x[i];
     return;
@@ -157,4 +159,5 @@ void VoiceFilter::Clear()
   mFormant.Clear();
   mHistory.fill(0.0f);
   mHistoryPosition = 0;
+  mPendingColumn = nullptr;
 }

@@ -43,6 +43,7 @@ public:
   {
     if (mBypass)
     {
+      FlushPassedSamples();
       PassKernel kernel(*this);
       visit(kernel);
       kernel.Store(*this);
@@ -95,23 +96,37 @@ public:
   FormantFilter& FormantForLanes() { return mFormant; }
   LadderFilter& LadderForLanes() { return mLadder; }
   StateVariableFilter& StateVariableForLanes() { return mStateVariable; }
-  // The bypass's bookkeeping for samples that passed elsewhere: column[i x Stride], i = 0 .. n - 1,
-  // as Process would have kept them.
-  template <int Stride> void KeepPassedSamples(const float* column, int n)
+  // The bypass's bookkeeping for samples that passed elsewhere: column[i x stride], i = 0 .. n - 1,
+  // kept as Process would have kept them. They are read from the column only when something needs
+  // them (FlushPassedSamples, or any use of the filter); a newer column of at least kHistory samples
+  // replaces them unread. The column must hold them until then: before it changes, the caller
+  // flushes (or passes a newer column of kHistory samples).
+  void KeepPassedSamplesLater(const float* column, int stride, int n)
   {
+    if (n < kHistory) FlushPassedSamples();
+    mPendingColumn = column;
+    mPendingStride = stride;
+    mPendingCount = n;
+  }
+  void FlushPassedSamples()
+  {
+    if (!mPendingColumn) return;
+    const float* column = mPendingColumn;
+    const int stride = mPendingStride, n = mPendingCount;
+    mPendingColumn = nullptr;
     if (n >= kHistory)
     {
       // The newest kHistory samples fill the ring from its start, the oldest first.
-      const float* newest = column + (n - kHistory) * Stride;
-#pragma GCC unroll 32
+      const float* newest = column + (n - kHistory) * stride;
       for (int i = 0; i < kHistory; ++i)
-        mHistory[static_cast<size_t>(i)] = newest[i * Stride];
+        mHistory[static_cast<size_t>(i)] = newest[i * stride];
       mHistoryPosition = 0;
       return;
     }
     for (int i = 0; i < n; ++i)
-      mHistory[mHistoryPosition++ & (kHistory - 1)] = column[i * Stride];
+      mHistory[mHistoryPosition++ & (kHistory - 1)] = column[i * stride];
   }
+  bool HasPassedSamplesToKeep() const { return mPendingColumn != nullptr; }
 
   // True while the filter cannot change the sound and its samples pass untouched: "Lowpass 6" at
   // its highest cutoff with no resonance, at a rate where that one-pole lowpass takes at most 1 dB
@@ -174,4 +189,7 @@ private:
   bool mBypass = false;
   std::array<float, kHistory> mHistory{};
   uint32_t mHistoryPosition = 0;
+  const float* mPendingColumn = nullptr; // samples passed elsewhere, not in the ring yet
+  int mPendingStride = 0;
+  int mPendingCount = 0;
 };

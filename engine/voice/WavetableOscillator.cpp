@@ -13,7 +13,8 @@ void WavetableOscillator::ApplyFrequency(const FrequencyInputs& inputs, const Wa
   const double noteHz = inputs.mNoteHz;
   const float tableStep = inputs.mTableStep;
   // A pitch that moves within its octave keeps the table.
-  const bool sameTable = inputs.mTables == mFrequencyInputs.mTables && inputs.mWaveform == mFrequencyInputs.mWaveform;
+  const bool sameTable =
+      inputs.mTables == mFrequencyInputs.mTables && inputs.mWaveform == mFrequencyInputs.mWaveform;
   mFrequencyInputs = inputs;
   mNoteFrequency = static_cast<float>(noteHz);
   // The octave stands while the pitch stays between its bounds (40 x 2^(o - 1) and 40 x 2^o Hz).
@@ -28,12 +29,5 @@ void WavetableOscillator::ApplyFrequency(const FrequencyInputs& inputs, const Wa
     mTable = table ? table : kSilence;
     mTablePeak = table ? tables.Peak(mOperator->mWaveform, mOctave) : 0.0f;
   }
-  double increment = (double(mOperator->mRatio) * noteHz + mOperator->mOffset) * tableStep;
-  // Any increment, huge or negative, becomes the same step within one cycle; one within it already is.
-  if (!(increment >= 0.0 && increment < kTableSize))
-  {
-    increment -= kTableSize * std::floor(increment / kTableSize);
-    if (!(increment >= 0.0 && increment < kTableSize)) increment = 0.0;
-  }
-  mPhaseIncrement = static_cast<float>(increment);
+  mPhaseIncrement = IncrementFor(noteHz, tableStep);
 }

@@ -4,6 +4,8 @@
 #include "engine/tables/TableLookup.h"
 #include "engine/tables/WavetableSet.h"
 
+#include <cmath>
+
 // One operator's oscillator: reads a band-limited single-cycle table of its operator's waveform at a phase
 // that the FM input moves. Phases, increments and FM inputs are in wavetable samples (8192 per cycle).
 class WavetableOscillator
@@ -22,9 +24,23 @@ public:
   void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
   {
     // Pitch inputs move far more rarely than every rendering call.
-    const FrequencyInputs inputs{noteHz,  &tables, tableStep, mOperator->mWaveform, mOperator->mRatio,
-                                 mOperator->mOffset};
-    if (!(inputs == mFrequencyInputs)) ApplyFrequency(inputs, tables);
+    const PatchOperator& op = *mOperator;
+    const FrequencyInputs& last = mFrequencyInputs;
+    if (&tables == last.mTables && tableStep == last.mTableStep && op.mWaveform == last.mWaveform &&
+        op.mRatio == last.mRatio && op.mOffset == last.mOffset)
+    {
+      if (noteHz == last.mNoteHz) return;
+      // A pitch that moves within its octave keeps the table: only the increment follows.
+      if (mOctave > 0 && mOctave < WavetableSet::kMaxOctave && noteHz >= mOctaveLowHz &&
+          noteHz < 2.0 * mOctaveLowHz)
+      {
+        mFrequencyInputs.mNoteHz = noteHz;
+        mNoteFrequency = static_cast<float>(noteHz);
+        mPhaseIncrement = IncrementFor(noteHz, tableStep);
+        return;
+      }
+    }
+    ApplyFrequency({noteHz, &tables, tableStep, op.mWaveform, op.mRatio, op.mOffset}, tables);
   }
 
   // One sample: the table at phase + FM input + phaseOffset, then the phase moves on by the increment.
@@ -58,6 +74,18 @@ public:
 private:
   struct FrequencyInputs;
   void ApplyFrequency(const FrequencyInputs& inputs, const WavetableSet& tables);
+  // (ratio x noteHz + offset) x tableStep, as the same step within one cycle.
+  float IncrementFor(double noteHz, float tableStep) const
+  {
+    double increment = (double(mOperator->mRatio) * noteHz + mOperator->mOffset) * tableStep;
+    // Any increment, huge or negative, becomes the same step within one cycle; one within it already is.
+    if (!(increment >= 0.0 && increment < kTableSize))
+    {
+      increment -= kTableSize * std::floor(increment / kTableSize);
+      if (!(increment >= 0.0 && increment < kTableSize)) increment = 0.0;
+    }
+    return static_cast<float>(increment);
+  }
 
   // The table at any index, wrapped with floor arithmetic. Indexes of ordinary size take an integer
   // floor and a mask (the cycle is a power of two); huge and non-finite ones the general lookup.
@@ -94,7 +122,7 @@ private:
   float mPhaseIncrement = 0.0f; // per sample, 0 <= increment < 8192
   float mFmInput = 0.0f;
   float mNoteFrequency = 0.0f;
-  int mOctave = 0; // 0..12
+  int mOctave = 0;           // 0..12
   double mOctaveLowHz = 0.0; // where mOctave starts, 40 x 2^(mOctave - 1) Hz
   // Until the first SetFrequency the oscillator reads silence.
   const float* mTable = kSilence;

@@ -3,6 +3,7 @@
 
 #include "engine/RandomGenerator.h"
 #include "engine/effects/ChorusStage.h"
+#include "engine/effects/Distortion.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
@@ -60,6 +61,42 @@ TEST(GlobalEffectsChain, EveryMixAtZeroLeavesTheSumUntouched)
   }
 }
 
+// Every effect off, the chain takes its short way: it gives exactly what the whole chain gives (here
+// with a chorus stage on at mix 0, which changes no sample), through notes, silence and the delays'
+// lines, which it keeps feeding for the moment their mix comes up.
+TEST(GlobalEffectsChain, EveryEffectOffGivesTheWholeChainsOutput)
+{
+  const auto settle = [](EffectsChainRig& rig)
+  {
+    rig.Set(kParamDelaySync, 0.0);
+    rig.Set(kParamDelayTime, 7.3);
+    rig.Set(kParamDelayFeedback, 60.0);
+    rig.Set(kParamDelayPingPongWidth, 30.0);
+    rig.Reset();
+  };
+  EffectsChainRig dry, whole;
+  settle(dry);
+  whole.Set(kParamChorusStage1, 1.0);
+  whole.Set(kParamChorusMix, 0.0);
+  settle(whole);
+  std::vector<double> in = Noise(48000);
+  std::fill(in.begin() + 8000, in.begin() + 30000, 0.0); // a rest: the lines ring out, then stand silent
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    dry.Run(in, 200);
+    whole.Run(in, 200);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+      ASSERT_EQ(dry.mLeft[i], whole.mLeft[i]) << pass << " at " << i;
+      ASSERT_EQ(dry.mRight[i], whole.mRight[i]) << pass << " at " << i;
+    }
+    // The echoes of what passed while the mix was 0 come out alike.
+    dry.Set(kParamDelayMix, 50.0);
+    whole.Set(kParamDelayMix, 50.0);
+  }
+  EXPECT_NE(dry.mLeft[10], in[10]);
+}
+
 // T = 2^(max vol / 6), S = 2^shape, D = 2^(gain / 6): above T the knee (|y| - T) / (S + |y| - T) + T,
 // limited to 1, mixed back at 1 / D.
 TEST(GlobalEffectsChain, DistortionActsOnlyAboveTheThreshold)
@@ -90,6 +127,43 @@ TEST(GlobalEffectsChain, DistortionActsOnlyAboveTheThreshold)
     rig.Run({c.in});
     EXPECT_NEAR(rig.mLeft[0], c.out, 1e-12) << c.in << " gain " << c.gainDb << " shape " << c.shape;
   }
+}
+
+// The distortion a register's worth of samples at a time (as the chain runs it with a chorus stage on)
+// gives the scalar formula's result to the bit in every lane: both signs, at and around the threshold,
+// beyond the limit, zeros of both signs and a NaN.
+TEST(GlobalEffectsChain, DistortionLanesGiveTheScalarFormulaToTheBit)
+{
+  const double inputs[] = {0.0, -0.0, 0.25, -0.25, 0.5,   -0.5,   0.5000001, -0.5000001,
+                           0.8, -0.8, 3.0,  -3.0,  1e300, -1e300, 1e-300,    std::nan("")};
+  using Four = DoubleLanes<32>::Type;
+  for (const double gainDb : {0.0, 12.0})
+    for (const double maxVolDb : {0.0, -6.0})
+    {
+      GlobalEffectSettings::Distortion d;
+      d.mDrive = std::exp2(gainDb / 6.0);
+      d.mInvDrive = 1.0 / d.mDrive;
+      d.mShape = 2.0;
+      d.mThreshold = std::exp2(maxVolDb / 6.0);
+      d.mWet = 0.75;
+      d.mDry = 0.25;
+      for (size_t i = 0; i + 4 <= std::size(inputs); i += 4)
+      {
+        const Four four =
+            ApplyDistortionLanes(Four{inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3]}, d);
+        const SamplePair pair = ApplyDistortionLanes(PairOf(inputs[i], inputs[i + 1]), d);
+        for (size_t k = 0; k < 4; ++k)
+        {
+          const double expected = ApplyDistortion(inputs[i + k], d);
+          EXPECT_EQ(0, std::memcmp(&four[k], &expected, sizeof expected))
+              << inputs[i + k] << " gain " << gainDb;
+          if (k < 2)
+          {
+            EXPECT_EQ(0, std::memcmp(&pair[k], &expected, sizeof expected)) << inputs[i + k];
+          }
+        }
+      }
+    }
 }
 
 // The dry signal always passes at full level; each stage that is on adds its output times the mix.
@@ -125,30 +199,51 @@ TEST(GlobalEffectsChain, ChorusAddsTheStagesOnTopOfTheDrySignal)
 }
 
 // Both stages side by side give each stage's own output to the bit, also when they differ in length and
-// one ran alone before, so that their write positions differ.
+// one ran alone before, so that their write positions differ; at the product's LFO rates and at rates
+// fast enough that both LFOs turn many times within the blocks.
 TEST(GlobalEffectsChain, ChorusStagesSideBySideMatchEachStageAlone)
 {
   const std::vector<double> in = Noise(6000);
-  ChorusStage one(0.5, 7.0, 1.0, 48000), two(0.83, 11.3, 0.0, 48000);
-  ChorusStage oneAlone(0.5, 7.0, 1.0, 48000), twoAlone(0.83, 11.3, 0.0, 48000);
-  for (ChorusStage* stage : {&one, &two, &oneAlone, &twoAlone})
-    stage->SetModulation(0.9, 0.8);
-  ASSERT_NE(one.Length(), two.Length());
-  std::vector<double> wet(in.size(), 0.0);
-  one.ProcessAdding(in.data(), wet.data(), 1000); // stage one alone first
-  for (size_t start = 1000; start < in.size(); start += 333)
+  for (const auto& [rateOne, rateTwo] : {std::pair{0.5, 0.83}, std::pair{37.0, 61.0}})
   {
-    const int n = int(std::min<size_t>(333, in.size() - start));
-    ChorusStage::ProcessBothAdding(one, two, in.data() + start, wet.data() + start, n);
+    ChorusStage one(rateOne, 7.0, 1.0, 48000), two(rateTwo, 11.3, 0.0, 48000);
+    ChorusStage oneAlone(rateOne, 7.0, 1.0, 48000), twoAlone(rateTwo, 11.3, 0.0, 48000);
+    for (ChorusStage* stage : {&one, &two, &oneAlone, &twoAlone})
+      stage->SetModulation(0.9, 0.8);
+    ASSERT_NE(one.Length(), two.Length());
+    std::vector<double> alone(1000, 0.0);
+    one.ProcessAdding(in.data(), alone.data(), 1000); // stage one alone first
+    std::vector<double> both[2] = {std::vector<double>(in.size()), std::vector<double>(in.size())};
+    for (size_t start = 1000; start < in.size(); start += 333)
+    {
+      const int n = int(std::min<size_t>(333, in.size() - start));
+      ChorusStage::ProcessBoth(one, two, in.data() + start, both[0].data() + start, both[1].data() + start,
+                               n);
+    }
+    int turns = 0;
+    double lastStep = 0.0;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+      const double lfoBefore = twoAlone.Lfo();
+      const double expected = oneAlone.Process(in[i]);
+      if (i < 1000)
+      {
+        ASSERT_EQ(alone[i], 0.0 + expected) << i;
+        continue;
+      }
+      ASSERT_EQ(both[0][i], expected) << i << " at " << rateOne << " Hz";
+      ASSERT_EQ(both[1][i], twoAlone.Process(in[i])) << i << " at " << rateTwo << " Hz";
+      const double lfoStep = twoAlone.Lfo() - lfoBefore;
+      turns += i > 1000 && lfoStep * lastStep < 0.0;
+      lastStep = lfoStep;
+    }
+    EXPECT_EQ(one.Delay(), oneAlone.Delay());
+    EXPECT_EQ(two.Lfo(), twoAlone.Lfo());
+    if (rateTwo > 1.0)
+    {
+      EXPECT_GE(turns, 10);
+    }
   }
-  for (size_t i = 0; i < in.size(); ++i)
-  {
-    double expected = oneAlone.Process(in[i]);
-    if (i >= 1000) expected = (0.0 + expected) + twoAlone.Process(in[i]);
-    ASSERT_EQ(wet[i], expected) << i;
-  }
-  EXPECT_EQ(one.Delay(), oneAlone.Delay());
-  EXPECT_EQ(two.Lfo(), twoAlone.Lfo());
 }
 
 // The chorus stage's own numbers: a 616-value buffer at 44100 Hz and 7 ms; at depth 0 the delay stays
@@ -270,8 +365,10 @@ TEST(GlobalEffectsChain, DacEmulationFollowsItsFormulaAtTheStepEdges)
   auto quantise = [](double x)
   {
     double q = std::round((x + 1.0) * 0.5 * 4095.0) / 4095.0 * 2.0 - 1.0;
-    if (q > 0.8) q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
-    else if (q < -0.8) q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
+    if (q > 0.8)
+      q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
+    else if (q < -0.8)
+      q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
     return q;
   };
   double state = 0.0, q = 0.0;
@@ -395,9 +492,9 @@ ChainDifference FloatChainDifference(bool dacOn)
 } // namespace
 
 // The delays' and the reverb's lines hold single precision. Without the DAC emulation the difference
-// to the double form stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit step's edge can
-// round to the neighbouring step: the difference is then one step at most (what the emulation's own
-// quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
+// to the double form stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit
+// step's edge can round to the neighbouring step: the difference is then one step at most (what the
+// emulation's own quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
 TEST(GlobalEffectsChain, SinglePrecisionLinesStayFarBelowHearing)
 {
   const ChainDifference clean = FloatChainDifference(false);

@@ -170,3 +170,44 @@ TEST(Reverb, TinyInputsBecomeNoiseAndTheWetPathStaysWithinOne)
   const Stereo after = Render(loud, std::vector<double>(100, 0.0));
   EXPECT_LT(std::fabs(after.left.back()), 1e-3);
 }
+
+// Blocks of any length give what the reverb gives sample by sample, to the bit: at 48 kHz, where a
+// block runs its samples in pairs of known phase once the phase allows, and at 96 kHz (a tick every
+// third sample); through silent stretches, where the denormal guard's noise takes over.
+TEST(Reverb, BlocksGiveTheSampleBySampleOutputToTheBit)
+{
+  std::vector<double> in(30000);
+  uint32_t noise = 5;
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    noise = noise * 1664525u + 1013904223u;
+    in[i] = (i / 4000) % 3 == 2 ? 0.0 : double(noise) / 4294967296.0 - 0.5;
+  }
+  const int blocks[] = {1, 7, 64, 33, 2, 256, 5};
+  for (const int rate : {48000, 96000})
+  {
+    Reverb bySample = WetReverb(rate, 80.0), byBlock = WetReverb(rate, 80.0);
+    for (Reverb* reverb : {&bySample, &byBlock})
+    {
+      reverb->SetMix(0.6, 0.4);
+      reverb->SetPredelay(0.1);
+    }
+    std::vector<double> left = in, right(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+      right[i] = -0.5 * in[i];
+    for (size_t start = 0, b = 0; start < in.size(); ++b)
+    {
+      const int n = int(std::min<size_t>(size_t(blocks[b % std::size(blocks)]), in.size() - start));
+      byBlock.Process(left.data() + start, right.data() + start, n);
+      start += size_t(n);
+    }
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+      double l, r;
+      bySample.Process(in[i], -0.5 * in[i], l, r);
+      ASSERT_EQ(left[i], l) << i << " at " << rate << " Hz";
+      ASSERT_EQ(right[i], r) << i << " at " << rate << " Hz";
+    }
+    EXPECT_GT(std::fabs(left[20000] - 0.4 * in[20000]), 1e-3); // the reverb rings
+  }
+}
