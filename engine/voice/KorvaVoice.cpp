@@ -293,6 +293,22 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   mMatrix.AdvanceSources(n - 1);
   // Held notes mostly repeat their inputs: only the set-ups whose inputs moved run again.
   const bool fresh = !inputs.mPatchUnchanged || mSetUpsStale;
+  static_assert(sizeof(ModMatrix::Outputs) == 17 * sizeof(float), "compared as bytes");
+  if (!fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
+      std::memcmp(&modulation, &mSetUpModulation, sizeof modulation) == 0)
+  {
+    // The same inputs again: every set-up stands, and only the call's gain and rows are taken.
+    PieceConstants& constants = mPiece;
+    constants.mGain = static_cast<float>(inputs.mGain);
+    constants.mRowsConstant = inputs.mRowsConstant;
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      const int row = kFirstLevelRow + k;
+      constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
+    }
+    mSetUpsStood = true;
+    return true;
+  }
   const ModMatrix::Outputs& last = mSetUpModulation;
   const bool pitchesStand = !fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
                             modulation.mGlobalPitch == last.mGlobalPitch && modulation.mPitch == last.mPitch;
