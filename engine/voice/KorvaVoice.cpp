@@ -628,10 +628,13 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
 void KorvaVoice::ReturnLaneState()
 {
   if (mHeldLane < 0) return;
-  const FmLaneBlock& block = *mHeldBlock;
-  const int lane = mHeldLane;
+  CopyLaneState(*mHeldBlock, mHeldLane);
   mHeldBlock = nullptr;
   mHeldLane = -1;
+}
+
+void KorvaVoice::CopyLaneState(const FmLaneBlock& block, int lane)
+{
   mFilter.FlushPassedSamples();
   for (int k = 0; k < kNumOperators; ++k)
     mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);

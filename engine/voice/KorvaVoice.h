@@ -97,6 +97,11 @@ public:
   {
     if (mHeldBlock == &block && mHeldLane == lane) ReturnLaneState();
   }
+  // The same copy of the state, while the lane goes on holding it.
+  void SyncLaneState(const FmLaneBlock& block, int lane)
+  {
+    if (mHeldBlock == &block && mHeldLane == lane) CopyLaneState(block, lane);
+  }
   // The lane's FM inputs could leave the bounded step's range (FmLaneKernel::mPrepare): the voice renders
   // this chunk alone, and its lane stays silent.
   void LeaveLane(FmLaneBlock& block, int lane);
@@ -177,6 +182,7 @@ private:
   void LoadLaneFilter(FmLaneBlock& block, int lane, bool held);
   // The running state back from the lane that holds it, if any.
   void ReturnLaneState();
+  void CopyLaneState(const FmLaneBlock& block, int lane);
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);

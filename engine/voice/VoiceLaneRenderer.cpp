@@ -62,6 +62,12 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
   }
 }
 
+void VoiceLaneRenderer::SyncLaneStates()
+{
+  for (int lane = 0; lane < mHeldLanes; ++lane)
+    mLaneVoices[static_cast<size_t>(lane)]->SyncLaneState(*mBlock, lane);
+}
+
 void VoiceLaneRenderer::ReturnLaneStates()
 {
   for (int lane = 0; lane < mHeldLanes; ++lane)
