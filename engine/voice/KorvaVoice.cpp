@@ -206,6 +206,7 @@ void KorvaVoice::RestartOscillators()
 
 void KorvaVoice::ReleaseNote()
 {
+  mLaneLevelsStand = false; // the envelopes leave their held levels
   ReleaseOperatorEnvelopes();
   mMatrix.ReleaseNote();
 }
@@ -289,13 +290,16 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   // further sample: exactly one tick per sample, so tempo-synchronised LFOs keep tempo.
   const ModMatrix::ControllerValues controllers{mEngine.mModWheel, mEngine.mAftertouch,
                                                 float(inputs.mPressure), float(inputs.mTimbre)};
-  const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers);
-  mMatrix.AdvanceSources(n - 1);
+  const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers, n - 1);
   // Held notes mostly repeat their inputs: only the set-ups whose inputs moved run again.
   const bool fresh = !inputs.mPatchUnchanged || mSetUpsStale;
   static_assert(sizeof(ModMatrix::Outputs) == 17 * sizeof(float), "compared as bytes");
-  if (!fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
-      std::memcmp(&modulation, &mSetUpModulation, sizeof modulation) == 0)
+  if (fresh || !(bend == mSetUpBend && glideOctaves == mSetUpGlide &&
+                 std::memcmp(&modulation, &mSetUpModulation, sizeof modulation) == 0))
+  {
+    SetUpPiece(inputs, modulation, bend, glideOctaves, fresh);
+    return true;
+  }
   {
     // The same inputs again: every set-up stands, and only the call's gain and rows are taken.
     PieceConstants& constants = mPiece;
@@ -309,6 +313,12 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
     mSetUpsStood = true;
     return true;
   }
+}
+
+// The set-ups whose inputs moved (all of them when fresh).
+void KorvaVoice::SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, double bend,
+                            double glideOctaves, bool fresh)
+{
   const ModMatrix::Outputs& last = mSetUpModulation;
   const bool pitchesStand = !fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
                             modulation.mGlobalPitch == last.mGlobalPitch && modulation.mPitch == last.mPitch;
@@ -327,7 +337,6 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   mSetUpBend = bend;
   mSetUpGlide = glideOctaves;
   mSetUpsStale = false;
-  return true;
 }
 
 bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
@@ -378,11 +387,17 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
 bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
 {
   // A held lane keeps the phases, FM inputs and filter states the kernel left, and what was written
-  // into it that has not moved since; another filter design takes the state back first.
-  bool held = mHeldBlock == &block && mHeldLane == lane;
+  // into it that has not moved since.
+  const bool held = mHeldBlock == &block && mHeldLane == lane;
   // The bypass reads the samples it kept in the lane's column later, unless this chunk replaces them.
   if (count < FmLaneBlock::kChunkFrames || !held) mFilter.FlushPassedSamples();
   if (held && LaneStands(block, lane, first)) return true;
+  return LoadLaneInFull(block, lane, first, count, held);
+}
+
+// Another filter design takes the state back first.
+bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int count, bool held)
+{
   if (held && mFilter.LaneDesign() != mLaneDesign)
   {
     ReturnLaneState();
@@ -466,7 +481,9 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
 }
 
 // The held lane's constant amplitudes stand: held envelopes (which tick to the value they gave) and
-// the levels and offsets the lane's amplitudes were made of.
+// the levels and offsets the lane's amplitudes were made of. The envelopes held when the amplitudes
+// were made (mLaneLevelsStand) and hold still: while the lane is held only a release moves them,
+// which clears the flag.
 bool KorvaVoice::AmplitudesStand(int first) const
 {
   const PieceConstants& c = mPiece;
@@ -474,7 +491,7 @@ bool KorvaVoice::AmplitudesStand(int first) const
   for (int k = 0; k < kNumOperators; ++k)
   {
     const double* row = c.mLevelRow[k];
-    if (!mEnvelopes[k].HoldsLevel() || (row && !c.mRowsConstant)) return false;
+    if (row && !c.mRowsConstant) return false;
     const double level = row ? row[first] : c.mPatchLevel[k];
     if (!(level == mLaneLevelInputs[k] && c.mLevelOffset[k] == mLaneLevelOffsets[k])) return false;
   }

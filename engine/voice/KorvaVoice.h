@@ -187,6 +187,9 @@ private:
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
   bool LaneStands(FmLaneBlock& block, int lane, int first);
+  bool LoadLaneInFull(FmLaneBlock& block, int lane, int first, int count, bool held);
+  void SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, double bend,
+                  double glideOctaves, bool fresh);
   bool AmplitudesStand(int first) const;
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,

@@ -99,10 +99,14 @@ void ModMatrix::SkipShortFirstStages()
     envelope.SetSkipShortFirstStage(true);
 }
 
-const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& controllers)
+const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& controllers, int further)
 {
-  mSourceValues[kModSourceModEnv1 - 1] = mEnvelopes[0].Tick();
-  mSourceValues[kModSourceModEnv2 - 1] = mEnvelopes[1].Tick();
+  for (int e = 0; e < 2; ++e)
+  {
+    EnvelopeGenerator& envelope = mEnvelopes[static_cast<size_t>(e)];
+    mSourceValues[static_cast<size_t>(kModSourceModEnv1 - 1 + e)] =
+        envelope.HoldsLevel() ? envelope.TickHeld() : envelope.Tick();
+  }
   // An LFO no slot reads moves on as its tick would, without reading its table.
   const uint32_t routed = mRoutedSources.load(std::memory_order_relaxed);
   for (int lfo = 0; lfo < 2; ++lfo)
@@ -122,6 +126,7 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
     Evaluate();
     mRoutingLock.clear(std::memory_order_release);
   }
+  if (further > 0) AdvanceSources(further);
   return mOutputs;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/voice/EnvelopeGenerator.h"
-#include "engine/voice/Lfo.h"
+#include "engine/RandomGenerator.h"
 #include "engine/patch/ParameterEnums.h"
 #include "engine/patch/PatchModel.h"
-#include "engine/RandomGenerator.h"
+#include "engine/voice/EnvelopeGenerator.h"
+#include "engine/voice/Lfo.h"
 
 #include <array>
 #include <atomic>
@@ -81,8 +81,9 @@ public:
   // The envelope's sample rate follows the patch's stages; this only keeps the short first stage rule.
   void SkipShortFirstStages();
 
-  // One sample of every source, then the outputs from the routed slots. Once per rendering call.
-  const Outputs& TickAndEvaluate(const ControllerValues& controllers);
+  // One sample of every source, then the outputs from the routed slots, then the sources move on by
+  // further frames (as AdvanceSources). Once per rendering call.
+  const Outputs& TickAndEvaluate(const ControllerValues& controllers, int further = 0);
   // The sources move on by frames samples without an evaluation (the rest of the rendering call).
   void AdvanceSources(int frames);
 
