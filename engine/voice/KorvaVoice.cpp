@@ -39,6 +39,21 @@ double WithinOneCycle(double tableSamples)
   return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
 }
 
+// Equal object representations, compared a word at a time (no call).
+template <typename T> bool SameBytes(const T& a, const T& b)
+{
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  uint32_t difference = 0;
+  for (size_t i = 0; i < sizeof(T); i += sizeof(uint32_t))
+  {
+    uint32_t x, y;
+    std::memcpy(&x, reinterpret_cast<const char*>(&a) + i, sizeof x);
+    std::memcpy(&y, reinterpret_cast<const char*>(&b) + i, sizeof y);
+    difference |= x ^ y;
+  }
+  return difference == 0;
+}
+
 // A chunk's samples y[0 .. count) into both channels from first (null channels are skipped).
 void AddToChannels(const float* y, double* left, double* right, int first, int count)
 {
@@ -294,8 +309,8 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   // Held notes mostly repeat their inputs: only the set-ups whose inputs moved run again.
   const bool fresh = !inputs.mPatchUnchanged || mSetUpsStale;
   static_assert(sizeof(ModMatrix::Outputs) == 17 * sizeof(float), "compared as bytes");
-  if (fresh || !(bend == mSetUpBend && glideOctaves == mSetUpGlide &&
-                 std::memcmp(&modulation, &mSetUpModulation, sizeof modulation) == 0))
+  if (fresh ||
+      !(bend == mSetUpBend && glideOctaves == mSetUpGlide && SameBytes(modulation, mSetUpModulation)))
   {
     SetUpPiece(inputs, modulation, bend, glideOctaves, fresh);
     return true;
@@ -645,14 +660,15 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
 void KorvaVoice::ReturnLaneState()
 {
   if (mHeldLane < 0) return;
+  mFilter.FlushPassedSamples();
   CopyLaneState(*mHeldBlock, mHeldLane);
   mHeldBlock = nullptr;
   mHeldLane = -1;
 }
 
+// The bypass's samples stay in the lane's column: the filter takes them when it reads its ring.
 void KorvaVoice::CopyLaneState(const FmLaneBlock& block, int lane)
 {
-  mFilter.FlushPassedSamples();
   for (int k = 0; k < kNumOperators; ++k)
     mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
   switch (mLaneDesign)
