@@ -40,17 +40,23 @@ double WithinOneCycle(double tableSamples)
 }
 
 // Equal object representations, compared a word at a time (no call).
+template <typename Word> Word WordDifference(const char* a, const char* b)
+{
+  Word x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x ^ y;
+}
 template <typename T> bool SameBytes(const T& a, const T& b)
 {
   static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-  uint32_t difference = 0;
-  for (size_t i = 0; i < sizeof(T); i += sizeof(uint32_t))
-  {
-    uint32_t x, y;
-    std::memcpy(&x, reinterpret_cast<const char*>(&a) + i, sizeof x);
-    std::memcpy(&y, reinterpret_cast<const char*>(&b) + i, sizeof y);
-    difference |= x ^ y;
-  }
+  const char* x = reinterpret_cast<const char*>(&a);
+  const char* y = reinterpret_cast<const char*>(&b);
+  uint64_t difference = 0;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= sizeof(T); i += sizeof(uint64_t))
+    difference |= WordDifference<uint64_t>(x + i, y + i);
+  if (i < sizeof(T)) difference |= WordDifference<uint32_t>(x + i, y + i);
   return difference == 0;
 }
 

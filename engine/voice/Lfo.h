@@ -36,6 +36,15 @@ public:
     }
     return TickAny();
   }
+  // A table shape past its delay (which draws no random values) moves on as Advance(first) then
+  // Advance(then) would, and true; anything else moves nothing and gives false.
+  bool TryAdvanceTwice(int first, int then)
+  {
+    if (first <= 0 || then <= 0 || !RunsTableShape()) return false;
+    mPhase = Wrap(mPhase + mIncrement * double(first), kCycle);
+    mPhase = Wrap(mPhase + mIncrement * double(then), kCycle);
+    return true;
+  }
   // Moves on by frames samples exactly as that many ticks would, without the output.
   void Advance(int frames)
   {

@@ -107,15 +107,18 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
     mSourceValues[static_cast<size_t>(kModSourceModEnv1 - 1 + e)] =
         envelope.HoldsLevel() ? envelope.TickHeld() : envelope.Tick();
   }
-  // An LFO no slot reads moves on as its tick would, without reading its table.
+  // An LFO no slot reads moves on as its tick would, without reading its table; one that draws no
+  // random values takes the further frames at once (the draws keep their order).
   const uint32_t routed = mRoutedSources.load(std::memory_order_relaxed);
+  std::array<bool, 2> movedOn{};
   for (int lfo = 0; lfo < 2; ++lfo)
   {
     const int source = kModSourceLfo1 - 1 + lfo;
+    Lfo& generator = mLfos[static_cast<size_t>(lfo)];
     if (routed & (1u << source))
-      mSourceValues[static_cast<size_t>(source)] = mLfos[static_cast<size_t>(lfo)].Tick();
-    else
-      mLfos[static_cast<size_t>(lfo)].Advance(1);
+      mSourceValues[static_cast<size_t>(source)] = generator.Tick();
+    else if (!(movedOn[static_cast<size_t>(lfo)] = generator.TryAdvanceTwice(1, further)))
+      generator.Advance(1);
   }
   mSourceValues[kModSourceModwheel - 1] = controllers.mModWheel;
   mSourceValues[kModSourceAftertouch - 1] = controllers.mAftertouch;
@@ -126,11 +129,23 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
     Evaluate();
     mRoutingLock.clear(std::memory_order_release);
   }
-  if (further > 0) AdvanceSources(further);
+  if (further > 0)
+  {
+    AdvanceEnvelopes(further);
+    for (int lfo = 0; lfo < 2; ++lfo)
+      if (!movedOn[static_cast<size_t>(lfo)]) mLfos[static_cast<size_t>(lfo)].Advance(further);
+  }
   return mOutputs;
 }
 
 void ModMatrix::AdvanceSources(int frames)
+{
+  AdvanceEnvelopes(frames);
+  mLfos[0].Advance(frames);
+  mLfos[1].Advance(frames);
+}
+
+void ModMatrix::AdvanceEnvelopes(int frames)
 {
   // An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
   for (EnvelopeGenerator& envelope : mEnvelopes)
@@ -142,8 +157,6 @@ void ModMatrix::AdvanceSources(int frames)
       envelope.Tick();
     }
   }
-  mLfos[0].Advance(frames);
-  mLfos[1].Advance(frames);
 }
 
 void ModMatrix::Evaluate()

@@ -103,6 +103,7 @@ private:
   };
 
   void Evaluate();
+  void AdvanceEnvelopes(int frames);
   void AddToDestination(int destination, float value);
 
   std::array<EnvelopeGenerator, 2> mEnvelopes;
