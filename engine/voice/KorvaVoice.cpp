@@ -628,9 +628,9 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane, bool held)
     block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
 }
 
-void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
+// The chunk rendered alone (mLaneAlone), or filtered on its own (kOther), into the lane's column.
+void KorvaVoice::FinishLaneAlone(FmLaneBlock& block, int lane, int count)
 {
-  constexpr int stride = FmLaneBlock::kMaxLanes;
   float y[kChunkFrames];
   if (mLaneAlone)
   {
@@ -639,28 +639,15 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
       for (int k = 0; k < kNumOperators; ++k)
         amplitude[j].mOf[k] = mLaneConstant ? block.mLevel[k][lane] : block.mAmplitude[j][k][lane];
     RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, y, count);
-    for (int j = 0; j < count; ++j)
-      block.mOutput[j][lane] = y[j];
-    return;
   }
-  mHeldBlock = &block;
-  mHeldLane = lane;
-  switch (mLaneDesign)
+  else
   {
-  case VoiceFilter::ELaneDesign::kPass:
-    mFilter.KeepPassedSamplesLater(&block.mOutput[0][lane], stride, count);
-    break;
-  case VoiceFilter::ELaneDesign::kOther:
     for (int j = 0; j < count; ++j)
       y[j] = block.mOutput[j][lane];
     mFilter.Process(y, count);
-    for (int j = 0; j < count; ++j)
-      block.mOutput[j][lane] = y[j];
-    break;
-  default:
-    break;
   }
-  if (!keep) ReturnLaneState();
+  for (int j = 0; j < count; ++j)
+    block.mOutput[j][lane] = y[j];
 }
 
 void KorvaVoice::ReturnLaneState()

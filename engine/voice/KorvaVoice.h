@@ -91,7 +91,21 @@ public:
   // hands it back before the lane goes to another voice and at the end of every block.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
-  void FinishLane(FmLaneBlock& block, int lane, int count, bool keep);
+  void FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
+  {
+    if (mLaneAlone)
+    {
+      FinishLaneAlone(block, lane, count);
+      return;
+    }
+    mHeldBlock = &block;
+    mHeldLane = lane;
+    if (mLaneDesign == VoiceFilter::ELaneDesign::kPass)
+      mFilter.KeepPassedSamplesLater(&block.mOutput[0][lane], FmLaneBlock::kMaxLanes, count);
+    else if (mLaneDesign == VoiceFilter::ELaneDesign::kOther)
+      FinishLaneAlone(block, lane, count);
+    if (!keep) ReturnLaneState();
+  }
   // Takes back the running state lane `lane` of block holds for this voice (nothing when it holds none).
   void ReturnLaneState(const FmLaneBlock& block, int lane)
   {
@@ -187,6 +201,7 @@ private:
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
   bool LaneStands(FmLaneBlock& block, int lane, int first);
+  void FinishLaneAlone(FmLaneBlock& block, int lane, int count);
   bool LoadLaneInFull(FmLaneBlock& block, int lane, int first, int count, bool held);
   void SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, double bend,
                   double glideOctaves, bool fresh);
