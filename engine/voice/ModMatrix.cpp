@@ -1,5 +1,7 @@
 #include "engine/voice/ModMatrix.h"
 
+#include <cstddef>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -9,9 +11,43 @@ bool IsSource(int source)
   return source > kModSourceNone && source < kNumModSources;
 }
 
-bool IsDestination(int destination)
+// Where a destination's value goes in the outputs (bytes from their start) and the factor of its
+// units; every destination from kModDestOpALevel to kModDestOpDPitch has one.
+struct DestinationPlace
 {
-  return destination > kModDestNone && destination < kNumModDestinations;
+  int32_t mOffset;
+  float mScale;
+};
+
+DestinationPlace PlaceOf(int destination)
+{
+  using Outputs = ModMatrix::Outputs;
+  const auto at = [](size_t offset, int index) { return int32_t(offset + size_t(index) * sizeof(float)); };
+  switch (destination)
+  {
+  case kModDestOpALevel:
+  case kModDestOpBLevel:
+  case kModDestOpCLevel:
+  case kModDestOpDLevel:
+    return {at(offsetof(Outputs, mLevel), destination - kModDestOpALevel), 1.0f};
+  case kModDestOpAPhase:
+  case kModDestOpBPhase:
+  case kModDestOpCPhase:
+  case kModDestOpDPhase:
+    return {at(offsetof(Outputs, mPhase), destination - kModDestOpAPhase), ModMatrix::kPhaseScale};
+  case kModDestOpDFeedback:
+    return {at(offsetof(Outputs, mFeedback), 0), 1.0f};
+  case kModDestFmAmount:
+    return {at(offsetof(Outputs, mFmAmount), 0), 1.0f};
+  case kModDestCutoff:
+    return {at(offsetof(Outputs, mCutoff), 0), 1.0f};
+  case kModDestResonance:
+    return {at(offsetof(Outputs, mResonance), 0), 1.0f};
+  case kModDestGlobalPitch:
+    return {at(offsetof(Outputs, mGlobalPitch), 0), ModMatrix::kSemitonesPerUnit};
+  default:
+    return {at(offsetof(Outputs, mPitch), destination - kModDestOpAPitch), ModMatrix::kSemitonesPerUnit};
+  }
 }
 } // namespace
 
@@ -58,7 +94,10 @@ void ModMatrix::RebuildRouting()
       for (int r = 0; r < count; ++r)
         repeated |= mRoutes[static_cast<size_t>(r)].mDestination == destination &&
                     mRoutes[static_cast<size_t>(r)].mSource == slot.mSource - 1;
-      if (!repeated) mRoutes[static_cast<size_t>(count++)] = {slot.mSource - 1, s, destination};
+      const DestinationPlace place = PlaceOf(destination);
+      if (!repeated)
+        mRoutes[static_cast<size_t>(count++)] = {slot.mSource - 1, s, destination, place.mOffset,
+                                                 place.mScale};
     }
   }
   mRouteCount = count;
@@ -161,50 +200,17 @@ void ModMatrix::AdvanceEnvelopes(int frames)
 
 void ModMatrix::Evaluate()
 {
+  // Each routed value, times its destination's units (1 for most: the same value), added in route order.
   mOutputs = Outputs{};
+  char* outputs = reinterpret_cast<char*>(&mOutputs);
   for (int r = 0; r < mRouteCount; ++r)
   {
     const Route& route = mRoutes[static_cast<size_t>(r)];
     const float value =
         mSourceValues[static_cast<size_t>(route.mSource)] * mSlots[static_cast<size_t>(route.mSlot)].mAmount;
-    AddToDestination(route.mDestination, value);
-  }
-}
-
-void ModMatrix::AddToDestination(int destination, float value)
-{
-  switch (destination)
-  {
-  case kModDestOpALevel:
-  case kModDestOpBLevel:
-  case kModDestOpCLevel:
-  case kModDestOpDLevel:
-    mOutputs.mLevel[static_cast<size_t>(destination - kModDestOpALevel)] += value;
-    break;
-  case kModDestOpAPhase:
-  case kModDestOpBPhase:
-  case kModDestOpCPhase:
-  case kModDestOpDPhase:
-    mOutputs.mPhase[static_cast<size_t>(destination - kModDestOpAPhase)] += value * kPhaseScale;
-    break;
-  case kModDestOpDFeedback:
-    mOutputs.mFeedback += value;
-    break;
-  case kModDestFmAmount:
-    mOutputs.mFmAmount += value;
-    break;
-  case kModDestCutoff:
-    mOutputs.mCutoff += value;
-    break;
-  case kModDestResonance:
-    mOutputs.mResonance += value;
-    break;
-  case kModDestGlobalPitch:
-    mOutputs.mGlobalPitch += value * kSemitonesPerUnit;
-    break;
-  default:
-    if (IsDestination(destination))
-      mOutputs.mPitch[static_cast<size_t>(destination - kModDestOpAPitch)] += value * kSemitonesPerUnit;
-    break;
+    float destination;
+    std::memcpy(&destination, outputs + route.mOffset, sizeof destination);
+    destination += value * route.mScale;
+    std::memcpy(outputs + route.mOffset, &destination, sizeof destination);
   }
 }

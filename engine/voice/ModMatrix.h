@@ -100,11 +100,12 @@ private:
     int32_t mSource;      // index into the source values, 0..7
     int32_t mSlot;        // 0..7
     int32_t mDestination; // EModDestination, 1..17
+    int32_t mOffset;      // of the destination's value in Outputs, in bytes
+    float mScale;         // the destination's units per unit of the value
   };
 
   void Evaluate();
   void AdvanceEnvelopes(int frames);
-  void AddToDestination(int destination, float value);
 
   std::array<EnvelopeGenerator, 2> mEnvelopes;
   std::array<Lfo, 2> mLfos;
