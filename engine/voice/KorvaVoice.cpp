@@ -244,7 +244,7 @@ bool KorvaVoice::IsBusy() const
 
 // glideOctaves: the glide's pitch less its target, 0 once it has arrived.
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
-                                  const ModMatrix::Outputs& modulation)
+                                  const ModMatrix::Outputs& modulation, bool fresh)
 {
   // The note's own pitches are worked out at the trigger; what moves them all takes one power here.
   // Only moved inputs take a new power.
@@ -257,7 +257,8 @@ void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
     PitchFactor& own = mOperatorPitchFactor[k];
     if (!(pitch == own.mInput)) own = {pitch, pitch == 0.0f ? 1.0 : std::exp2(pitch / 12.0)};
     const double noteHz = mOperatorHz[k] * shared * own.mFactor;
-    mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep);
+    // Since the last fresh call, which set them all, the patch and the tables stand.
+    mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep, !fresh);
   }
 }
 
@@ -343,7 +344,7 @@ void KorvaVoice::SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Out
   const ModMatrix::Outputs& last = mSetUpModulation;
   const bool pitchesStand = !fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
                             modulation.mGlobalPitch == last.mGlobalPitch && modulation.mPitch == last.mPitch;
-  if (!pitchesStand) SetUpOscillators(bend, glideOctaves, modulation);
+  if (!pitchesStand) SetUpOscillators(bend, glideOctaves, modulation, fresh);
   const PatchModel& patch = *mEngine.mPatch;
   // Another type may hand the states of one design over to the other, which the voice must hold.
   if (patch.mFilterType != mSetUpFilterType) ReturnLaneState();
@@ -743,10 +744,13 @@ bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
   bool stands = true;
   if (!(modulation.mPhase == in.mModPhase))
   {
-    in.mModPhase = modulation.mPhase;
     for (int k = 0; k < kNumOperators; ++k)
-      routing.mPhaseOffset[k] =
-          static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+      if (!(modulation.mPhase[k] == in.mModPhase[k]))
+      {
+        in.mModPhase[k] = modulation.mPhase[k];
+        routing.mPhaseOffset[k] =
+            static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+      }
     ++mPhaseVersion;
     stands = false;
   }

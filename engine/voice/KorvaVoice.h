@@ -216,7 +216,8 @@ private:
   void StartPolyphonic(double velocity, int previousKey, float drift);
   void StartMonophonic(double velocity, int previousKey, float drift);
   void StartModulation(double velocity);
-  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModMatrix::Outputs& modulation);
+  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModMatrix::Outputs& modulation,
+                        bool fresh);
 
   VoiceSharedState& mEngine;
   std::array<WavetableOscillator, kNumOperators> mOscillators;
