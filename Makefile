@@ -1,5 +1,8 @@
 # The two set-up commands of the README, and a few more for development.
 BUILD      ?= build
+# make run's own build: the plug-in and the demo renderer only, so that it configures without any
+# test, benchmark or fuzzing package whatever else is installed.
+RUN_BUILD  ?= build-run
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 CLAP_DIR   := $(HOME)/.clap
@@ -10,7 +13,7 @@ DATA_DIR   := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tallowick/Korva
 compile = cmake_build="cmake --build $(1) -j $(JOBS) $(if $(2),--target $(2))"; \
 	if [ -t 1 ]; then $$cmake_build; else $$cmake_build -- --quiet; fi
 
-.PHONY: all build configure run test sanitize asan tsan fuzz bench clean deps-run deps-test
+.PHONY: all build configure configure-run run test sanitize asan tsan fuzz bench clean deps-run deps-test
 
 all: build
 
@@ -23,14 +26,18 @@ deps-test:
 configure:
 	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
 
+configure-run:
+	@$(CMAKE_GEN) -DBUILD_TESTING=OFF -DKORVA_BENCH=OFF -S . -B $(RUN_BUILD) >/dev/null
+
 # Only the plug-in and the demo renderer: the tests and benchmarks are make test's.
-run: deps-run configure
-	@$(call compile,$(BUILD),Korva korva-render)
+run: deps-run configure-run
+	@$(call compile,$(RUN_BUILD),Korva korva-render)
 	@mkdir -p $(CLAP_DIR)
-	@cp $(BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
+	@cp $(RUN_BUILD)/Korva.clap $(CLAP_DIR)/Korva.clap
 	@mkdir -p "$(DATA_DIR)/Presets" "$(DATA_DIR)/Envelopes"
 	@echo "Installed $(CLAP_DIR)/Korva.clap; presets live in $(DATA_DIR)/Presets"
-	@$(BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav $(BUILD)/demo.png
+	@mkdir -p $(BUILD)
+	@$(RUN_BUILD)/tools/korva-render $(CLAP_DIR)/Korva.clap $(BUILD)/demo.wav $(BUILD)/demo.png
 
 build: deps-test configure
 	@$(call compile,$(BUILD))
@@ -65,14 +72,15 @@ sanitize:
 FUZZ_SECONDS ?= 60
 fuzz:
 	@tools/install-deps.sh fuzz
-	@JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
+	@RUN_BUILD=$(RUN_BUILD) JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
 bench:
 	@tools/install-deps.sh bench
 	@$(CMAKE_GEN) -S . -B $(BUILD) >/dev/null
-	@$(call compile,$(BUILD),korva_bench korva_count_run)
+	@$(call compile,$(BUILD),korva_bench korva_count_run korva_voice_table)
 	@$(BUILD)/bench/korva_bench
 	@bench/count-instructions.sh $(BUILD)
+	@bench/voice-table.sh $(BUILD)
 
 # Every editor image at its size and at 2x in one PNG, for looking at them.
 .PHONY: contact-sheet
@@ -92,4 +100,4 @@ screenshots: build
 	@ls $(BUILD)/screenshots/*.png
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build $(RUN_BUILD) build-asan build-tsan build-fuzz

@@ -7,6 +7,8 @@
 #include "framework/IParam.h"
 #include "tests/engine/EveryEffectOn.h"
 
+#include <hwy/targets.h>
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -94,6 +96,16 @@ inline void SetPatch(KorvaDSP<double>& dsp, int patchKind)
   }
 }
 
+// The engines built from here on run the vector unit `target` (a Highway target bit) and the narrower
+// ones the processor has, as on a processor without the wider units; 0 gives back every unit.
+inline void AllowUnitsUpTo(int64_t target)
+{
+  hwy::SetSupportedTargetsForTest(0);
+  if (target == 0) return;
+  // Lower bits are wider units: the target's bit and every higher one.
+  hwy::SetSupportedTargetsForTest(hwy::SupportedTargets() & ~(target - 1));
+}
+
 // Every effect of the global chain on, with a usual reverb.
 inline void SetEveryEffectOn(KorvaDSP<double>& dsp)
 {
@@ -127,6 +139,7 @@ public:
 
   void Process() { mDsp.ProcessBlock(mOutputs.data(), 2, static_cast<int>(mLeft.size())); }
   double Output() const { return mLeft[0]; }
+  const VoiceLaneRenderer& Renderer() { return mDsp.GetLaneRenderer(); }
 
 private:
   PatchModel mPatch;

@@ -2,8 +2,8 @@
 # Instructions per voice-sample (per sample for idle and the chain) of the engine's cases: each case
 # runs under cachegrind at two lengths; the difference divided by the extra voice-samples leaves out
 # set-up and tear-down. The voices and the effects chain run in the widest vector unit the processor
-# shows under valgrind (valgrind shows no AVX-512), then again forced to the 128-bit SSE4 unit, and to
-# the portable code every x86-64 processor runs (SSE2, the voices one at a time). Usage: bench/count-instructions.sh BUILD_DIR
+# shows under valgrind (valgrind shows no AVX-512), then again limited to the 128-bit SSE4 unit (and the
+# narrower ones), and to the portable code every x86-64 processor runs (SSE2, the voices one at a time). Usage: bench/count-instructions.sh BUILD_DIR
 set -euo pipefail
 build="${1:-build}"
 run="$build/bench/korva_count_run"
@@ -31,7 +31,7 @@ count() {
   local lanes
   lanes=$(valgrind -q "$run" lanes $1 2>/dev/null)
   printf '%-58s %s\n' "Instructions (cachegrind, 48 kHz, 256-sample blocks)" "per"
-  if [ -n "$1" ]; then echo "voices forced to $lanes"; else echo "voices in $lanes"; fi
+  if [ -n "$1" ]; then echo "voices limited to units up to $lanes"; else echo "voices in units up to $lanes"; fi
   while read -r name voices label; do
     local length=$([ "$voices" -gt 0 ] && echo $long || echo $long_per_sample)
     a=$(refs "$name" $short "$1")

@@ -28,12 +28,13 @@ FuzzProcess process 4096 fuzz/seeds/process/*
 '
 
 # Every layer, for the decoders and for the whole plug-in, with the editor's embedded images and
-# fonts as the regular build draws them.
-resources="$root/build/resources"
+# fonts as make run's build draws them (configured as make run configures it: no test package needed).
+run_build="$root/${RUN_BUILD:-build-run}"
+resources="$run_build/resources"
 if [ ! -f "$resources/EmbeddedImages.cpp" ] || [ ! -f "$resources/EmbeddedFonts.cpp" ]; then
   echo "Fuzz: drawing the editor's images"
-  cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -S "$root" -B "$root/build" >/dev/null
-  cmake --build "$root/build" --target korva_resources >/dev/null
+  cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVA_BENCH=OFF -S "$root" -B "$run_build" >/dev/null
+  cmake --build "$run_build" --target korva_resources >/dev/null
 fi
 sources="$(find "$root/plugin" "$root/editor" "$root/controls" "$root/storage" "$root/engine" "$root/framework" \
   "$root/toolkit" "$root/platform" -name '*.cpp' -not -path '*/module/*' | sort)

@@ -22,7 +22,8 @@ packages=("${run_packages[@]}")
 case "$target" in
   run) ;;
   build | test | sanitize) packages+=("${test_packages[@]}") ;;
-  bench) packages+=("${bench_packages[@]}") ;;
+  # make bench builds in the test build, whose configuration takes the test packages too.
+  bench) packages+=("${test_packages[@]}" "${bench_packages[@]}") ;;
   fuzz) packages+=("${fuzz_packages[@]}") ;;
   *) echo "unknown package set: $target" >&2; exit 2 ;;
 esac

@@ -1,9 +1,10 @@
 // One fixed-length run of an engine case, for counting instructions under cachegrind: the script
 // beside it runs each case at two lengths and takes the difference, so set-up and tear-down drop out.
 // Usage: korva_count_run CASE BLOCKS [TARGET]   (CASE: fm, default, fm-ladder, single-fm, idle, chain)
+//        korva_count_run voices COUNT BLOCKS [TARGET]   four-operator FM with COUNT voices (1..16)
 //        korva_count_run lanes [TARGET]          prints the voices' vector unit, its lanes, and the chain's
-// TARGET (sse4 or ssse3) forces the voices' lanes and the effects chain's kernel onto that 128-bit
-// vector unit instead of the widest the processor has; baseline forces the portable code every x86-64
+// TARGET (avx2, sse4 or ssse3) leaves the voices and the effects chain that vector unit and the narrower
+// ones instead of every unit the processor has; baseline leaves only the portable code every x86-64
 // processor runs (one lane, SSE2). Only this program does that, never the plug-in.
 #include "bench/BenchSetups.h"
 #include "engine/effects/GlobalEffectsChain.h"
@@ -70,14 +71,13 @@ int RunChain(int blocks)
 bool ForceTarget(const std::string& target)
 {
   if (target.empty()) return true;
-  if (target == "sse4")
-    hwy::SetSupportedTargetsForTest(HWY_SSE4);
-  else if (target == "ssse3")
-    hwy::SetSupportedTargetsForTest(HWY_SSSE3);
-  else if (target == "baseline")
-    hwy::SetSupportedTargetsForTest(HWY_SCALAR);
-  else
-    return false;
+  const int64_t bit = target == "avx2"       ? HWY_AVX2
+                      : target == "sse4"     ? HWY_SSE4
+                      : target == "ssse3"    ? HWY_SSSE3
+                      : target == "baseline" ? HWY_SCALAR
+                                             : 0;
+  if (bit == 0) return false;
+  bench::AllowUnitsUpTo(bit);
   return true;
 }
 
@@ -89,13 +89,21 @@ int main(int argc, char** argv)
     if (!ForceTarget(argc == 3 ? argv[2] : "")) return 2;
     const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
     const GlobalEffectsChain chain(bench::kRate);
-    std::printf("%s (%d %s), chain in %s\n", kernel.mTarget, kernel.mWidth, kernel.mWidth == 1 ? "lane" : "lanes",
-                chain.Target());
+    std::printf("%s (%d %s), chain in %s\n", kernel.mTarget, kernel.mWidth,
+                kernel.mWidth == 1 ? "lane" : "lanes", chain.Target());
     return 0;
+  }
+  if (name == "voices" && (argc == 4 || argc == 5))
+  {
+    const int count = std::atoi(argv[2]);
+    const int blocks = std::atoi(argv[3]);
+    if (count < 1 || count > 16 || blocks < 0 || !ForceTarget(argc == 5 ? argv[4] : "")) return 2;
+    return RunEngine(count, bench::kFullFmPatch, blocks);
   }
   if (argc != 3 && argc != 4)
   {
-    std::fprintf(stderr, "usage: %s fm|default|fm-ladder|single-fm|idle|chain BLOCKS [sse4|ssse3|baseline]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s fm|default|fm-ladder|single-fm|idle|chain BLOCKS [sse4|ssse3|baseline]\n",
+                 argv[0]);
     return 2;
   }
   if (!ForceTarget(argc == 4 ? argv[3] : ""))

@@ -83,6 +83,11 @@ private:
   // True when the slice in[0 .. n) is +0 throughout and every stage it passes turns that into +0
   // (chorus, reverb and DAC off, the delay lines silent): the lines move on by n, nothing else runs.
   bool PassSilence(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn, const double* in, int n);
+  // Chorus stages, distortion, delays' mix, reverb and DAC all off: the chain only feeds the delays'
+  // lines and applies the gain (PassDry).
+  static bool EveryEffectOff(const GlobalEffectSettings& settings, bool reverbOn, bool dacOn);
+  void PassDry(const GlobalEffectSettings::Delay& delay, double* left, double* right, const double* gain,
+               int nFrames);
   // The mono and ping-pong delays from l[0 .. n) into l and r, mixed by the ping-pong width.
   void RunDelays(const GlobalEffectSettings::Delay& delay, double* l, double* r, int n);
   // The DAC emulation of one channel over x[0 .. n), in place.

@@ -29,6 +29,11 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlices(const GlobalEffectSetti
                                                                bool dacOn, double* left, double* right,
                                                                const double* gain, int nFrames)
 {
+  if (EveryEffectOff(settings, reverbOn, dacOn))
+  {
+    PassDry(settings.mDelay, left, right, gain, nFrames);
+    return;
+  }
   for (int start = 0; start < nFrames; start += kSliceSize)
   {
     const int n = std::min(kSliceSize, nFrames - start);
@@ -41,6 +46,58 @@ inline void BasicGlobalEffectsChain<Cell>::ProcessSlices(const GlobalEffectSetti
     ProcessSlice(settings, reverbOn, dacOn, left + start, gain + start, n);
     std::copy(mSliceLeft.begin(), mSliceLeft.begin() + n, left + start);
     if (right) std::copy(mSliceRight.begin(), mSliceRight.begin() + n, right + start);
+  }
+}
+
+template <typename Cell>
+inline bool BasicGlobalEffectsChain<Cell>::EveryEffectOff(const GlobalEffectSettings& settings, bool reverbOn,
+                                                          bool dacOn)
+{
+  const GlobalEffectSettings::Distortion& distortion = settings.mDistortion;
+  return !settings.mChorus.mOn[0] && !settings.mChorus.mOn[1] && distortion.mWet == 0.0 &&
+         distortion.mDry == 1.0 && settings.mDelay.mMix == 0.0 && !reverbOn && !dacOn;
+}
+
+// ProcessSlices with every effect off, to the bit: the distortion's dry path gives its input back
+// (x + 0, as the chorus's silent sum leaves it), and only the delays' lines, which a later mix hears,
+// are fed; each slice goes straight into the channels.
+template <typename Cell>
+inline void BasicGlobalEffectsChain<Cell>::PassDry(const GlobalEffectSettings::Delay& delay, double* left,
+                                                   double* right, const double* gain, int nFrames)
+{
+  for (int start = 0; start < nFrames; start += kSliceSize)
+  {
+    const int n = std::min(kSliceSize, nFrames - start);
+    double* __restrict l = left + start;
+    double* __restrict r = right ? right + start : mSliceRight.data();
+    const bool linesSilent = mDelay.Silent() && mPingPong.Silent();
+    if (linesSilent && AllZero(l, n, 0))
+    {
+      // left holds +0 already, as the slice would have.
+      if (right) std::fill(r, r + n, 0.0);
+      mDelay.SkipSilence(n);
+      mPingPong.SkipSilence(n);
+      continue;
+    }
+    const bool silentIn = AllZero(l, n);
+    if (silentIn && linesSilent)
+    {
+      mDelay.SkipSilence(n);
+      mPingPong.SkipSilence(n);
+      std::fill(l, l + n, 0.0);
+      std::fill(r, r + n, 0.0);
+      continue;
+    }
+    for (int i = 0; i < n; ++i)
+      l[i] = silentIn ? 0.0 : l[i] + 0.0;
+    RunDelays(delay, l, r, n);
+    mDelay.NoteWritten(n, silentIn);
+    mPingPong.NoteWritten(n, silentIn);
+    for (int i = 0; i < n; ++i)
+    {
+      l[i] *= gain[start + i];
+      r[i] *= gain[start + i];
+    }
   }
 }
 

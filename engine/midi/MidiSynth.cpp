@@ -60,7 +60,7 @@ bool MidiSynth::ProcessBlock(double** inputs, double** outputs, int nInputs, int
   }
   if (mAnyDroppedRelease) ApplyDroppedReleases();
 
-  mVoicesAreActive = AnyVoiceBusy();
+  mVoicesAreActive = mVoiceAllocator.AnyBusyVoice();
   mMidiQueue.Flush(nFrames);
   return false;
 }
@@ -131,13 +131,6 @@ void MidiSynth::ApplyDroppedReleases()
   mDroppedPedalUps = 0;
   mAnyDroppedRelease = false;
   mVoiceAllocator.HandleEvents(mSampleTime);
-}
-
-bool MidiSynth::AnyVoiceBusy() const
-{
-  for (int i = 0; i < mVoiceAllocator.NVoices(); ++i)
-    if (mVoiceAllocator.GetVoice(i)->GetBusy()) return true;
-  return false;
 }
 
 float MidiSynth::PitchBendValue(const IMidiMsg& msg) const

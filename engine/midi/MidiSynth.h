@@ -98,7 +98,6 @@ private:
   void AddVoiceEvent(const VoiceInputEvent& event);
   void KeepDroppedRelease(const IMidiMsg& msg);
   void ApplyDroppedReleases();
-  bool AnyVoiceBusy() const;
   bool IsMasterChannel(int channel) const;
   int ZoneOf(int channel) const;
   // Bend in semitones from the message's 14 bits and the channel's range.

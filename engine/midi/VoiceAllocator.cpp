@@ -122,9 +122,33 @@ VoiceAllocator::VoiceBitsArray VoiceAllocator::VoicesOfZone(uint8_t zone) const
 void VoiceAllocator::ProcessEvents(int pieceLength, int64_t sampleTime)
 {
   HandleEvents(sampleTime);
-  for (RampProcessors& processors : mRampProcessors)
-    for (ControlRampProcessor& processor : processors)
-      processor.Process(pieceLength);
+  mMovingRamps.Filter(
+      [&](int index)
+      {
+        ControlRampProcessor& processor = Ramp(index / kNumVoiceControls, index % kNumVoiceControls);
+        processor.Process(pieceLength);
+        return !processor.Idle();
+      });
+}
+
+void VoiceAllocator::SetRampTarget(int voice, int control, double target, int length, int startOffset)
+{
+  Ramp(voice, control).SetTarget(target, length, startOffset);
+  mMovingRamps.Insert(voice * kNumVoiceControls + control);
+}
+
+bool VoiceAllocator::AnyBusyVoice()
+{
+  bool any = false;
+  mLiveVoices.Filter(
+      [&](int i)
+      {
+        if (any) return true;
+        const SynthVoice& voice = *mVoices[static_cast<size_t>(i)];
+        any = voice.GetBusy();
+        return any || voice.CanSoundAgain();
+      });
+  return any;
 }
 
 void VoiceAllocator::HandleEvents(int64_t sampleTime)
@@ -183,16 +207,18 @@ void VoiceAllocator::HandleEvents(int64_t sampleTime)
 void VoiceAllocator::ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                                    int pieceLength)
 {
-  if (!mBatchRenderer)
-  {
-    for (SynthVoice* pVoice : mVoices)
-      if (pVoice->GetBusy())
-        pVoice->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, pieceLength);
-    return;
-  }
   int busy = 0;
-  for (SynthVoice* pVoice : mVoices)
-    if (pVoice->GetBusy()) mBusyVoices[static_cast<size_t>(busy++)] = pVoice;
+  mLiveVoices.Filter(
+      [&](int i)
+      {
+        SynthVoice* pVoice = mVoices[static_cast<size_t>(i)];
+        if (!pVoice->GetBusy()) return pVoice->CanSoundAgain();
+        if (mBatchRenderer)
+          mBusyVoices[static_cast<size_t>(busy++)] = pVoice;
+        else
+          pVoice->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, pieceLength);
+        return true;
+      });
   if (busy > 0)
     mBatchRenderer->RenderVoices(mBusyVoices.data(), busy, inputs, outputs, nInputs, nOutputs, startIdx,
                                  pieceLength);
@@ -201,9 +227,7 @@ void VoiceAllocator::ProcessVoices(double** inputs, double** outputs, int nInput
 void VoiceAllocator::SetControlTarget(const VoiceBitsArray& voices, int control, float value)
 {
   for (int i = 0; i < NVoices(); ++i)
-    if (voices.test(static_cast<size_t>(i)))
-      mRampProcessors[static_cast<size_t>(i)][static_cast<size_t>(control)].SetTarget(value,
-                                                                                      mControlRampSamples, 0);
+    if (voices.test(static_cast<size_t>(i))) SetRampTarget(i, control, value, mControlRampSamples, 0);
 }
 
 void VoiceAllocator::ReleaseSustainedKeys(const VoiceInputEvent& event)
@@ -237,10 +261,10 @@ void VoiceAllocator::StartVoice(int voice, const VoiceInputEvent& event, int key
                                 int64_t sampleTime)
 {
   SynthVoice& v = *mVoices[static_cast<size_t>(voice)];
-  RampProcessors& processors = mRampProcessors[static_cast<size_t>(voice)];
   const int offset = event.mSampleOffset;
-  processors[kVoiceControlGate].SetTarget(velocity, 1, offset);
-  processors[kVoiceControlPitch].SetTarget(pitch, std::max(1, mPitchGlideSamples), offset);
+  SetRampTarget(voice, kVoiceControlGate, velocity, 1, offset);
+  SetRampTarget(voice, kVoiceControlPitch, pitch, std::max(1, mPitchGlideSamples), offset);
+  mLiveVoices.Insert(voice);
   v.mLastTriggeredTime = sampleTime;
   // The voice takes the note's zone, so that an upper-zone note is found again by its note-off.
   v.mZone = event.mAddress.mZone;
@@ -253,7 +277,7 @@ void VoiceAllocator::StartVoice(int voice, const VoiceInputEvent& event, int key
 void VoiceAllocator::StopVoice(int voice, int offset)
 {
   SynthVoice& v = *mVoices[static_cast<size_t>(voice)];
-  mRampProcessors[static_cast<size_t>(voice)][kVoiceControlGate].SetTarget(0.0, 1, offset);
+  SetRampTarget(voice, kVoiceControlGate, 0.0, 1, offset);
   v.mKey = kAnyKey;
   v.Release();
 }
@@ -279,7 +303,8 @@ int VoiceAllocator::FindPolyphonicVoice(int64_t sampleTime) const
   for (int i = 0; i < n; ++i)
   {
     const int candidate = (mRotateIndex + i) % n;
-    if (!mVoices[static_cast<size_t>(candidate)]->GetBusy()) return candidate;
+    if (!mLiveVoices.Contains(candidate) || !mVoices[static_cast<size_t>(candidate)]->GetBusy())
+      return candidate;
   }
 
   // Every voice is busy: steal the one triggered longest ago, before this piece.
@@ -394,6 +419,7 @@ void VoiceAllocator::ClearVoices()
   for (RampProcessors& processors : mRampProcessors)
     for (ControlRampProcessor& processor : processors)
       processor.Finish();
+  mMovingRamps.Clear();
   for (int i = 0; i < NVoices(); ++i)
   {
     SynthVoice& voice = *mVoices[static_cast<size_t>(i)];

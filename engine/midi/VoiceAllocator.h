@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/midi/IndexSet.h"
 #include "engine/midi/VoiceInputEvent.h"
 #include "engine/voice/ControlRampProcessor.h"
 #include "engine/voice/SynthVoice.h"
@@ -44,12 +45,12 @@ public:
   // Appends an event for the next ProcessEvents; false (event dropped) when the ring is full.
   bool AddEvent(const VoiceInputEvent& event);
   // Handles every queued event of a piece of pieceLength samples starting at sampleTime, then moves
-  // every ramp on by the piece.
+  // every ramp on by the piece (those standing at their targets are left alone: nothing moves them).
   void ProcessEvents(int pieceLength, int64_t sampleTime);
   // Handles every queued event at sampleTime; the ramps stay where they are.
   void HandleEvents(int64_t sampleTime);
   // Renders the piece on every busy voice, in voice order: through the batch renderer when one is set,
-  // else one voice after another.
+  // else one voice after another. Only voices triggered since they last could sound are asked.
   void ProcessVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                      int pieceLength);
   // Setup, before processing: the renderer (not owned) that takes all busy voices of a piece at once;
@@ -62,6 +63,9 @@ public:
   // A rate in Hz that is not finite and above 0 is ignored.
   void SetSampleRate(double sampleRate);
   void UpdateRampLengths();
+
+  // True when a voice is busy (asking only those that may be).
+  bool AnyBusyVoice();
 
   VoiceBitsArray VoicesMatching(const VoiceAddress& address) const;
   void NoteOn(const VoiceInputEvent& event, int64_t sampleTime);
@@ -101,6 +105,13 @@ private:
 
   using RampProcessors = std::array<ControlRampProcessor, kNumVoiceControls>;
 
+  ControlRampProcessor& Ramp(int voice, int control)
+  {
+    return mRampProcessors[static_cast<size_t>(voice)][static_cast<size_t>(control)];
+  }
+  // A new target for one of a voice's ramps, which then moves with every piece until it arrives.
+  void SetRampTarget(int voice, int control, double target, int length, int startOffset);
+
   void StartVoice(int voice, const VoiceInputEvent& event, int key, float pitch, float velocity,
                   int64_t sampleTime);
   void StopVoice(int voice, int offset);
@@ -122,6 +133,9 @@ private:
   VoiceBatchRenderer* mBatchRenderer = nullptr;
   std::vector<RampProcessors> mRampProcessors;
   std::vector<uint8_t> mVoiceZones; // the zone each voice was added to
+  // Voices triggered that may still sound, and ramps (voice x kNumVoiceControls + control) on their way.
+  IndexSet<kMaxVoices> mLiveVoices;
+  IndexSet<kMaxVoices * kNumVoiceControls> mMovingRamps;
   KeyList mHeldKeys;
   KeyList mSustainedKeys;
   float (*mKeyToPitchFn)(int key);

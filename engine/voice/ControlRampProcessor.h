@@ -19,6 +19,9 @@ public:
   // The ramp stands at its target at once (a reset: nothing to glide from).
   void Finish();
 
+  // True when Process changes nothing: the ramp has arrived and stands at its target.
+  bool Idle() const { return mSamplesRemaining == 0 && mpRamp->mStartValue == mpRamp->mEndValue; }
+
   double Target() const { return mTarget; }
   int SamplesRemaining() const { return mSamplesRemaining; }
 

@@ -318,6 +318,110 @@ void SumLanes(const FmLaneBlock& b, int laneCount, int count, double* sums)
   }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// A few voices' operators in the lanes of one vector, a voice to each 128-bit block: each lane does
+// RenderLanes's arithmetic for its operator; the FM inputs take the block's later operators' outputs
+// broadcast across it (zero where a path does not exist, which leaves every sum as it is), and the mix
+// is added in RenderLanes's pairs.
+template <size_t kWidth, bool kPerSample, bool kClamp, bool kSilentLanes>
+void RenderOperatorsIn(FmOperatorLanes& b, int count)
+{
+  const hn::FixedTag<float, kWidth> d;
+  const hn::FixedTag<float, kNumOperators / 2> d2;
+  const hn::RebindToSigned<decltype(d)> di;
+  using V = hn::Vec<decltype(d)>;
+  const V cycle = hn::Set(d, float(FmLaneBlock::kTableSize));
+  const auto wrap = hn::Set(di, FmLaneBlock::kTableSize - 1);
+  const auto one = hn::Set(di, 1);
+  const V lowest = hn::Set(d, -1.0f), highest = hn::Set(d, 1.0f);
+  V phase = hn::Load(d, b.mPhase), fm = hn::Load(d, b.mFm);
+  const V increment = hn::Load(d, b.mIncrement), offset = hn::Load(d, b.mOffset);
+  const V constant = hn::Load(d, b.mConstant), mix = hn::Load(d, b.mMix), level = hn::Load(d, b.mLevel);
+  const V fromB = hn::Load(d, b.mFrom[0]), fromC = hn::Load(d, b.mFrom[1]), fromD = hn::Load(d, b.mFrom[2]);
+  const auto table = hn::Load(di, b.mTable);
+  const auto audible = hn::RebindMask(d, hn::Ne(hn::Load(di, b.mAudible), hn::Zero(di)));
+  constexpr int kVoices = int(kWidth) / kNumOperators;
+  alignas(64) float sums[kWidth];
+  for (int j = 0; j < count; ++j)
+  {
+    const V index = hn::Add(hn::Add(phase, offset), fm);
+    const auto whole = hn::ConvertTo(di, index);
+    const V fraction = hn::Sub(index, hn::ConvertTo(d, whole));
+    const auto at = hn::Add(hn::And(whole, wrap), table);
+    V here, next;
+    if constexpr (kWidth == kNumOperators)
+    {
+      // A voice alone: each operator's two samples in one load, shorter on the path from one sample
+      // to the next than a gather of each. Tables may lie below the base: the address is formed as an
+      // integer, as a gather forms it.
+      const auto pair = [&](size_t k)
+      {
+        const intptr_t bytes = intptr_t(hn::ExtractLane(at, k)) * intptr_t(sizeof(float));
+        return hn::LoadU(d2, reinterpret_cast<const float*>(reinterpret_cast<intptr_t>(b.mBase) + bytes));
+      };
+      const V low = hn::Combine(d, pair(1), pair(0)), high = hn::Combine(d, pair(3), pair(2));
+      here = hn::ConcatEven(d, high, low);
+      next = hn::ConcatOdd(d, high, low);
+    }
+    else
+    {
+      here = hn::GatherIndex(d, b.mBase, at);
+      next = hn::GatherIndex(d, b.mBase, hn::Add(at, one));
+    }
+    const V wave = hn::Add(here, hn::Mul(hn::Sub(next, here), fraction));
+    const V amplitude = kPerSample ? hn::Load(d, b.mAmplitude[j]) : level;
+    // The clamp and the silent lanes' zeros only where they can change a value.
+    V out = hn::Mul(wave, amplitude);
+    if (kClamp) out = hn::Min(hn::Max(out, lowest), highest);
+    if (kSilentLanes) out = hn::IfThenElseZero(audible, out);
+    phase = hn::Add(phase, increment);
+    phase = hn::IfThenElse(phase >= cycle, hn::Sub(phase, cycle), phase);
+    fm = hn::Add(constant, hn::Add(hn::Mul(fromB, hn::Broadcast<kOpB>(out)),
+                                   hn::Add(hn::Mul(fromC, hn::Broadcast<kOpC>(out)),
+                                           hn::Mul(fromD, hn::Broadcast<kOpD>(out)))));
+    const V products = hn::Mul(out, mix);
+    const V pairs = hn::Add(products, hn::Shuffle2301(products)); // A + B, C + D
+    const V voiceMix = hn::Add(pairs, hn::Shuffle1032(pairs));     // in every lane of the voice's block
+    if constexpr (kVoices == 1)
+      b.mOutput[0][j] = b.mGain[0] * hn::GetLane(voiceMix);
+    else
+    {
+      hn::Store(voiceMix, d, sums);
+      for (int v = 0; v < kVoices; ++v)
+        b.mOutput[v][j] = b.mGain[v] * sums[v * kNumOperators];
+    }
+  }
+  hn::Store(phase, d, b.mPhase);
+  hn::Store(fm, d, b.mFm);
+}
+
+template <size_t kWidth> void RenderOperatorsOf(FmOperatorLanes& lanes, bool perSample, int count)
+{
+  using Render = void (*)(FmOperatorLanes&, int);
+  static constexpr Render kForms[2][2][2] = {
+      {{&RenderOperatorsIn<kWidth, false, false, false>, &RenderOperatorsIn<kWidth, false, false, true>},
+       {&RenderOperatorsIn<kWidth, false, true, false>, &RenderOperatorsIn<kWidth, false, true, true>}},
+      {{&RenderOperatorsIn<kWidth, true, false, false>, &RenderOperatorsIn<kWidth, true, false, true>},
+       {&RenderOperatorsIn<kWidth, true, true, false>, &RenderOperatorsIn<kWidth, true, true, true>}}};
+  kForms[perSample ? 1 : 0][lanes.mUnclamped ? 0 : 1][lanes.mAllAudible ? 0 : 1](lanes, count);
+}
+
+// The widest vector the voices fill: a voice to each block of four lanes.
+constexpr int kOperatorVoices =
+    int(HWY_MAX_BYTES / sizeof(float)) / kNumOperators < FmOperatorLanes::kMaxVoices
+        ? int(HWY_MAX_BYTES / sizeof(float)) / kNumOperators
+        : FmOperatorLanes::kMaxVoices;
+
+void RenderOperators(FmOperatorLanes& lanes, bool perSample, int count)
+{
+  if constexpr (kOperatorVoices >= 4)
+    if (lanes.mVoices > 2) return RenderOperatorsOf<4 * kNumOperators>(lanes, perSample, count);
+  if constexpr (kOperatorVoices >= 2)
+    if (lanes.mVoices == 2) return RenderOperatorsOf<2 * kNumOperators>(lanes, perSample, count);
+  RenderOperatorsOf<kNumOperators>(lanes, perSample, count);
+}
+#endif
+
 FmLaneKernel Describe()
 {
   FmLaneKernel kernel;
@@ -340,6 +444,11 @@ FmLaneKernel Describe()
   kernel.mRender[1][1][1][0] = &RenderLanes<true, true, true, false>;
   kernel.mRender[1][1][1][1] = &RenderLanes<true, true, true, true>;
   kernel.mSum = &SumLanes;
+#if HWY_TARGET != HWY_SCALAR
+  kernel.mRenderOperators = &RenderOperators;
+  kernel.mOperatorVoices = kOperatorVoices;
+#endif
+  kernel.mTargetBit = HWY_TARGET;
   kernel.mPrepare = &PrepareLanes;
   return kernel;
 }
@@ -360,5 +469,43 @@ FmLaneKernel DescribeChosenTarget()
 FmLaneKernel FmLaneKernel::ForThisCpu()
 {
   return korva_lanes::DescribeChosenTarget();
+}
+
+int FmLaneKernel::Available(FmLaneKernel* kernels, int capacity)
+{
+  using Describer = FmLaneKernel (*)();
+  // Every target compiled here, narrowest first.
+  static constexpr struct
+  {
+    int64_t mTarget;
+    Describer mDescribe;
+  } kCompiled[] = {
+#if HWY_TARGETS & HWY_SCALAR
+      {HWY_SCALAR, &korva_lanes::N_SCALAR::Describe},
+#endif
+#if HWY_TARGETS & HWY_EMU128
+      {HWY_EMU128, &korva_lanes::N_EMU128::Describe},
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+      {HWY_SSSE3, &korva_lanes::N_SSSE3::Describe},
+#endif
+#if HWY_TARGETS & HWY_SSE4
+      {HWY_SSE4, &korva_lanes::N_SSE4::Describe},
+#endif
+#if HWY_TARGETS & HWY_AVX2
+      {HWY_AVX2, &korva_lanes::N_AVX2::Describe},
+#endif
+#if HWY_TARGETS & HWY_AVX3
+      {HWY_AVX3, &korva_lanes::N_AVX3::Describe},
+#endif
+#if HWY_TARGETS & HWY_AVX3_DL
+      {HWY_AVX3_DL, &korva_lanes::N_AVX3_DL::Describe},
+#endif
+  };
+  const int64_t supported = hwy::SupportedTargets();
+  int n = 0;
+  for (const auto& target : kCompiled)
+    if ((supported & target.mTarget) && n < capacity) kernels[n++] = target.mDescribe();
+  return n;
 }
 #endif

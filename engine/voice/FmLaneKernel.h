@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/FmLaneBlock.h"
+#include "engine/voice/FmOperatorLanes.h"
 
 #include <cstdint>
 
@@ -30,8 +31,16 @@ struct FmLaneKernel
   // sums[j] = the sum of the lanes' mOutput at sample j (lanes up to the next multiple of mWidth are
   // read and must hold zeros), in double precision.
   void (*mSum)(const FmLaneBlock& block, int laneCount, int count, double* sums) = nullptr;
+  // lanes.mVoices voices' operators side by side (FmOperatorLanes), count samples (1..32), amplitudes
+  // per sample when perSample (else mLevel); null where the unit has no four-float vector.
+  void (*mRenderOperators)(FmOperatorLanes& lanes, bool perSample, int count) = nullptr;
+  int mOperatorVoices = 0; // voices mRenderOperators takes at once (1 .. FmOperatorLanes::kMaxVoices)
+  int64_t mTargetBit = 0; // the Highway target
 
   // The kernel of the best target this processor supports (or the one a test allowed). Main thread:
   // the first choice runs the processor check.
   static FmLaneKernel ForThisCpu();
+  // Every kernel this processor runs (of the targets a test allowed), the narrowest first, into
+  // kernels[0 .. capacity); returns how many. Main thread.
+  static int Available(FmLaneKernel* kernels, int capacity);
 };

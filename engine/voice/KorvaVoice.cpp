@@ -242,6 +242,13 @@ bool KorvaVoice::IsBusy() const
   return false;
 }
 
+bool KorvaVoice::CanSoundAgain() const
+{
+  for (const EnvelopeGenerator& envelope : mEnvelopes)
+    if (!envelope.IsIdle()) return true;
+  return false;
+}
+
 // glideOctaves: the glide's pitch less its target, 0 once it has arrived.
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
                                   const ModMatrix::Outputs& modulation, bool fresh)
@@ -361,23 +368,39 @@ void KorvaVoice::SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Out
   mSetUpsStale = false;
 }
 
-bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
-                                    std::array<float, kNumOperators>& sum)
+bool KorvaVoice::AmplitudesHeld() const
 {
   const PieceConstants& constants = mPiece;
   bool constant = true;
   for (int k = 0; k < kNumOperators; ++k)
     constant = constant && mEnvelopes[k].HoldsLevel() && (!constants.mLevelRow[k] || constants.mRowsConstant);
+  return constant;
+}
+
+bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
+                                    std::array<float, kNumOperators>& sum)
+{
+  const PieceConstants& constants = mPiece;
+  const bool constant = AmplitudesHeld();
   // What LaneStands compares the next chunk's constant amplitudes with.
-  std::array<double, kNumOperators> level{};
   if (constant)
   {
     for (int k = 0; k < kNumOperators; ++k)
-      level[k] = constants.mLevelRow[k] ? constants.mLevelRow[k][first] : constants.mPatchLevel[k];
-    mLaneLevelInputs = level;
+      mLaneLevelInputs[k] = constants.mLevelRow[k] ? constants.mLevelRow[k][first] : constants.mPatchLevel[k];
     mLaneLevelOffsets = constants.mLevelOffset;
   }
   mLaneLevelsStand = constant;
+  constexpr int stride = FmLaneBlock::kMaxLanes;
+  FillAmplitudes(constant, &block.mLevel[0][lane], &block.mAmplitude[0][0][lane], kNumOperators * stride, stride,
+                 first, count, sum);
+  return constant;
+}
+
+void KorvaVoice::FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first,
+                                int count, std::array<float, kNumOperators>& sum,
+                                std::array<float, kNumOperators>* largest)
+{
+  const PieceConstants& constants = mPiece;
   for (int k = 0; k < kNumOperators; ++k)
   {
     const double* row = constants.mLevelRow[k];
@@ -386,24 +409,54 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
     {
       // A held level gives its one value with one tick, as a chunk of ticks would.
       const float envelope = mEnvelopes[k].TickHeld();
-      const float a = static_cast<float>(envelope * level[k] + offset);
-      block.mLevel[k][lane] = a;
+      const float a = static_cast<float>(envelope * (row ? row[first] : constants.mPatchLevel[k]) + offset);
+      level[k * kStep] = a;
       sum[k] = std::fabs(a) * float(count);
+      if (largest) (*largest)[k] = std::fabs(a);
       continue;
     }
     float envelope[kChunkFrames];
     mEnvelopes[k].TickChunk(envelope, count);
-    float size = 0.0f;
+    float size = 0.0f, most = 0.0f;
     for (int j = 0; j < count; ++j)
     {
       const float a =
           static_cast<float>(envelope[j] * (row ? row[first + j] : constants.mPatchLevel[k]) + offset);
-      block.mAmplitude[j][k][lane] = a;
+      amplitude[j * jStep + k * kStep] = a;
       size += std::fabs(a);
+      most = std::max(most, std::fabs(a));
     }
     sum[k] = size;
+    if (largest) (*largest)[k] = most;
   }
-  return constant;
+}
+
+bool KorvaVoice::ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
+                              std::array<int32_t, kNumOperators>& table,
+                              std::array<float, kNumOperators>& offset) const
+{
+  constexpr float cycle = WavetableOscillator::kTableSize;
+  // Table offsets from the base, in floats, with room for the last sample read.
+  constexpr intptr_t farthest = (intptr_t(1) << 31) - 2 * (intptr_t(cycle) + 1);
+  bool covers = base != nullptr;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    // The chunks the scalar voice runs through the bounded step, and only those (FmInputBound).
+    const float bound = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
+    const intptr_t bytes = reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(base);
+    const intptr_t floats = bytes / intptr_t(sizeof(float));
+    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]) && bytes % intptr_t(sizeof(float)) == 0 &&
+             floats > -farthest && floats < farthest;
+    if (!covers) return false;
+    // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
+    const float cycles = bound / cycle;
+    const int whole = static_cast<int>(cycles);
+    const float raise = float(whole) < cycles ? float(whole + 1) : float(whole);
+    table[k] = static_cast<int32_t>(floats);
+    offset[k] = mPiece.mRouting.mPhaseOffset[k] + cycle * raise;
+  }
+  return true;
 }
 
 bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
@@ -500,6 +553,102 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
   mLaneGain = mPiece.mGain;
   LoadLaneFilter(block, lane, held);
   return mLaneConstant;
+}
+
+void KorvaVoice::BeginOperatorLanes(FmOperatorLanes& lanes, int group)
+{
+  const FmRouting& routing = mPiece.mRouting;
+  const int at = group * kNumOperators;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    lanes.mConstant[at + k] = routing.mConstant[k];
+    lanes.mMix[at + k] = routing.mMix[k];
+    for (int source = kOpB; source < kNumOperators; ++source)
+      lanes.mFrom[source - kOpB][at + k] = routing.mCoefficient[k][source];
+  }
+  lanes.mGain[group] = mPiece.mGain;
+}
+
+void KorvaVoice::SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool keepRouting)
+{
+  for (int lane = group * kNumOperators; lane < (group + 1) * kNumOperators; ++lane)
+  {
+    lanes.mTable[lane] = lanes.mAudible[lane] = 0;
+    lanes.mPhase[lane] = lanes.mIncrement[lane] = lanes.mFm[lane] = lanes.mOffset[lane] = 0.0f;
+    lanes.mLevel[lane] = 0.0f;
+    for (float(&amplitude)[FmOperatorLanes::kLanes] : lanes.mAmplitude)
+      amplitude[lane] = 0.0f;
+    if (keepRouting) continue;
+    lanes.mConstant[lane] = lanes.mMix[lane] = 0.0f;
+    for (float(&from)[FmOperatorLanes::kLanes] : lanes.mFrom)
+      from[lane] = 0.0f;
+  }
+  if (!keepRouting) lanes.mGain[group] = 0.0f;
+}
+
+KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count)
+{
+  OperatorChunk chunk;
+  const int at = group * kNumOperators;
+  std::array<float, kNumOperators> sum{}, largest{};
+  chunk.mConstant = AmplitudesHeld();
+  FillAmplitudes(chunk.mConstant, lanes.mLevel + at, lanes.mAmplitude[0] + at, FmOperatorLanes::kLanes, 1, first,
+                 count, sum, &largest);
+  std::array<int32_t, kNumOperators> table{};
+  std::array<float, kNumOperators> offset{};
+  if (!ReachOfLanes(lanes.mBase, sum, table, offset))
+  {
+    // A rare path: the group stays silent, and its amplitudes wait for FinishOperatorLanes (the rows
+    // past count stay zero).
+    mAloneAmplitudes.fill(OperatorAmplitudes{});
+    for (int j = 0; j < count; ++j)
+      for (int k = 0; k < kNumOperators; ++k)
+        mAloneAmplitudes[j].mOf[k] = chunk.mConstant ? lanes.mLevel[at + k] : lanes.mAmplitude[j][at + k];
+    // Its routing stays for the next chunk; its output, at amplitude 0, is not read.
+    SilenceOperatorLanes(lanes, group, true);
+    chunk.mAlone = true;
+    chunk.mAllAudible = false;
+    return chunk;
+  }
+  // As the bounded step decides them (the largest size against the table's peak).
+  constexpr float belowFullScale = 0.999999f;
+  for (int k = 0; k < kNumOperators; ++k)
+  {
+    const WavetableOscillator& oscillator = mOscillators[k];
+    lanes.mTable[at + k] = table[k];
+    lanes.mOffset[at + k] = offset[k];
+    lanes.mPhase[at + k] = oscillator.Phase();
+    lanes.mIncrement[at + k] = oscillator.PhaseIncrement();
+    lanes.mFm[at + k] = oscillator.FmInput();
+    lanes.mAudible[at + k] = sum[k] != 0.0f ? -1 : 0;
+    chunk.mAllAudible = chunk.mAllAudible && sum[k] != 0.0f;
+    chunk.mUnclamped = chunk.mUnclamped && largest[k] * oscillator.TablePeak() < belowFullScale;
+  }
+  return chunk;
+}
+
+void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
+                                     double* right, int first, int count)
+{
+  float* y = lanes.mOutput[group];
+  if (chunk.mAlone)
+  {
+    RenderChunk(mPiece.mRouting, mPiece.mGain, mAloneAmplitudes, y, count);
+    AddToChannels(y, left, right, first, count);
+    return;
+  }
+  const int at = group * kNumOperators;
+  for (int k = 0; k < kNumOperators; ++k)
+    mOscillators[k].Resume(lanes.mPhase[at + k], lanes.mFm[at + k]);
+  if (mFilter.Bypassed())
+  {
+    // The bypass keeps the newest samples in one copy; the next chunk writes over y.
+    mFilter.KeepPassedSamplesLater(y, 1, count);
+    mFilter.FlushPassedSamples();
+  }
+  else
+    mFilter.Process(y, count);
+  AddToChannels(y, left, right, first, count);
 }
 
 // The held lane's constant amplitudes stand: held envelopes (which tick to the value they gave) and

@@ -3,6 +3,7 @@
 #include "engine/patch/FmAlgorithm.h"
 #include "engine/voice/EnvelopeGenerator.h"
 #include "engine/voice/FmLaneBlock.h"
+#include "engine/voice/FmOperatorLanes.h"
 #include "engine/voice/FmOperatorStep.h"
 #include "engine/voice/Glide.h"
 #include "engine/voice/ModMatrix.h"
@@ -52,6 +53,8 @@ public:
 
   // iplug::SynthVoice
   bool GetBusy() const override { return IsBusy(); }
+  // Which operators are carriers follows the algorithm: any envelope still running may sound again.
+  bool CanSoundAgain() const override;
   // level: velocity 0..1; the key is the one the allocator has just set. isRetrigger changes nothing.
   void Trigger(double level, bool isRetrigger) override;
   void Release() override { ReleaseNote(); }
@@ -90,6 +93,26 @@ public:
   // takes the state back (ReturnLaneState) before anything else reads or changes it, and the renderer
   // hands it back before the lane goes to another voice and at the end of every block.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
+  // The same rendering call with the voice's four operators side by side in block `group` of the
+  // operator lanes (the lane kernel's mRenderOperators), the same samples. After BeginPiece:
+  // BeginOperatorLanes once; then for every chunk LoadOperatorLanes writes it into the group (with
+  // what the kernel's form takes: amplitudes constant over the chunk, every operator audible, no
+  // output that reaches full scale), the kernel runs, and FinishOperatorLanes takes the phases and FM
+  // inputs back, filters the group's output and adds it into the channels. A chunk the bounded step
+  // cannot take leaves the group silent and renders in FinishOperatorLanes on its own.
+  struct OperatorChunk
+  {
+    bool mAlone = false;
+    bool mConstant = true;
+    bool mAllAudible = true;
+    bool mUnclamped = true;
+  };
+  void BeginOperatorLanes(FmOperatorLanes& lanes, int group);
+  OperatorChunk LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count);
+  void FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
+                           double* right, int first, int count);
+  // A silent group that reads the base's first samples; keepRouting leaves its FM routing, mix and gain.
+  static void SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool keepRouting = false);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
   void FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
   {
@@ -200,6 +223,16 @@ private:
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
+  // True when every amplitude stands still over the next chunk (held envelopes, constant rows).
+  bool AmplitudesHeld() const;
+  // The chunk's amplitudes into level[k x kStep] (constant) or amplitude[j x jStep + k x kStep]; sum:
+  // the sizes' sums per operator, largest (when given) the largest size.
+  void FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first, int count,
+                      std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest = nullptr);
+  // Where the lanes read each operator's table (from base, in floats) and its raised phase offset;
+  // false when the bounded step cannot take the chunk (sum: FillAmplitudes's).
+  bool ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
+                    std::array<int32_t, kNumOperators>& table, std::array<float, kNumOperators>& offset) const;
   bool LaneStands(FmLaneBlock& block, int lane, int first);
   void FinishLaneAlone(FmLaneBlock& block, int lane, int count);
   bool LoadLaneInFull(FmLaneBlock& block, int lane, int first, int count, bool held);
@@ -236,6 +269,7 @@ private:
   PitchFactor mSharedPitch;
   std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
   PieceConstants mPiece; // of the rendering call in progress
+  AmplitudeChunk mAloneAmplitudes{}; // a chunk in operator lanes that renders on its own
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
   uint32_t mRoutingVersion = 0; // counts the routings formed

@@ -27,6 +27,9 @@ public:
 
   // True while the voice still sounds.
   virtual bool GetBusy() const = 0;
+  // True while a change of the patch alone could make the voice busy again, without a new note;
+  // once false, the allocator stops asking GetBusy until the next trigger.
+  virtual bool CanSoundAgain() const { return GetBusy(); }
   // A note starts (also on a voice that still sounds, without a release first); level 0..1.
   virtual void Trigger(double level, bool isRetrigger) = 0;
   virtual void Release() = 0;

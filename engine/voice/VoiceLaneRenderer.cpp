@@ -6,14 +6,88 @@
 #include <bit>
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared)
-    : VoiceLaneRenderer(shared, FmLaneKernel::ForThisCpu())
+    : mShared(shared), mBlock(std::make_unique<FmLaneBlock>()),
+      mOperatorLanes(std::make_unique<FmOperatorLanes>())
 {
+  mKernelCount = FmLaneKernel::Available(mKernels.data(), kMaxKernels);
+  if (mKernelCount == 0) mKernels[static_cast<size_t>(mKernelCount++)] = FmLaneKernel::ForThisCpu();
+  ChooseForms();
 }
 
 VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared, const FmLaneKernel& kernel)
-    : mShared(shared), mKernel(kernel), mBlock(std::make_unique<FmLaneBlock>()),
-      mFewestLaneVoices(std::max(2, (kernel.mWidth + 3) / 4))
+    : mShared(shared), mBlock(std::make_unique<FmLaneBlock>()),
+      mOperatorLanes(std::make_unique<FmOperatorLanes>())
 {
+  mKernels[0] = kernel;
+  mKernelCount = 1;
+  ChooseForms();
+}
+
+// Measured on the units' kernels: the path from one sample to the next is the cost of a few voices,
+// and a vector costs about as much with its lanes empty as full. So a voice alone runs its operators
+// side by side in four lanes, in the widest unit (the same four lanes in every unit, its best
+// instructions); two to four voices do so together while one unit's vector holds them all, in the
+// narrowest that does (a wider unit's gathers cost more); more voices run side by side in the
+// narrowest unit they fill (of units as wide, the later, better one). Lanes of a single float cost
+// more than the voices one by one.
+void VoiceLaneRenderer::ChooseForms()
+{
+  const auto voiceLanes = [](const FmLaneKernel& kernel)
+  { return kernel.mWidth >= 2 && kernel.mRender[1][1][1][1] && kernel.mSum && kernel.mPrepare; };
+  for (int count = 1; count <= kMaxLanes; ++count)
+  {
+    Choice& choice = mChoices[static_cast<size_t>(count)];
+    choice = Choice{};
+    int operators = -1;
+    for (int i = 0; i < mKernelCount; ++i)
+    {
+      const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
+      if (!kernel.mRenderOperators || kernel.mOperatorVoices < count) continue;
+      if (count > 1 && operators >= 0 &&
+          kernel.mOperatorVoices > mKernels[static_cast<size_t>(operators)].mOperatorVoices)
+        continue;
+      operators = i;
+    }
+    if (operators >= 0)
+    {
+      choice = {EForm::kOperatorLanes, operators};
+      continue;
+    }
+    int best = -1;
+    for (int i = 0; i < mKernelCount; ++i)
+    {
+      const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
+      if (!voiceLanes(kernel)) continue;
+      if (best >= 0 && mKernels[static_cast<size_t>(best)].mWidth >= count &&
+          kernel.mWidth > mKernels[static_cast<size_t>(best)].mWidth)
+        break;
+      best = i;
+    }
+    if (best >= 0) choice = {EForm::kVoiceLanes, best};
+  }
+  mChoices[0] = mChoices[1];
+}
+
+VoiceLaneRenderer::Choice VoiceLaneRenderer::ChoiceFor(int count) const
+{
+  if (mForced) return mForcedChoice;
+  return mChoices[static_cast<size_t>(std::clamp(count, 1, int(kMaxLanes)))];
+}
+
+void VoiceLaneRenderer::ForceForm(const EForm* form)
+{
+  mForced = form != nullptr;
+  if (!form) return;
+  mForcedChoice = Choice{};
+  for (int i = 0; i < mKernelCount; ++i)
+  {
+    const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
+    const bool has =
+        *form == EForm::kOneByOne ||
+        (*form == EForm::kOperatorLanes ? kernel.mRenderOperators != nullptr
+                                        : kernel.mRender[1][1][1][1] && kernel.mSum && kernel.mPrepare);
+    if (has) mForcedChoice = {*form, i};
+  }
 }
 
 void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count, double** inputs,
@@ -25,14 +99,32 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
   const bool patchUnchanged = mPatchInputsValid && patchInputs == mPatchInputs;
   mPatchInputs = patchInputs;
   mPatchInputsValid = mShared.mPatch != nullptr;
-  if (count < mFewestLaneVoices || !mKernel.mRender[1][1][1][1] || !mKernel.mSum || !mKernel.mPrepare)
+  const Choice choice = ChoiceFor(count);
+  const FmLaneKernel& kernel = mKernels[static_cast<size_t>(choice.mKernel)];
+  // Outside the voice lanes every voice renders from its own state.
+  if (choice.mForm != EForm::kVoiceLanes) ReturnLaneStates();
+  switch (choice.mForm)
   {
+  case EForm::kOneByOne:
     for (int i = 0; i < count; ++i)
       voices[i]->ProcessSamplesAccumulating(inputs, outputs, nInputs, nOutputs, startIdx, nFrames);
     return;
+  case EForm::kOperatorLanes:
+    RenderInOperatorLanes(
+        kernel, voices, count, inputs, nInputs, (outputs && nOutputs > 0) ? outputs[0] : nullptr,
+        (outputs && nOutputs > 1) ? outputs[1] : nullptr, startIdx, nFrames, patchUnchanged);
+    return;
+  case EForm::kVoiceLanes:
+    RenderInLanes(kernel, voices, count, inputs, nInputs, (outputs && nOutputs > 0) ? outputs[0] : nullptr,
+                  (outputs && nOutputs > 1) ? outputs[1] : nullptr, startIdx, nFrames, patchUnchanged);
+    return;
   }
-  double* left = (outputs && nOutputs > 0) ? outputs[0] : nullptr;
-  double* right = (outputs && nOutputs > 1) ? outputs[1] : nullptr;
+}
+
+void VoiceLaneRenderer::RenderInLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices, int count,
+                                      double** inputs, int nInputs, double* left, double* right, int startIdx,
+                                      int nFrames, bool patchUnchanged)
+{
   // Several groups share the block's lanes: then no lane holds a voice past its chunk.
   const bool keep = count <= kMaxLanes;
   if (!keep) ReturnLaneStates();
@@ -42,7 +134,6 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
     int lanes = 0;
     for (int i = group; i < std::min(count, group + kMaxLanes); ++i)
     {
-      // Every voice the engine adds is a KorvaVoice.
       KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
       VoicePieceInputs pieceInputs = voice.PieceInputs(inputs, nInputs, mRowsConstant);
       pieceInputs.mPatchUnchanged = patchUnchanged;
@@ -57,8 +148,68 @@ void VoiceLaneRenderer::RenderVoices(iplug::SynthVoice* const* voices, int count
     mLaneVoices = laneVoices;
     mHeldLanes = keep ? lanes : 0;
     for (int first = startIdx; lanes > 0 && first < startIdx + nFrames; first += FmLaneBlock::kChunkFrames)
-      RenderChunk(lanes, left, right, first, std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first),
-                  keep);
+      RenderChunk(kernel, lanes, left, right, first,
+                  std::min(FmLaneBlock::kChunkFrames, startIdx + nFrames - first), keep);
+  }
+}
+
+void VoiceLaneRenderer::RenderInOperatorLanes(const FmLaneKernel& kernel, iplug::SynthVoice* const* voices,
+                                              int count, double** inputs, int nInputs, double* left,
+                                              double* right, int startIdx, int nFrames, bool patchUnchanged)
+{
+  FmOperatorLanes& lanes = *mOperatorLanes;
+  lanes.mBase = mShared.mWavetables ? mShared.mWavetables->Table(0, 0) : nullptr;
+  const int perVector = std::clamp(kernel.mOperatorVoices, 1, int(FmOperatorLanes::kMaxVoices));
+  for (int group = 0; group < count; group += perVector)
+  {
+    std::array<KorvaVoice*, FmOperatorLanes::kMaxVoices> groupVoices{};
+    int voicesIn = 0;
+    for (int i = group; i < std::min(count, group + perVector); ++i)
+    {
+      // Every voice the engine adds is a KorvaVoice.
+      KorvaVoice& voice = static_cast<KorvaVoice&>(*voices[i]);
+      VoicePieceInputs pieceInputs = voice.PieceInputs(inputs, nInputs, mRowsConstant);
+      pieceInputs.mPatchUnchanged = patchUnchanged;
+      if (!voice.BeginPiece(pieceInputs, nFrames)) continue;
+      voice.BeginOperatorLanes(lanes, voicesIn);
+      groupVoices[static_cast<size_t>(voicesIn++)] = &voice;
+    }
+    if (voicesIn == 0) continue;
+    // The vector's width in voices: 1, 2 or 4; the blocks past the voices run silent.
+    lanes.mVoices = voicesIn == 1 ? 1 : voicesIn == 2 ? 2 : 4;
+    std::array<KorvaVoice::OperatorChunk, FmOperatorLanes::kMaxVoices> chunks{};
+    for (int first = startIdx; first < startIdx + nFrames; first += FmOperatorLanes::kChunkFrames)
+    {
+      const int n = std::min(FmOperatorLanes::kChunkFrames, startIdx + nFrames - first);
+      bool constant = true, allAudible = true, unclamped = true;
+      for (int v = 0; v < voicesIn; ++v)
+      {
+        chunks[static_cast<size_t>(v)] =
+            groupVoices[static_cast<size_t>(v)]->LoadOperatorLanes(lanes, v, first, n);
+        const KorvaVoice::OperatorChunk& chunk = chunks[static_cast<size_t>(v)];
+        constant = constant && chunk.mConstant;
+        allAudible = allAudible && chunk.mAllAudible;
+        unclamped = unclamped && chunk.mUnclamped;
+      }
+      for (int v = voicesIn; v < lanes.mVoices; ++v)
+      {
+        KorvaVoice::SilenceOperatorLanes(lanes, v);
+        allAudible = false;
+      }
+      // Amplitudes per sample for one voice are per sample for all: the others' levels fill their rows.
+      if (!constant)
+        for (int v = 0; v < voicesIn; ++v)
+          if (chunks[static_cast<size_t>(v)].mConstant)
+            for (int j = 0; j < n; ++j)
+              for (int lane = v * kNumOperators; lane < (v + 1) * kNumOperators; ++lane)
+                lanes.mAmplitude[j][lane] = lanes.mLevel[lane];
+      lanes.mAllAudible = allAudible;
+      lanes.mUnclamped = unclamped;
+      kernel.mRenderOperators(lanes, !constant, n);
+      for (int v = 0; v < voicesIn; ++v)
+        groupVoices[static_cast<size_t>(v)]->FinishOperatorLanes(lanes, v, chunks[static_cast<size_t>(v)],
+                                                                 left, right, first, n);
+    }
   }
 }
 
@@ -75,7 +226,8 @@ void VoiceLaneRenderer::ReturnLaneStates()
   mHeldLanes = 0;
 }
 
-void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int first, int count, bool keep)
+void VoiceLaneRenderer::RenderChunk(const FmLaneKernel& kernel, int lanes, double* left, double* right,
+                                    int first, int count, bool keep)
 {
   FmLaneBlock& block = *mBlock;
   block.mBase = mShared.mWavetables ? mShared.mWavetables->Table(0, 0) : nullptr;
@@ -91,10 +243,10 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
     allConstant = allConstant && constant;
   }
   // Lanes whose FM inputs could leave the bounded step's range render alone.
-  for (uint32_t outside = mKernel.mPrepare(block, lanes); outside != 0; outside &= outside - 1)
+  for (uint32_t outside = kernel.mPrepare(block, lanes); outside != 0; outside &= outside - 1)
     mLaneVoices[static_cast<size_t>(std::countr_zero(outside))]->LeaveLane(block, std::countr_zero(outside));
   // The lanes up to the vector's width run too: silent, and reading the base's first samples.
-  const int width = std::max(1, mKernel.mWidth);
+  const int width = std::max(1, kernel.mWidth);
   const int padded = std::min(kMaxLanes, (lanes + width - 1) / width * width);
   for (int lane = lanes; lane < padded; ++lane)
   {
@@ -152,19 +304,19 @@ void VoiceLaneRenderer::RenderChunk(int lanes, double* left, double* right, int 
         for (int j = 0; j < count; ++j)
           for (int k = 0; k < kNumOperators; ++k)
             block.mAmplitude[j][k][lane] = block.mLevel[k][lane];
-  mKernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0]
-                 [block.mAnyFormant ? 1 : 0](block, lanes, count);
+  kernel.mRender[allConstant ? 0 : 1][block.mAnyLadder ? 1 : 0][block.mAnyStateVariable ? 1 : 0]
+                [block.mAnyFormant ? 1 : 0](block, lanes, count);
   for (int lane = 0; lane < lanes; ++lane)
     mLaneVoices[static_cast<size_t>(lane)]->FinishLane(block, lane, count, keep);
-  AddLanes(block, lanes, left, right, first, count);
+  AddLanes(kernel, block, lanes, left, right, first, count);
 }
 
 // The voices' sum, in double precision as the voices one by one add, into both channels.
-void VoiceLaneRenderer::AddLanes(const FmLaneBlock& block, int lanes, double* left, double* right, int first,
-                                 int count)
+void VoiceLaneRenderer::AddLanes(const FmLaneKernel& kernel, const FmLaneBlock& block, int lanes,
+                                 double* left, double* right, int first, int count)
 {
   double sums[FmLaneBlock::kChunkFrames];
-  mKernel.mSum(block, lanes, count, sums);
+  kernel.mSum(block, lanes, count, sums);
   if (left)
     for (int j = 0; j < count; ++j)
       left[first + j] += sums[j];

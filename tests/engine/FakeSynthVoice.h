@@ -53,7 +53,11 @@ class FakeSynthVoice : public iplug::SynthVoice
 public:
   FakeSynthVoice(int index, VoiceCallLog& log) : mIndex(index), mLog(log) {}
 
-  bool GetBusy() const override { return mBusy; }
+  bool GetBusy() const override
+  {
+    ++mBusyQueries;
+    return mBusy;
+  }
   void Trigger(double level, bool /*isRetrigger*/) override
   {
     mBusy = true;
@@ -85,6 +89,7 @@ public:
 
   double EndValue(int control) const { return GetControl(control).mEndValue; }
   double mLastLevel = 0.0;
+  mutable int mBusyQueries = 0; // GetBusy calls
 
 private:
   int mIndex;

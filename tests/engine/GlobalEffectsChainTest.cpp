@@ -60,6 +60,42 @@ TEST(GlobalEffectsChain, EveryMixAtZeroLeavesTheSumUntouched)
   }
 }
 
+// Every effect off, the chain takes its short way: it gives exactly what the whole chain gives (here
+// with a chorus stage on at mix 0, which changes no sample), through notes, silence and the delays'
+// lines, which it keeps feeding for the moment their mix comes up.
+TEST(GlobalEffectsChain, EveryEffectOffGivesTheWholeChainsOutput)
+{
+  const auto settle = [](EffectsChainRig& rig)
+  {
+    rig.Set(kParamDelaySync, 0.0);
+    rig.Set(kParamDelayTime, 7.3);
+    rig.Set(kParamDelayFeedback, 60.0);
+    rig.Set(kParamDelayPingPongWidth, 30.0);
+    rig.Reset();
+  };
+  EffectsChainRig dry, whole;
+  settle(dry);
+  whole.Set(kParamChorusStage1, 1.0);
+  whole.Set(kParamChorusMix, 0.0);
+  settle(whole);
+  std::vector<double> in = Noise(48000);
+  std::fill(in.begin() + 8000, in.begin() + 30000, 0.0); // a rest: the lines ring out, then stand silent
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    dry.Run(in, 200);
+    whole.Run(in, 200);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+      ASSERT_EQ(dry.mLeft[i], whole.mLeft[i]) << pass << " at " << i;
+      ASSERT_EQ(dry.mRight[i], whole.mRight[i]) << pass << " at " << i;
+    }
+    // The echoes of what passed while the mix was 0 come out alike.
+    dry.Set(kParamDelayMix, 50.0);
+    whole.Set(kParamDelayMix, 50.0);
+  }
+  EXPECT_NE(dry.mLeft[10], in[10]);
+}
+
 // T = 2^(max vol / 6), S = 2^shape, D = 2^(gain / 6): above T the knee (|y| - T) / (S + |y| - T) + T,
 // limited to 1, mixed back at 1 / D.
 TEST(GlobalEffectsChain, DistortionActsOnlyAboveTheThreshold)
@@ -270,8 +306,10 @@ TEST(GlobalEffectsChain, DacEmulationFollowsItsFormulaAtTheStepEdges)
   auto quantise = [](double x)
   {
     double q = std::round((x + 1.0) * 0.5 * 4095.0) / 4095.0 * 2.0 - 1.0;
-    if (q > 0.8) q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
-    else if (q < -0.8) q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
+    if (q > 0.8)
+      q = (q - 0.8) / ((q - 0.8) * (q - 0.8) + 1.0) + 0.8;
+    else if (q < -0.8)
+      q = (q + 0.8) / ((q + 0.8) * (q + 0.8) + 1.0) - 0.8;
     return q;
   };
   double state = 0.0, q = 0.0;
@@ -395,9 +433,9 @@ ChainDifference FloatChainDifference(bool dacOn)
 } // namespace
 
 // The delays' and the reverb's lines hold single precision. Without the DAC emulation the difference
-// to the double form stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit step's edge can
-// round to the neighbouring step: the difference is then one step at most (what the emulation's own
-// quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
+// to the double form stays below -120 dB of the peak throughout. With it, a value that lies on a 12-bit
+// step's edge can round to the neighbouring step: the difference is then one step at most (what the
+// emulation's own quantisation adds everywhere), and so rare that its RMS stays below -100 dB.
 TEST(GlobalEffectsChain, SinglePrecisionLinesStayFarBelowHearing)
 {
   const ChainDifference clean = FloatChainDifference(false);

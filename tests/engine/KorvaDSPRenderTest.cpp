@@ -69,6 +69,46 @@ TEST(KorvaDSPRender, Note69SoundsAt440HzOnBothChannelsAndEndsInSilence)
   EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](double v) { return v == 0.0; }));
 }
 
+// A voice whose carrier has ended is silent and left alone, but while a modulator's envelope still runs
+// an algorithm that makes that operator a carrier brings it back, as it always did.
+TEST(KorvaDSPRender, AVoiceSilentOnlyByItsAlgorithmSoundsAgainWhenTheAlgorithmChanges)
+{
+  EngineRig rig(48000.0, 256);
+  KorvaDSP<double>& dsp = rig.Dsp();
+  const auto envelope = [](int releaseSamples)
+  {
+    EnvelopeStages stages;
+    stages.ResetStages(3);
+    stages.Stage(0).SetLevels(0.0f, 1.0f);
+    stages.Stage(0).SetLength(100, stages.mSampleRate);
+    stages.Stage(1).SetLevels(1.0f, 1.0f);
+    stages.Stage(1).SetLength(100, stages.mSampleRate);
+    stages.Stage(2).SetLevels(1.0f, 0.0f);
+    stages.Stage(2).SetLength(releaseSamples, stages.mSampleRate);
+    stages.mSustain = true;
+    stages.mSustainIndex = 1;
+    return stages;
+  };
+  dsp.ApplyEnvelope(kOpA, envelope(200));
+  dsp.ApplyEnvelope(kOpB, envelope(48000 * 4));
+  dsp.SetParam(kParamsPerOperator + kParamOpALevel, 90.0); // B
+  dsp.SetParam(kParamAlgorithm, 0.0);                      // A alone is a carrier
+  rig.NoteOn(69);
+  rig.Render(4800);
+  rig.NoteOff(69);
+  rig.Render(4800);
+  EXPECT_FALSE(AnyVoiceBusy(dsp));
+  const std::vector<double> silent = rig.Render(2560);
+  EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](double v) { return v == 0.0; }));
+
+  dsp.SetParam(kParamAlgorithm, 6.0); // A, B and C are carriers
+  EXPECT_TRUE(AnyVoiceBusy(dsp));
+  // With no voice busy the engine sleeps until the next message.
+  dsp.GetMidiInput().ProcessMidiMsg(iplug::IMidiMsg(0, 0xB0, 1, 0), false);
+  const std::vector<double> again = rig.Render(2560);
+  EXPECT_GT(*std::max_element(again.begin(), again.end()), 0.01);
+}
+
 // A reset at a new rate: a note right after still sounds at its pitch, and the LFO delay keeps its
 // milliseconds. The same rate with another block size keeps the wavetable set.
 TEST(KorvaDSPRender, ResetAtANewRateKeepsPitchAndLfoDelayTime)

@@ -196,6 +196,33 @@ TEST(VoiceAllocator, ControlRampsStartAtThePieceAndRunTenMilliseconds)
   EXPECT_EQ(bend.mTransitionStart, 0);
   f.Render(480 - 32);
   EXPECT_DOUBLE_EQ(bend.mEndValue, target);
+  // Arrived, it stands: the ramp's start catches up with its end and stays there.
+  f.Render(64);
+  EXPECT_DOUBLE_EQ(bend.mStartValue, target);
+  EXPECT_DOUBLE_EQ(bend.mEndValue, target);
+}
+
+// Idle voices cost nothing per piece: only a voice triggered is asked whether it sounds, until it is
+// found silent.
+TEST(VoiceAllocator, AsksOnlyTriggeredVoicesWhetherTheySound)
+{
+  SynthFixture f;
+  f.SendAndRender(kNoteOn, 60, 100);
+  for (int v = 0; v < SynthFixture::kVoices; ++v)
+    f.Voice(v).mBusyQueries = 0;
+  f.Render(256);
+  EXPECT_GT(f.Voice(0).mBusyQueries, 0);
+  for (int v = 1; v < SynthFixture::kVoices; ++v)
+    EXPECT_EQ(f.Voice(v).mBusyQueries, 0) << v;
+  f.SendAndRender(kNoteOff, 60, 0);
+  f.Voice(0).mBusyQueries = 0;
+  f.Render(256);
+  EXPECT_EQ(f.Voice(0).mBusyQueries, 0);
+  f.SendAndRender(kNoteOn, 62, 100); // voice 1, in rotation
+  EXPECT_EQ(f.Triggered(), (std::vector<int>{0, 1}));
+  f.Voice(1).mBusyQueries = 0;
+  f.Render(64);
+  EXPECT_GT(f.Voice(1).mBusyQueries, 0);
 }
 
 } // namespace

@@ -98,11 +98,19 @@ struct Difference
   bool mSilent = true; // the reference never sounded
 };
 
-Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoices = 16)
+using EForm = VoiceLaneRenderer::EForm;
+constexpr EForm kOneByOne = EForm::kOneByOne;
+constexpr EForm kVoiceLanes = EForm::kVoiceLanes;
+constexpr EForm kOperatorLanes = EForm::kOperatorLanes;
+
+// form: how the engine under test renders every count of voices (null: the form it chooses for each
+// count); the reference renders one by one.
+Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
+                             const EForm* form = &kVoiceLanes)
 {
   EngineRig lanes(48000.0, 256, engineVoices), scalar(48000.0, 256, engineVoices);
-  lanes.Dsp().GetLaneRenderer().SetFewestLaneVoices(1); // the lanes even for a few voices
-  scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
+  lanes.Dsp().GetLaneRenderer().ForceForm(form);
+  scalar.Dsp().GetLaneRenderer().ForceForm(&kOneByOne);
   SetUpPatch(lanes, c);
   SetUpPatch(scalar, c);
   Difference result;
@@ -155,9 +163,10 @@ Difference CompareWithScalar(const LaneCase& c, int voices = 16, int engineVoice
   return result;
 }
 
-void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16)
+void ExpectLikeScalar(const LaneCase& c, int voices = 16, int engineVoices = 16,
+                      const EForm* form = &kVoiceLanes)
 {
-  const Difference d = CompareWithScalar(c, voices, engineVoices);
+  const Difference d = CompareWithScalar(c, voices, engineVoices, form);
   EXPECT_FALSE(d.mSilent) << Describe(c);
   EXPECT_LE(d.mLargest, kTolerance) << Describe(c);
   EXPECT_TRUE(d.mPhasesEqual) << Describe(c);
@@ -248,8 +257,9 @@ TEST(VoiceLanes, MonophonicNotesWithGlideMatchTheScalarVoices)
 TEST(VoiceLanes, HugeFmInputsRenderThatChunkAloneAsTheScalarVoicesDo)
 {
   EngineRig lanes, scalar;
-  lanes.Dsp().GetLaneRenderer().SetFewestLaneVoices(1);
-  scalar.Dsp().GetLaneRenderer().SetFewestLaneVoices(1000);
+  const EForm inLanes = EForm::kVoiceLanes;
+  lanes.Dsp().GetLaneRenderer().ForceForm(&inLanes);
+  scalar.Dsp().GetLaneRenderer().ForceForm(&kOneByOne);
   for (EngineRig* rig : {&lanes, &scalar})
   {
     SetUpPatch(*rig, {0, kFilterLowpass24, 100.0, 100.0, false});
@@ -274,14 +284,114 @@ TEST(VoiceLanes, HugeFmInputsRenderThatChunkAloneAsTheScalarVoicesDo)
   EXPECT_LE(largest, kTolerance);
 }
 
+// A voice alone, its four operators side by side in one vector, gives the scalar voice's sound: every
+// algorithm, every filter type, envelopes in every stage, mono with glide, on every target that has
+// four-float vectors.
+TEST(VoiceLanes, AVoiceWithItsOperatorsInLanesMatchesTheScalarVoiceOnEveryTarget)
+{
+  ForEachTarget(
+      [](const FmLaneKernel& kernel)
+      {
+        if (!kernel.mRenderOperators) return;
+        for (int algorithm = 0; algorithm < kNumAlgorithms; ++algorithm)
+          ExpectLikeScalar({algorithm, kFilterLowpass24, 100.0, 100.0, true}, 16, 16, &kOperatorLanes);
+        for (int type = 0; type < kNumFilterTypes; ++type)
+          ExpectLikeScalar({7, type, 80.0, 40.0, true}, 2, 16, &kOperatorLanes);
+        ExpectLikeScalar({0, kFilterLowpass6, 50.0, 0.0, false}, 1, 16, &kOperatorLanes);
+        ExpectLikeScalar({2, kFilterLowpass24, 100.0, 60.0, true, false, kFilterHighpass12}, 3, 16,
+                         &kOperatorLanes);
+        ExpectLikeScalar({9, kFilterLowpass18, 90.0, 50.0, true, true}, 6, 16, &kOperatorLanes);
+        LaneCase moving{5, kFilterLowpass24, 100.0, 60.0, true};
+        moving.mPatchMoves = true;
+        ExpectLikeScalar(moving, 1, 16, &kOperatorLanes);
+      });
+}
+
+// The engine as it chooses: the form and width follow the voices as notes start and end (voice lanes
+// hand their states back when one voice is left, and take them again), the same sound as one by one.
+TEST(VoiceLanes, TheFormChosenForEachCountMatchesTheScalarVoices)
+{
+  for (int voices : {1, 2, 3, 5, 9, 16})
+  {
+    SCOPED_TRACE(voices);
+    LaneCase moving{4, kFilterLowpass12, 100.0, 60.0, true};
+    moving.mPatchMoves = true;
+    ExpectLikeScalar(moving, voices, 16, nullptr);
+  }
+}
+
+// Huge FM inputs: the operators in lanes hand that chunk to the scalar step, as the scalar voice does,
+// while the other voices of the vector go on.
+TEST(VoiceLanes, HugeFmInputsInOperatorLanesRenderAsTheScalarVoice)
+{
+  EngineRig lanes, scalar;
+  const EForm inLanes = EForm::kOperatorLanes;
+  lanes.Dsp().GetLaneRenderer().ForceForm(&inLanes);
+  scalar.Dsp().GetLaneRenderer().ForceForm(&kOneByOne);
+  for (EngineRig* rig : {&lanes, &scalar})
+  {
+    SetUpPatch(*rig, {0, kFilterLowpass24, 100.0, 100.0, false});
+    rig->Patch().mFMAmount = 1.0e4;
+    for (int v = 0; v < 3; ++v)
+      rig->NoteOn(50 + v, 100);
+  }
+  bool sounded = false;
+  for (int block = 0; block < 8; ++block)
+  {
+    lanes.RenderBlock();
+    scalar.RenderBlock();
+    for (int i = 0; i < lanes.BlockSize(); ++i)
+    {
+      ASSERT_EQ(lanes.Outputs()[0][i], scalar.Outputs()[0][i]) << block << " at " << i;
+      sounded = sounded || scalar.Outputs()[0][i] != 0.0;
+    }
+  }
+  EXPECT_TRUE(sounded);
+}
+
+// The form follows the number of voices: each count renders in a form the renderer has, in lanes no
+// wider than it needs unless no narrower unit runs them.
+TEST(VoiceLanes, TheFormFollowsTheNumberOfVoices)
+{
+  const VoiceSharedState shared;
+  const VoiceLaneRenderer renderer(shared);
+  ASSERT_GE(renderer.KernelCount(), 1);
+  for (int count = 1; count <= VoiceLaneRenderer::kMaxLanes; ++count)
+  {
+    const VoiceLaneRenderer::Choice choice = renderer.ChoiceFor(count);
+    ASSERT_GE(choice.mKernel, 0);
+    ASSERT_LT(choice.mKernel, renderer.KernelCount());
+    const FmLaneKernel& kernel = renderer.KernelAt(choice.mKernel);
+    if (choice.mForm == EForm::kOperatorLanes)
+    {
+      ASSERT_NE(kernel.mRenderOperators, nullptr);
+      EXPECT_GE(kernel.mOperatorVoices, count);
+      EXPECT_LE(count, FmOperatorLanes::kMaxVoices);
+    }
+    if (choice.mForm != EForm::kVoiceLanes) continue;
+    EXPECT_GE(kernel.mWidth, 2) << count;
+    // The narrowest unit the voices fill, or the widest when none does.
+    for (int other = 0; other < renderer.KernelCount(); ++other)
+    {
+      const int width = renderer.KernelAt(other).mWidth;
+      if (width >= count)
+      {
+        EXPECT_GE(width, kernel.mWidth) << count;
+      }
+      if (kernel.mWidth < count)
+      {
+        EXPECT_LE(width, kernel.mWidth) << count;
+      }
+    }
+  }
+  EXPECT_EQ(renderer.ChoiceFor(40).mKernel, renderer.ChoiceFor(VoiceLaneRenderer::kMaxLanes).mKernel);
+}
+
 TEST(VoiceLanes, TheKernelNamesItsTargetAndWidth)
 {
   const FmLaneKernel kernel = FmLaneKernel::ForThisCpu();
   EXPECT_GE(kernel.mWidth, 1);
   EXPECT_LE(kernel.mWidth, FmLaneBlock::kMaxLanes);
-  // A voice alone, or fewer than a quarter of the lanes, render one by one.
-  const VoiceSharedState shared;
-  EXPECT_EQ(VoiceLaneRenderer(shared, kernel).FewestLaneVoices(), std::max(2, (kernel.mWidth + 3) / 4));
   EXPECT_STRNE(kernel.mTarget, "");
   for (const auto& amplitudeForms : kernel.mRender)
     for (const auto& ladderForms : amplitudeForms)
