@@ -391,13 +391,13 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
   }
   mLaneLevelsStand = constant;
   constexpr int stride = FmLaneBlock::kMaxLanes;
-  FillAmplitudes(constant, &block.mLevel[0][lane], &block.mAmplitude[0][0][lane], kNumOperators * stride, stride,
-                 first, count, sum);
+  FillAmplitudes(constant, &block.mLevel[0][lane], &block.mAmplitude[0][0][lane], kNumOperators * stride,
+                 stride, first, count, sum);
   return constant;
 }
 
-void KorvaVoice::FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first,
-                                int count, std::array<float, kNumOperators>& sum,
+void KorvaVoice::FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep,
+                                int first, int count, std::array<float, kNumOperators>& sum,
                                 std::array<float, kNumOperators>* largest)
 {
   const PieceConstants& constants = mPiece;
@@ -446,8 +446,8 @@ bool KorvaVoice::ReachOfLanes(const float* base, const std::array<float, kNumOpe
     const float bound = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
     const intptr_t bytes = reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(base);
     const intptr_t floats = bytes / intptr_t(sizeof(float));
-    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]) && bytes % intptr_t(sizeof(float)) == 0 &&
-             floats > -farthest && floats < farthest;
+    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]) &&
+             bytes % intptr_t(sizeof(float)) == 0 && floats > -farthest && floats < farthest;
     if (!covers) return false;
     // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
     const float cycles = bound / cycle;
@@ -478,13 +478,11 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
     ReturnLaneState();
     held = false;
   }
+  // Amplitudes that stand were finite, and sound in the operators they sounded in.
   std::array<float, kNumOperators> sum{};
-  if (held && AmplitudesStand(first))
-  {
-    for (int k = 0; k < kNumOperators; ++k)
-      sum[k] = std::fabs(block.mLevel[k][lane]) * float(count);
+  const bool amplitudesStand = held && AmplitudesStand(first);
+  if (amplitudesStand)
     mLaneConstant = true;
-  }
   else
     mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
   const FmRouting& routing = mPiece.mRouting;
@@ -497,7 +495,7 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    covers = covers && std::isfinite(sum[k]);
+    covers = covers && (amplitudesStand || std::isfinite(sum[k]));
     // A table the lane already reads from the same base was in reach then.
     if (sameBase && oscillator.Table() == mLaneTable[k]) continue;
     const intptr_t bytes =
@@ -524,7 +522,7 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
       block.mFm[k][lane] = oscillator.FmInput();
     }
     block.mIncrement[k][lane] = oscillator.PhaseIncrement();
-    mLaneAudible[k] = sum[k] != 0.0f;
+    if (!amplitudesStand) mLaneAudible[k] = sum[k] != 0.0f;
     if (mLaneAudible[k]) block.mAudible[k] = true;
   }
   if (!held || mLanePhaseVersion != mPhaseVersion)
@@ -586,14 +584,15 @@ void KorvaVoice::SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool ke
   if (!keepRouting) lanes.mGain[group] = 0.0f;
 }
 
-KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count)
+KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first,
+                                                        int count)
 {
   OperatorChunk chunk;
   const int at = group * kNumOperators;
   std::array<float, kNumOperators> sum{}, largest{};
   chunk.mConstant = AmplitudesHeld();
-  FillAmplitudes(chunk.mConstant, lanes.mLevel + at, lanes.mAmplitude[0] + at, FmOperatorLanes::kLanes, 1, first,
-                 count, sum, &largest);
+  FillAmplitudes(chunk.mConstant, lanes.mLevel + at, lanes.mAmplitude[0] + at, FmOperatorLanes::kLanes, 1,
+                 first, count, sum, &largest);
   std::array<int32_t, kNumOperators> table{};
   std::array<float, kNumOperators> offset{};
   if (!ReachOfLanes(lanes.mBase, sum, table, offset))
@@ -627,8 +626,8 @@ KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, 
   return chunk;
 }
 
-void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
-                                     double* right, int first, int count)
+void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk,
+                                     double* left, double* right, int first, int count)
 {
   float* y = lanes.mOutput[group];
   if (chunk.mAlone)

@@ -200,17 +200,20 @@ void ModMatrix::AdvanceEnvelopes(int frames)
 
 void ModMatrix::Evaluate()
 {
-  // Each routed value, times its destination's units (1 for most: the same value), added in route order.
-  mOutputs = Outputs{};
-  char* outputs = reinterpret_cast<char*>(&mOutputs);
-  for (int r = 0; r < mRouteCount; ++r)
+  // Each routed value, times its destination's units (1 for most: the same value), added in route
+  // order, into a local copy that nothing else can reach.
+  Outputs outputs{};
+  char* places = reinterpret_cast<char*>(&outputs);
+  const int count = mRouteCount;
+  for (int r = 0; r < count; ++r)
   {
     const Route& route = mRoutes[static_cast<size_t>(r)];
     const float value =
         mSourceValues[static_cast<size_t>(route.mSource)] * mSlots[static_cast<size_t>(route.mSlot)].mAmount;
     float destination;
-    std::memcpy(&destination, outputs + route.mOffset, sizeof destination);
+    std::memcpy(&destination, places + route.mOffset, sizeof destination);
     destination += value * route.mScale;
-    std::memcpy(outputs + route.mOffset, &destination, sizeof destination);
+    std::memcpy(places + route.mOffset, &destination, sizeof destination);
   }
+  mOutputs = outputs;
 }
