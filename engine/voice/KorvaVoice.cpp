@@ -546,7 +546,13 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
     block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
     block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
   }
+  else if (mLaneFeedbackVersion != mFeedbackVersion)
+  {
+    block.mConstant[kOpD][lane] = routing.mConstant[kOpD];
+    block.mRoutingBound[kOpD][lane] = mPiece.mRoutingBound[kOpD];
+  }
   mLaneRoutingVersion = mRoutingVersion;
+  mLaneFeedbackVersion = mFeedbackVersion;
   block.mGain[lane] = mPiece.mGain;
   mLaneGain = mPiece.mGain;
   LoadLaneFilter(block, lane, held);
@@ -916,7 +922,7 @@ bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
     in.mModFeedback = modulation.mFeedback;
     routing.mConstant[kOpD] = static_cast<float>((in.mFmAmount + in.mModFmAmount) * in.mModFeedback);
     mPiece.mRoutingBound[kOpD] = FmInputBound(routing, kOpD, 0.0f);
-    ++mRoutingVersion;
+    ++mFeedbackVersion;
     stands = false;
   }
   return stands;

@@ -227,12 +227,14 @@ private:
   bool AmplitudesHeld() const;
   // The chunk's amplitudes into level[k x kStep] (constant) or amplitude[j x jStep + k x kStep]; sum:
   // the sizes' sums per operator, largest (when given) the largest size.
-  void FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first, int count,
-                      std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest = nullptr);
+  void FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first,
+                      int count, std::array<float, kNumOperators>& sum,
+                      std::array<float, kNumOperators>* largest = nullptr);
   // Where the lanes read each operator's table (from base, in floats) and its raised phase offset;
   // false when the bounded step cannot take the chunk (sum: FillAmplitudes's).
   bool ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
-                    std::array<int32_t, kNumOperators>& table, std::array<float, kNumOperators>& offset) const;
+                    std::array<int32_t, kNumOperators>& table,
+                    std::array<float, kNumOperators>& offset) const;
   bool LaneStands(FmLaneBlock& block, int lane, int first);
   void FinishLaneAlone(FmLaneBlock& block, int lane, int count);
   bool LoadLaneInFull(FmLaneBlock& block, int lane, int first, int count, bool held);
@@ -268,12 +270,13 @@ private:
   };
   PitchFactor mSharedPitch;
   std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
-  PieceConstants mPiece; // of the rendering call in progress
+  PieceConstants mPiece;             // of the rendering call in progress
   AmplitudeChunk mAloneAmplitudes{}; // a chunk in operator lanes that renders on its own
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
-  uint32_t mRoutingVersion = 0; // counts the routings formed
-  uint32_t mPhaseVersion = 0;   // counts the phase offsets formed
+  uint32_t mRoutingVersion = 0;  // counts the routings formed
+  uint32_t mFeedbackVersion = 0; // counts the changes of D's constant alone
+  uint32_t mPhaseVersion = 0;    // counts the phase offsets formed
   // The voice's own inputs of the last call's set-ups; stale after a note starts or a setter ran.
   ModMatrix::Outputs mSetUpModulation;
   double mSetUpBend = 0.0, mSetUpGlide = 0.0;
@@ -290,7 +293,7 @@ private:
   int mHeldLane = -1;
   const float* mLaneBase = nullptr;
   std::array<const float*, kNumOperators> mLaneTable{};
-  uint32_t mLaneRoutingVersion = 0;
+  uint32_t mLaneRoutingVersion = 0, mLaneFeedbackVersion = 0;
   uint32_t mLanePhaseVersion = 0;
   uint32_t mLaneLadderVersion = 0;
   int mSetUpFilterType = -1;  // the filter type of the last set-up
