@@ -90,8 +90,9 @@ public:
   //
   // keep: the lane may go on holding the voice's running state (its phases, FM inputs and filter
   // states) after the chunk, so that the next chunk in the same lane writes only what moved; the voice
-  // takes the state back (ReturnLaneState) before anything else reads or changes it, and the renderer
-  // hands it back before the lane goes to another voice and at the end of every block.
+  // takes the state back (ReturnLaneState) before anything else reads or changes it, the renderer
+  // hands it back before the lane goes to another voice, and at the end of every block the voice
+  // takes a copy of it (SyncLaneState) while the lane goes on holding it.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
   // The same rendering call with the voice's four operators side by side in block `group` of the
   // operator lanes (the lane kernel's mRenderOperators), the same samples. After BeginPiece:
