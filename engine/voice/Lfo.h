@@ -36,6 +36,16 @@ public:
     }
     return TickAny();
   }
+  // A table shape past its delay gives Tick() and moves on by further frames as Advance(further)
+  // would, into value, and true; anything else does nothing and gives false.
+  bool TryTickThenAdvance(int further, float& value)
+  {
+    if (further <= 0 || !RunsTableShape()) return false;
+    value = Interpolate(mTables->Shape(mSettings->mWaveform), mPhase);
+    mPhase = Wrap(mPhase + mIncrement, kCycle);
+    mPhase = Wrap(mPhase + mIncrement * double(further), kCycle);
+    return true;
+  }
   // A table shape past its delay (which draws no random values) moves on as Advance(first) then
   // Advance(then) would, and true; anything else moves nothing and gives false.
   bool TryAdvanceTwice(int first, int then)

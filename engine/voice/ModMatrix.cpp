@@ -154,8 +154,12 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
   {
     const int source = kModSourceLfo1 - 1 + lfo;
     Lfo& generator = mLfos[static_cast<size_t>(lfo)];
+    float& value = mSourceValues[static_cast<size_t>(source)];
     if (routed & (1u << source))
-      mSourceValues[static_cast<size_t>(source)] = generator.Tick();
+    {
+      if (!(movedOn[static_cast<size_t>(lfo)] = generator.TryTickThenAdvance(further, value)))
+        value = generator.Tick();
+    }
     else if (!(movedOn[static_cast<size_t>(lfo)] = generator.TryAdvanceTwice(1, further)))
       generator.Advance(1);
   }
