@@ -340,6 +340,7 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
       constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
     }
     mSetUpsStood = true;
+    mFilterStood = true;
     return true;
   }
 }
@@ -362,6 +363,7 @@ void KorvaVoice::SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Out
     mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
   const bool routingStands = PreparePiece(inputs, modulation, fresh);
   mSetUpsStood = pitchesStand && routingStands && filterStands;
+  mFilterStood = filterStands;
   mSetUpModulation = modulation;
   mSetUpBend = bend;
   mSetUpGlide = glideOctaves;
@@ -555,7 +557,16 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
   mLaneFeedbackVersion = mFeedbackVersion;
   block.mGain[lane] = mPiece.mGain;
   mLaneGain = mPiece.mGain;
-  LoadLaneFilter(block, lane, held);
+  // A held lane holds the coefficients of a filter that was not set up again.
+  if (held && mFilterStood)
+  {
+    block.mAnyLadder = block.mAnyLadder || mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
+    block.mAnyStateVariable =
+        block.mAnyStateVariable || mLaneDesign == VoiceFilter::ELaneDesign::kStateVariable;
+    block.mAnyFormant = block.mAnyFormant || mLaneDesign == VoiceFilter::ELaneDesign::kFormant;
+  }
+  else
+    LoadLaneFilter(block, lane, held);
   return mLaneConstant;
 }
 

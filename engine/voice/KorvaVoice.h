@@ -283,6 +283,7 @@ private:
   double mSetUpBend = 0.0, mSetUpGlide = 0.0;
   bool mSetUpsStale = true;
   bool mSetUpsStood = false; // the last call formed nothing again
+  bool mFilterStood = false; // nor the filter
   // The held lane's amplitudes: from these levels and offsets (while mLaneLevelsStand), and gain.
   std::array<double, kNumOperators> mLaneLevelInputs{}, mLaneLevelOffsets{};
   bool mLaneLevelsStand = false;
