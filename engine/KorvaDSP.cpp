@@ -143,8 +143,8 @@ template <typename T> void KorvaDSP<T>::ProcessBlock(T** outputs, int nOutputs, 
       piece[static_cast<size_t>(c)] = outputs[c] ? outputs[c] + start : nullptr;
     RenderPiece(piece.data(), nOutputs, n);
   }
-  // Between blocks every voice holds its own running state, for whatever the next block changes.
-  mLanes.ReturnLaneStates();
+  // Between blocks every voice holds its own running state too (the lanes keep theirs).
+  mLanes.SyncLaneStates();
 }
 
 template <typename T> void KorvaDSP<T>::RenderPiece(T** outputs, int nOutputs, int nFrames)

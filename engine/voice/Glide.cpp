@@ -25,7 +25,7 @@ void Glide::UpdateStep()
   mStep = mLength > 0 ? (mTarget - mStart) / float(mLength) : 0.0f;
 }
 
-double Glide::Advance(int frames)
+double Glide::AdvanceAny(int frames)
 {
   frames = std::max(0, frames);
   // The counter stops at the length, so it can neither overshoot nor overflow on a long note.

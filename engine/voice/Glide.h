@@ -17,12 +17,18 @@ public:
   void Start(float fromOctaves, float toOctaves);
   // The pitch (octaves) at the end of the next frames samples, then moves on by them. Never beyond the
   // target.
-  double Advance(int frames);
+  double Advance(int frames)
+  {
+    // Arrived: the counter stays at the length.
+    if (mCounter == mLength && frames >= 0) return mTarget;
+    return AdvanceAny(frames);
+  }
 
   float Target() const { return mTarget; }
   int LengthSamples() const { return mLength; }
 
 private:
+  double AdvanceAny(int frames);
   void UpdateStep();
 
   float mSampleRate = 48000.0f;

@@ -39,6 +39,27 @@ double WithinOneCycle(double tableSamples)
   return (wrapped >= 0.0 && wrapped < cycle) ? wrapped : 0.0;
 }
 
+// Equal object representations, compared a word at a time (no call).
+template <typename Word> Word WordDifference(const char* a, const char* b)
+{
+  Word x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x ^ y;
+}
+template <typename T> bool SameBytes(const T& a, const T& b)
+{
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  const char* x = reinterpret_cast<const char*>(&a);
+  const char* y = reinterpret_cast<const char*>(&b);
+  uint64_t difference = 0;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= sizeof(T); i += sizeof(uint64_t))
+    difference |= WordDifference<uint64_t>(x + i, y + i);
+  if (i < sizeof(T)) difference |= WordDifference<uint32_t>(x + i, y + i);
+  return difference == 0;
+}
+
 // A chunk's samples y[0 .. count) into both channels from first (null channels are skipped).
 void AddToChannels(const float* y, double* left, double* right, int first, int count)
 {
@@ -206,6 +227,7 @@ void KorvaVoice::RestartOscillators()
 
 void KorvaVoice::ReleaseNote()
 {
+  mLaneLevelsStand = false; // the envelopes leave their held levels
   ReleaseOperatorEnvelopes();
   mMatrix.ReleaseNote();
 }
@@ -229,7 +251,7 @@ bool KorvaVoice::CanSoundAgain() const
 
 // glideOctaves: the glide's pitch less its target, 0 once it has arrived.
 void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
-                                  const ModMatrix::Outputs& modulation)
+                                  const ModMatrix::Outputs& modulation, bool fresh)
 {
   // The note's own pitches are worked out at the trigger; what moves them all takes one power here.
   // Only moved inputs take a new power.
@@ -242,7 +264,8 @@ void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
     PitchFactor& own = mOperatorPitchFactor[k];
     if (!(pitch == own.mInput)) own = {pitch, pitch == 0.0f ? 1.0 : std::exp2(pitch / 12.0)};
     const double noteHz = mOperatorHz[k] * shared * own.mFactor;
-    mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep);
+    // Since the last fresh call, which set them all, the patch and the tables stand.
+    mOscillators[k].SetFrequency(noteHz, *mEngine.mWavetables, mEngine.mTableStep, !fresh);
   }
 }
 
@@ -296,14 +319,40 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
   // further sample: exactly one tick per sample, so tempo-synchronised LFOs keep tempo.
   const ModMatrix::ControllerValues controllers{mEngine.mModWheel, mEngine.mAftertouch,
                                                 float(inputs.mPressure), float(inputs.mTimbre)};
-  const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers);
-  mMatrix.AdvanceSources(n - 1);
+  const ModMatrix::Outputs& modulation = mMatrix.TickAndEvaluate(controllers, n - 1);
   // Held notes mostly repeat their inputs: only the set-ups whose inputs moved run again.
   const bool fresh = !inputs.mPatchUnchanged || mSetUpsStale;
+  static_assert(sizeof(ModMatrix::Outputs) == 17 * sizeof(float), "compared as bytes");
+  if (fresh ||
+      !(bend == mSetUpBend && glideOctaves == mSetUpGlide && SameBytes(modulation, mSetUpModulation)))
+  {
+    SetUpPiece(inputs, modulation, bend, glideOctaves, fresh);
+    return true;
+  }
+  {
+    // The same inputs again: every set-up stands, and only the call's gain and rows are taken.
+    PieceConstants& constants = mPiece;
+    constants.mGain = static_cast<float>(inputs.mGain);
+    constants.mRowsConstant = inputs.mRowsConstant;
+    for (int k = 0; k < kNumOperators; ++k)
+    {
+      const int row = kFirstLevelRow + k;
+      constants.mLevelRow[k] = (inputs.mRows && row < inputs.mRowCount) ? inputs.mRows[row] : nullptr;
+    }
+    mSetUpsStood = true;
+    mFilterStood = true;
+    return true;
+  }
+}
+
+// The set-ups whose inputs moved (all of them when fresh).
+void KorvaVoice::SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, double bend,
+                            double glideOctaves, bool fresh)
+{
   const ModMatrix::Outputs& last = mSetUpModulation;
   const bool pitchesStand = !fresh && bend == mSetUpBend && glideOctaves == mSetUpGlide &&
                             modulation.mGlobalPitch == last.mGlobalPitch && modulation.mPitch == last.mPitch;
-  if (!pitchesStand) SetUpOscillators(bend, glideOctaves, modulation);
+  if (!pitchesStand) SetUpOscillators(bend, glideOctaves, modulation, fresh);
   const PatchModel& patch = *mEngine.mPatch;
   // Another type may hand the states of one design over to the other, which the voice must hold.
   if (patch.mFilterType != mSetUpFilterType) ReturnLaneState();
@@ -314,11 +363,11 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
     mFilter.SetUp(patch.mFilterType, patch.mCutoff, modulation.mCutoff, modulation.mResonance);
   const bool routingStands = PreparePiece(inputs, modulation, fresh);
   mSetUpsStood = pitchesStand && routingStands && filterStands;
+  mFilterStood = filterStands;
   mSetUpModulation = modulation;
   mSetUpBend = bend;
   mSetUpGlide = glideOctaves;
   mSetUpsStale = false;
-  return true;
 }
 
 bool KorvaVoice::AmplitudesHeld() const
@@ -344,13 +393,13 @@ bool KorvaVoice::LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int
   }
   mLaneLevelsStand = constant;
   constexpr int stride = FmLaneBlock::kMaxLanes;
-  FillAmplitudes(constant, &block.mLevel[0][lane], &block.mAmplitude[0][0][lane], kNumOperators * stride, stride,
-                 first, count, sum);
+  FillAmplitudes(constant, &block.mLevel[0][lane], &block.mAmplitude[0][0][lane], kNumOperators * stride,
+                 stride, first, count, sum);
   return constant;
 }
 
-void KorvaVoice::FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first,
-                                int count, std::array<float, kNumOperators>& sum,
+void KorvaVoice::FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep,
+                                int first, int count, std::array<float, kNumOperators>& sum,
                                 std::array<float, kNumOperators>* largest)
 {
   const PieceConstants& constants = mPiece;
@@ -399,8 +448,8 @@ bool KorvaVoice::ReachOfLanes(const float* base, const std::array<float, kNumOpe
     const float bound = std::max(mPiece.mRoutingBound[k], std::fabs(oscillator.FmInput()));
     const intptr_t bytes = reinterpret_cast<intptr_t>(oscillator.Table()) - reinterpret_cast<intptr_t>(base);
     const intptr_t floats = bytes / intptr_t(sizeof(float));
-    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]) && bytes % intptr_t(sizeof(float)) == 0 &&
-             floats > -farthest && floats < farthest;
+    covers = covers && bound < kBoundedIndexLimit && std::isfinite(sum[k]) &&
+             bytes % intptr_t(sizeof(float)) == 0 && floats > -farthest && floats < farthest;
     if (!covers) return false;
     // As many whole cycles as the FM input can reach below 0 (the ceiling of bound / cycle, exactly).
     const float cycles = bound / cycle;
@@ -415,23 +464,27 @@ bool KorvaVoice::ReachOfLanes(const float* base, const std::array<float, kNumOpe
 bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
 {
   // A held lane keeps the phases, FM inputs and filter states the kernel left, and what was written
-  // into it that has not moved since; another filter design takes the state back first.
-  bool held = mHeldBlock == &block && mHeldLane == lane;
+  // into it that has not moved since.
+  const bool held = mHeldBlock == &block && mHeldLane == lane;
   // The bypass reads the samples it kept in the lane's column later, unless this chunk replaces them.
   if (count < FmLaneBlock::kChunkFrames || !held) mFilter.FlushPassedSamples();
   if (held && LaneStands(block, lane, first)) return true;
+  return LoadLaneInFull(block, lane, first, count, held);
+}
+
+// Another filter design takes the state back first.
+bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int count, bool held)
+{
   if (held && mFilter.LaneDesign() != mLaneDesign)
   {
     ReturnLaneState();
     held = false;
   }
+  // Amplitudes that stand were finite, and sound in the operators they sounded in.
   std::array<float, kNumOperators> sum{};
-  if (held && AmplitudesStand(first))
-  {
-    for (int k = 0; k < kNumOperators; ++k)
-      sum[k] = std::fabs(block.mLevel[k][lane]) * float(count);
+  const bool amplitudesStand = held && AmplitudesStand(first);
+  if (amplitudesStand)
     mLaneConstant = true;
-  }
   else
     mLaneConstant = LoadLaneAmplitudes(block, lane, first, count, sum);
   const FmRouting& routing = mPiece.mRouting;
@@ -444,7 +497,7 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
-    covers = covers && std::isfinite(sum[k]);
+    covers = covers && (amplitudesStand || std::isfinite(sum[k]));
     // A table the lane already reads from the same base was in reach then.
     if (sameBase && oscillator.Table() == mLaneTable[k]) continue;
     const intptr_t bytes =
@@ -471,7 +524,7 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
       block.mFm[k][lane] = oscillator.FmInput();
     }
     block.mIncrement[k][lane] = oscillator.PhaseIncrement();
-    mLaneAudible[k] = sum[k] != 0.0f;
+    if (!amplitudesStand) mLaneAudible[k] = sum[k] != 0.0f;
     if (mLaneAudible[k]) block.mAudible[k] = true;
   }
   if (!held || mLanePhaseVersion != mPhaseVersion)
@@ -495,10 +548,25 @@ bool KorvaVoice::LoadLane(FmLaneBlock& block, int lane, int first, int count)
     block.mCoefficient[FmLaneBlock::kCtoA][lane] = c[kOpA][kOpC];
     block.mCoefficient[FmLaneBlock::kDtoA][lane] = c[kOpA][kOpD];
   }
+  else if (mLaneFeedbackVersion != mFeedbackVersion)
+  {
+    block.mConstant[kOpD][lane] = routing.mConstant[kOpD];
+    block.mRoutingBound[kOpD][lane] = mPiece.mRoutingBound[kOpD];
+  }
   mLaneRoutingVersion = mRoutingVersion;
+  mLaneFeedbackVersion = mFeedbackVersion;
   block.mGain[lane] = mPiece.mGain;
   mLaneGain = mPiece.mGain;
-  LoadLaneFilter(block, lane, held);
+  // A held lane holds the coefficients of a filter that was not set up again.
+  if (held && mFilterStood)
+  {
+    block.mAnyLadder = block.mAnyLadder || mLaneDesign == VoiceFilter::ELaneDesign::kLadder;
+    block.mAnyStateVariable =
+        block.mAnyStateVariable || mLaneDesign == VoiceFilter::ELaneDesign::kStateVariable;
+    block.mAnyFormant = block.mAnyFormant || mLaneDesign == VoiceFilter::ELaneDesign::kFormant;
+  }
+  else
+    LoadLaneFilter(block, lane, held);
   return mLaneConstant;
 }
 
@@ -533,14 +601,15 @@ void KorvaVoice::SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool ke
   if (!keepRouting) lanes.mGain[group] = 0.0f;
 }
 
-KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first, int count)
+KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, int group, int first,
+                                                        int count)
 {
   OperatorChunk chunk;
   const int at = group * kNumOperators;
   std::array<float, kNumOperators> sum{}, largest{};
   chunk.mConstant = AmplitudesHeld();
-  FillAmplitudes(chunk.mConstant, lanes.mLevel + at, lanes.mAmplitude[0] + at, FmOperatorLanes::kLanes, 1, first,
-                 count, sum, &largest);
+  FillAmplitudes(chunk.mConstant, lanes.mLevel + at, lanes.mAmplitude[0] + at, FmOperatorLanes::kLanes, 1,
+                 first, count, sum, &largest);
   std::array<int32_t, kNumOperators> table{};
   std::array<float, kNumOperators> offset{};
   if (!ReachOfLanes(lanes.mBase, sum, table, offset))
@@ -574,8 +643,8 @@ KorvaVoice::OperatorChunk KorvaVoice::LoadOperatorLanes(FmOperatorLanes& lanes, 
   return chunk;
 }
 
-void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk, double* left,
-                                     double* right, int first, int count)
+void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const OperatorChunk& chunk,
+                                     double* left, double* right, int first, int count)
 {
   float* y = lanes.mOutput[group];
   if (chunk.mAlone)
@@ -599,7 +668,9 @@ void KorvaVoice::FinishOperatorLanes(FmOperatorLanes& lanes, int group, const Op
 }
 
 // The held lane's constant amplitudes stand: held envelopes (which tick to the value they gave) and
-// the levels and offsets the lane's amplitudes were made of.
+// the levels and offsets the lane's amplitudes were made of. The envelopes held when the amplitudes
+// were made (mLaneLevelsStand) and hold still: while the lane is held only a release moves them,
+// which clears the flag.
 bool KorvaVoice::AmplitudesStand(int first) const
 {
   const PieceConstants& c = mPiece;
@@ -607,7 +678,7 @@ bool KorvaVoice::AmplitudesStand(int first) const
   for (int k = 0; k < kNumOperators; ++k)
   {
     const double* row = c.mLevelRow[k];
-    if (!mEnvelopes[k].HoldsLevel() || (row && !c.mRowsConstant)) return false;
+    if (row && !c.mRowsConstant) return false;
     const double level = row ? row[first] : c.mPatchLevel[k];
     if (!(level == mLaneLevelInputs[k] && c.mLevelOffset[k] == mLaneLevelOffsets[k])) return false;
   }
@@ -723,9 +794,9 @@ void KorvaVoice::LoadLaneFilter(FmLaneBlock& block, int lane, bool held)
     block.mLadderState[i][lane] = states[static_cast<size_t>(i)];
 }
 
-void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
+// The chunk rendered alone (mLaneAlone), or filtered on its own (kOther), into the lane's column.
+void KorvaVoice::FinishLaneAlone(FmLaneBlock& block, int lane, int count)
 {
-  constexpr int stride = FmLaneBlock::kMaxLanes;
   float y[kChunkFrames];
   if (mLaneAlone)
   {
@@ -734,38 +805,29 @@ void KorvaVoice::FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
       for (int k = 0; k < kNumOperators; ++k)
         amplitude[j].mOf[k] = mLaneConstant ? block.mLevel[k][lane] : block.mAmplitude[j][k][lane];
     RenderChunk(mPiece.mRouting, mPiece.mGain, amplitude, y, count);
-    for (int j = 0; j < count; ++j)
-      block.mOutput[j][lane] = y[j];
-    return;
   }
-  mHeldBlock = &block;
-  mHeldLane = lane;
-  switch (mLaneDesign)
+  else
   {
-  case VoiceFilter::ELaneDesign::kPass:
-    mFilter.KeepPassedSamplesLater(&block.mOutput[0][lane], stride, count);
-    break;
-  case VoiceFilter::ELaneDesign::kOther:
     for (int j = 0; j < count; ++j)
       y[j] = block.mOutput[j][lane];
     mFilter.Process(y, count);
-    for (int j = 0; j < count; ++j)
-      block.mOutput[j][lane] = y[j];
-    break;
-  default:
-    break;
   }
-  if (!keep) ReturnLaneState();
+  for (int j = 0; j < count; ++j)
+    block.mOutput[j][lane] = y[j];
 }
 
 void KorvaVoice::ReturnLaneState()
 {
   if (mHeldLane < 0) return;
-  const FmLaneBlock& block = *mHeldBlock;
-  const int lane = mHeldLane;
+  mFilter.FlushPassedSamples();
+  CopyLaneState(*mHeldBlock, mHeldLane);
   mHeldBlock = nullptr;
   mHeldLane = -1;
-  mFilter.FlushPassedSamples();
+}
+
+// The bypass's samples stay in the lane's column: the filter takes them when it reads its ring.
+void KorvaVoice::CopyLaneState(const FmLaneBlock& block, int lane)
+{
   for (int k = 0; k < kNumOperators; ++k)
     mOscillators[k].Resume(block.mPhase[k][lane], block.mFm[k][lane]);
   switch (mLaneDesign)
@@ -847,10 +909,13 @@ bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
   bool stands = true;
   if (!(modulation.mPhase == in.mModPhase))
   {
-    in.mModPhase = modulation.mPhase;
     for (int k = 0; k < kNumOperators; ++k)
-      routing.mPhaseOffset[k] =
-          static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+      if (!(modulation.mPhase[k] == in.mModPhase[k]))
+      {
+        in.mModPhase[k] = modulation.mPhase[k];
+        routing.mPhaseOffset[k] =
+            static_cast<float>(WithinOneCycle(double(in.mPhase[k]) + in.mPhaseMod[k] + in.mModPhase[k]));
+      }
     ++mPhaseVersion;
     stands = false;
   }
@@ -868,7 +933,7 @@ bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
     in.mModFeedback = modulation.mFeedback;
     routing.mConstant[kOpD] = static_cast<float>((in.mFmAmount + in.mModFmAmount) * in.mModFeedback);
     mPiece.mRoutingBound[kOpD] = FmInputBound(routing, kOpD, 0.0f);
-    ++mRoutingVersion;
+    ++mFeedbackVersion;
     stands = false;
   }
   return stands;

@@ -90,8 +90,9 @@ public:
   //
   // keep: the lane may go on holding the voice's running state (its phases, FM inputs and filter
   // states) after the chunk, so that the next chunk in the same lane writes only what moved; the voice
-  // takes the state back (ReturnLaneState) before anything else reads or changes it, and the renderer
-  // hands it back before the lane goes to another voice and at the end of every block.
+  // takes the state back (ReturnLaneState) before anything else reads or changes it, the renderer
+  // hands it back before the lane goes to another voice, and at the end of every block the voice
+  // takes a copy of it (SyncLaneState) while the lane goes on holding it.
   bool BeginPiece(const VoicePieceInputs& inputs, int n);
   // The same rendering call with the voice's four operators side by side in block `group` of the
   // operator lanes (the lane kernel's mRenderOperators), the same samples. After BeginPiece:
@@ -114,11 +115,30 @@ public:
   // A silent group that reads the base's first samples; keepRouting leaves its FM routing, mix and gain.
   static void SilenceOperatorLanes(FmOperatorLanes& lanes, int group, bool keepRouting = false);
   bool LoadLane(FmLaneBlock& block, int lane, int first, int count);
-  void FinishLane(FmLaneBlock& block, int lane, int count, bool keep);
+  void FinishLane(FmLaneBlock& block, int lane, int count, bool keep)
+  {
+    if (mLaneAlone)
+    {
+      FinishLaneAlone(block, lane, count);
+      return;
+    }
+    mHeldBlock = &block;
+    mHeldLane = lane;
+    if (mLaneDesign == VoiceFilter::ELaneDesign::kPass)
+      mFilter.KeepPassedSamplesLater(&block.mOutput[0][lane], FmLaneBlock::kMaxLanes, count);
+    else if (mLaneDesign == VoiceFilter::ELaneDesign::kOther)
+      FinishLaneAlone(block, lane, count);
+    if (!keep) ReturnLaneState();
+  }
   // Takes back the running state lane `lane` of block holds for this voice (nothing when it holds none).
   void ReturnLaneState(const FmLaneBlock& block, int lane)
   {
     if (mHeldBlock == &block && mHeldLane == lane) ReturnLaneState();
+  }
+  // The same copy of the state, while the lane goes on holding it.
+  void SyncLaneState(const FmLaneBlock& block, int lane)
+  {
+    if (mHeldBlock == &block && mHeldLane == lane) CopyLaneState(block, lane);
   }
   // The lane's FM inputs could leave the bounded step's range (FmLaneKernel::mPrepare): the voice renders
   // this chunk alone, and its lane stays silent.
@@ -200,6 +220,7 @@ private:
   void LoadLaneFilter(FmLaneBlock& block, int lane, bool held);
   // The running state back from the lane that holds it, if any.
   void ReturnLaneState();
+  void CopyLaneState(const FmLaneBlock& block, int lane);
   // Amplitudes into the lane; false when they move within the chunk. sum: the sizes' sums per operator.
   bool LoadLaneAmplitudes(FmLaneBlock& block, int lane, int first, int count,
                           std::array<float, kNumOperators>& sum);
@@ -207,13 +228,19 @@ private:
   bool AmplitudesHeld() const;
   // The chunk's amplitudes into level[k x kStep] (constant) or amplitude[j x jStep + k x kStep]; sum:
   // the sizes' sums per operator, largest (when given) the largest size.
-  void FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first, int count,
-                      std::array<float, kNumOperators>& sum, std::array<float, kNumOperators>* largest = nullptr);
+  void FillAmplitudes(bool constant, float* level, float* amplitude, int jStep, int kStep, int first,
+                      int count, std::array<float, kNumOperators>& sum,
+                      std::array<float, kNumOperators>* largest = nullptr);
   // Where the lanes read each operator's table (from base, in floats) and its raised phase offset;
   // false when the bounded step cannot take the chunk (sum: FillAmplitudes's).
   bool ReachOfLanes(const float* base, const std::array<float, kNumOperators>& sum,
-                    std::array<int32_t, kNumOperators>& table, std::array<float, kNumOperators>& offset) const;
+                    std::array<int32_t, kNumOperators>& table,
+                    std::array<float, kNumOperators>& offset) const;
   bool LaneStands(FmLaneBlock& block, int lane, int first);
+  void FinishLaneAlone(FmLaneBlock& block, int lane, int count);
+  bool LoadLaneInFull(FmLaneBlock& block, int lane, int first, int count, bool held);
+  void SetUpPiece(const VoicePieceInputs& inputs, const ModMatrix::Outputs& modulation, double bend,
+                  double glideOctaves, bool fresh);
   bool AmplitudesStand(int first) const;
   template <typename FilterKernel, typename FmStep>
   void RenderChunkThrough(FilterKernel& filter, FmStep operators, float gain, const AmplitudeChunk& amplitude,
@@ -225,7 +252,8 @@ private:
   void StartPolyphonic(double velocity, int previousKey, float drift);
   void StartMonophonic(double velocity, int previousKey, float drift);
   void StartModulation(double velocity);
-  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModMatrix::Outputs& modulation);
+  void SetUpOscillators(double bendSemitones, double glideOctaves, const ModMatrix::Outputs& modulation,
+                        bool fresh);
 
   VoiceSharedState& mEngine;
   std::array<WavetableOscillator, kNumOperators> mOscillators;
@@ -243,17 +271,19 @@ private:
   };
   PitchFactor mSharedPitch;
   std::array<PitchFactor, kNumOperators> mOperatorPitchFactor{};
-  PieceConstants mPiece; // of the rendering call in progress
+  PieceConstants mPiece;             // of the rendering call in progress
   AmplitudeChunk mAloneAmplitudes{}; // a chunk in operator lanes that renders on its own
   RoutingInputs mRoutingInputs;
   bool mRoutingValid = false;
-  uint32_t mRoutingVersion = 0; // counts the routings formed
-  uint32_t mPhaseVersion = 0;   // counts the phase offsets formed
+  uint32_t mRoutingVersion = 0;  // counts the routings formed
+  uint32_t mFeedbackVersion = 0; // counts the changes of D's constant alone
+  uint32_t mPhaseVersion = 0;    // counts the phase offsets formed
   // The voice's own inputs of the last call's set-ups; stale after a note starts or a setter ran.
   ModMatrix::Outputs mSetUpModulation;
   double mSetUpBend = 0.0, mSetUpGlide = 0.0;
   bool mSetUpsStale = true;
   bool mSetUpsStood = false; // the last call formed nothing again
+  bool mFilterStood = false; // nor the filter
   // The held lane's amplitudes: from these levels and offsets (while mLaneLevelsStand), and gain.
   std::array<double, kNumOperators> mLaneLevelInputs{}, mLaneLevelOffsets{};
   bool mLaneLevelsStand = false;
@@ -265,7 +295,7 @@ private:
   int mHeldLane = -1;
   const float* mLaneBase = nullptr;
   std::array<const float*, kNumOperators> mLaneTable{};
-  uint32_t mLaneRoutingVersion = 0;
+  uint32_t mLaneRoutingVersion = 0, mLaneFeedbackVersion = 0;
   uint32_t mLanePhaseVersion = 0;
   uint32_t mLaneLadderVersion = 0;
   int mSetUpFilterType = -1;  // the filter type of the last set-up

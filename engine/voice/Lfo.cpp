@@ -32,7 +32,7 @@ void Lfo::Restart()
   mDelayCounter = 0;
 }
 
-float Lfo::Tick()
+float Lfo::TickAny()
 {
   if (ConsumeDelay(1) > 0) return 0.0f;
   switch (mSettings->mWaveform)
@@ -62,7 +62,7 @@ float Lfo::Tick()
   }
 }
 
-void Lfo::Advance(int frames)
+void Lfo::AdvanceAny(int frames)
 {
   frames -= ConsumeDelay(frames);
   if (frames <= 0) return;
@@ -93,12 +93,6 @@ float Lfo::NextHeldValue()
 {
   mHeld = mRandom->NextBipolar();
   return mHeld;
-}
-
-float Lfo::Interpolate(const float* table, double position)
-{
-  const int j = static_cast<int>(position);
-  return table[j] + (table[j + 1] - table[j]) * float(position - double(j));
 }
 
 // Floor arithmetic, so that any increment keeps the position inside the table.

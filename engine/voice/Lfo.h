@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/RandomGenerator.h"
 #include "engine/patch/LfoSettings.h"
 #include "engine/tables/LfoTables.h"
-#include "engine/RandomGenerator.h"
 
-#include <cstdint>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 // One LFO of a voice: the four table shapes, sample-and-hold and Perlin noise, with a delay after each
@@ -25,9 +25,44 @@ public:
   // A new note: a synchronised (not free) LFO starts its cycle and its delay again; the held value stays.
   void Restart();
   // One sample of output, -1..1 (Perlin noise -2..2).
-  float Tick();
+  float Tick()
+  {
+    // Past its delay, a table shape reads and steps its phase; the rest takes the general path.
+    if (RunsTableShape())
+    {
+      const float value = Interpolate(mTables->Shape(mSettings->mWaveform), mPhase);
+      mPhase = Wrap(mPhase + mIncrement, kCycle);
+      return value;
+    }
+    return TickAny();
+  }
+  // A table shape past its delay gives Tick() and moves on by further frames as Advance(further)
+  // would, into value, and true; anything else does nothing and gives false.
+  bool TryTickThenAdvance(int further, float& value)
+  {
+    if (further <= 0 || !RunsTableShape()) return false;
+    value = Interpolate(mTables->Shape(mSettings->mWaveform), mPhase);
+    mPhase = Wrap(mPhase + mIncrement, kCycle);
+    mPhase = Wrap(mPhase + mIncrement * double(further), kCycle);
+    return true;
+  }
+  // A table shape past its delay (which draws no random values) moves on as Advance(first) then
+  // Advance(then) would, and true; anything else moves nothing and gives false.
+  bool TryAdvanceTwice(int first, int then)
+  {
+    if (first <= 0 || then <= 0 || !RunsTableShape()) return false;
+    mPhase = Wrap(mPhase + mIncrement * double(first), kCycle);
+    mPhase = Wrap(mPhase + mIncrement * double(then), kCycle);
+    return true;
+  }
   // Moves on by frames samples exactly as that many ticks would, without the output.
-  void Advance(int frames);
+  void Advance(int frames)
+  {
+    if (frames > 0 && RunsTableShape())
+      mPhase = Wrap(mPhase + mIncrement * double(frames), kCycle);
+    else
+      AdvanceAny(frames);
+  }
 
   double Phase() const { return mPhase; }             // LFO table samples, 0 <= phase < 1024
   double Increment() const { return mIncrement; }     // LFO table samples (1024 per cycle) per sample
@@ -46,8 +81,20 @@ private:
     mDelayCounter += waiting;
     return waiting;
   }
+  bool RunsTableShape() const
+  {
+    const LfoSettings& settings = *mSettings;
+    return (settings.mFree || mDelayCounter >= settings.mDelaySamples) && settings.mWaveform >= kLfoSine &&
+           settings.mWaveform <= kLfoTriangle;
+  }
+  float TickAny();
+  void AdvanceAny(int frames);
   float NextHeldValue();
-  static float Interpolate(const float* table, double position);
+  static float Interpolate(const float* table, double position)
+  {
+    const int j = static_cast<int>(position);
+    return table[j] + (table[j + 1] - table[j]) * float(position - double(j));
+  }
   // Into 0 <= position < length with floor arithmetic; what is not finite becomes 0.
   static double Wrap(double position, double length)
   {

@@ -1,5 +1,7 @@
 #include "engine/voice/ModMatrix.h"
 
+#include <cstddef>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -9,9 +11,43 @@ bool IsSource(int source)
   return source > kModSourceNone && source < kNumModSources;
 }
 
-bool IsDestination(int destination)
+// Where a destination's value goes in the outputs (bytes from their start) and the factor of its
+// units; every destination from kModDestOpALevel to kModDestOpDPitch has one.
+struct DestinationPlace
 {
-  return destination > kModDestNone && destination < kNumModDestinations;
+  int32_t mOffset;
+  float mScale;
+};
+
+DestinationPlace PlaceOf(int destination)
+{
+  using Outputs = ModMatrix::Outputs;
+  const auto at = [](size_t offset, int index) { return int32_t(offset + size_t(index) * sizeof(float)); };
+  switch (destination)
+  {
+  case kModDestOpALevel:
+  case kModDestOpBLevel:
+  case kModDestOpCLevel:
+  case kModDestOpDLevel:
+    return {at(offsetof(Outputs, mLevel), destination - kModDestOpALevel), 1.0f};
+  case kModDestOpAPhase:
+  case kModDestOpBPhase:
+  case kModDestOpCPhase:
+  case kModDestOpDPhase:
+    return {at(offsetof(Outputs, mPhase), destination - kModDestOpAPhase), ModMatrix::kPhaseScale};
+  case kModDestOpDFeedback:
+    return {at(offsetof(Outputs, mFeedback), 0), 1.0f};
+  case kModDestFmAmount:
+    return {at(offsetof(Outputs, mFmAmount), 0), 1.0f};
+  case kModDestCutoff:
+    return {at(offsetof(Outputs, mCutoff), 0), 1.0f};
+  case kModDestResonance:
+    return {at(offsetof(Outputs, mResonance), 0), 1.0f};
+  case kModDestGlobalPitch:
+    return {at(offsetof(Outputs, mGlobalPitch), 0), ModMatrix::kSemitonesPerUnit};
+  default:
+    return {at(offsetof(Outputs, mPitch), destination - kModDestOpAPitch), ModMatrix::kSemitonesPerUnit};
+  }
 }
 } // namespace
 
@@ -58,7 +94,10 @@ void ModMatrix::RebuildRouting()
       for (int r = 0; r < count; ++r)
         repeated |= mRoutes[static_cast<size_t>(r)].mDestination == destination &&
                     mRoutes[static_cast<size_t>(r)].mSource == slot.mSource - 1;
-      if (!repeated) mRoutes[static_cast<size_t>(count++)] = {slot.mSource - 1, s, destination};
+      const DestinationPlace place = PlaceOf(destination);
+      if (!repeated)
+        mRoutes[static_cast<size_t>(count++)] = {slot.mSource - 1, s, destination, place.mOffset,
+                                                 place.mScale};
     }
   }
   mRouteCount = count;
@@ -99,19 +138,30 @@ void ModMatrix::SkipShortFirstStages()
     envelope.SetSkipShortFirstStage(true);
 }
 
-const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& controllers)
+const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& controllers, int further)
 {
-  mSourceValues[kModSourceModEnv1 - 1] = mEnvelopes[0].Tick();
-  mSourceValues[kModSourceModEnv2 - 1] = mEnvelopes[1].Tick();
-  // An LFO no slot reads moves on as its tick would, without reading its table.
+  for (int e = 0; e < 2; ++e)
+  {
+    EnvelopeGenerator& envelope = mEnvelopes[static_cast<size_t>(e)];
+    mSourceValues[static_cast<size_t>(kModSourceModEnv1 - 1 + e)] =
+        envelope.HoldsLevel() ? envelope.TickHeld() : envelope.Tick();
+  }
+  // An LFO no slot reads moves on as its tick would, without reading its table; one that draws no
+  // random values takes the further frames at once (the draws keep their order).
   const uint32_t routed = mRoutedSources.load(std::memory_order_relaxed);
+  std::array<bool, 2> movedOn{};
   for (int lfo = 0; lfo < 2; ++lfo)
   {
     const int source = kModSourceLfo1 - 1 + lfo;
+    Lfo& generator = mLfos[static_cast<size_t>(lfo)];
+    float& value = mSourceValues[static_cast<size_t>(source)];
     if (routed & (1u << source))
-      mSourceValues[static_cast<size_t>(source)] = mLfos[static_cast<size_t>(lfo)].Tick();
-    else
-      mLfos[static_cast<size_t>(lfo)].Advance(1);
+    {
+      if (!(movedOn[static_cast<size_t>(lfo)] = generator.TryTickThenAdvance(further, value)))
+        value = generator.Tick();
+    }
+    else if (!(movedOn[static_cast<size_t>(lfo)] = generator.TryAdvanceTwice(1, further)))
+      generator.Advance(1);
   }
   mSourceValues[kModSourceModwheel - 1] = controllers.mModWheel;
   mSourceValues[kModSourceAftertouch - 1] = controllers.mAftertouch;
@@ -122,10 +172,23 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
     Evaluate();
     mRoutingLock.clear(std::memory_order_release);
   }
+  if (further > 0)
+  {
+    AdvanceEnvelopes(further);
+    for (int lfo = 0; lfo < 2; ++lfo)
+      if (!movedOn[static_cast<size_t>(lfo)]) mLfos[static_cast<size_t>(lfo)].Advance(further);
+  }
   return mOutputs;
 }
 
 void ModMatrix::AdvanceSources(int frames)
+{
+  AdvanceEnvelopes(frames);
+  mLfos[0].Advance(frames);
+  mLfos[1].Advance(frames);
+}
+
+void ModMatrix::AdvanceEnvelopes(int frames)
 {
   // An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
   for (EnvelopeGenerator& envelope : mEnvelopes)
@@ -137,56 +200,24 @@ void ModMatrix::AdvanceSources(int frames)
       envelope.Tick();
     }
   }
-  mLfos[0].Advance(frames);
-  mLfos[1].Advance(frames);
 }
 
 void ModMatrix::Evaluate()
 {
-  mOutputs = Outputs{};
-  for (int r = 0; r < mRouteCount; ++r)
+  // Each routed value, times its destination's units (1 for most: the same value), added in route
+  // order, into a local copy that nothing else can reach.
+  Outputs outputs{};
+  char* places = reinterpret_cast<char*>(&outputs);
+  const int count = mRouteCount;
+  for (int r = 0; r < count; ++r)
   {
     const Route& route = mRoutes[static_cast<size_t>(r)];
     const float value =
         mSourceValues[static_cast<size_t>(route.mSource)] * mSlots[static_cast<size_t>(route.mSlot)].mAmount;
-    AddToDestination(route.mDestination, value);
+    float destination;
+    std::memcpy(&destination, places + route.mOffset, sizeof destination);
+    destination += value * route.mScale;
+    std::memcpy(places + route.mOffset, &destination, sizeof destination);
   }
-}
-
-void ModMatrix::AddToDestination(int destination, float value)
-{
-  switch (destination)
-  {
-  case kModDestOpALevel:
-  case kModDestOpBLevel:
-  case kModDestOpCLevel:
-  case kModDestOpDLevel:
-    mOutputs.mLevel[static_cast<size_t>(destination - kModDestOpALevel)] += value;
-    break;
-  case kModDestOpAPhase:
-  case kModDestOpBPhase:
-  case kModDestOpCPhase:
-  case kModDestOpDPhase:
-    mOutputs.mPhase[static_cast<size_t>(destination - kModDestOpAPhase)] += value * kPhaseScale;
-    break;
-  case kModDestOpDFeedback:
-    mOutputs.mFeedback += value;
-    break;
-  case kModDestFmAmount:
-    mOutputs.mFmAmount += value;
-    break;
-  case kModDestCutoff:
-    mOutputs.mCutoff += value;
-    break;
-  case kModDestResonance:
-    mOutputs.mResonance += value;
-    break;
-  case kModDestGlobalPitch:
-    mOutputs.mGlobalPitch += value * kSemitonesPerUnit;
-    break;
-  default:
-    if (IsDestination(destination))
-      mOutputs.mPitch[static_cast<size_t>(destination - kModDestOpAPitch)] += value * kSemitonesPerUnit;
-    break;
-  }
+  mOutputs = outputs;
 }

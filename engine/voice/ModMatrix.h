@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/voice/EnvelopeGenerator.h"
-#include "engine/voice/Lfo.h"
+#include "engine/RandomGenerator.h"
 #include "engine/patch/ParameterEnums.h"
 #include "engine/patch/PatchModel.h"
-#include "engine/RandomGenerator.h"
+#include "engine/voice/EnvelopeGenerator.h"
+#include "engine/voice/Lfo.h"
 
 #include <array>
 #include <atomic>
@@ -81,8 +81,9 @@ public:
   // The envelope's sample rate follows the patch's stages; this only keeps the short first stage rule.
   void SkipShortFirstStages();
 
-  // One sample of every source, then the outputs from the routed slots. Once per rendering call.
-  const Outputs& TickAndEvaluate(const ControllerValues& controllers);
+  // One sample of every source, then the outputs from the routed slots, then the sources move on by
+  // further frames (as AdvanceSources). Once per rendering call.
+  const Outputs& TickAndEvaluate(const ControllerValues& controllers, int further = 0);
   // The sources move on by frames samples without an evaluation (the rest of the rendering call).
   void AdvanceSources(int frames);
 
@@ -99,10 +100,12 @@ private:
     int32_t mSource;      // index into the source values, 0..7
     int32_t mSlot;        // 0..7
     int32_t mDestination; // EModDestination, 1..17
+    int32_t mOffset;      // of the destination's value in Outputs, in bytes
+    float mScale;         // the destination's units per unit of the value
   };
 
   void Evaluate();
-  void AddToDestination(int destination, float value);
+  void AdvanceEnvelopes(int frames);
 
   std::array<EnvelopeGenerator, 2> mEnvelopes;
   std::array<Lfo, 2> mLfos;

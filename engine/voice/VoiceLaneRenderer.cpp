@@ -28,8 +28,9 @@ VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared, const FmLan
 // side by side in four lanes, in the widest unit (the same four lanes in every unit, its best
 // instructions); two to four voices do so together while one unit's vector holds them all, in the
 // narrowest that does (a wider unit's gathers cost more); more voices run side by side in the
-// narrowest unit they fill (of units as wide, the later, better one). Lanes of a single float cost
-// more than the voices one by one.
+// narrowest unit they fill (of units as wide, the later, better one). The portable code renders the
+// voices one by one: of its lanes of a single float, four-operator FM costs more (about 4 % in time,
+// 10 % in instructions at 16 voices), though a single sine costs less.
 void VoiceLaneRenderer::ChooseForms()
 {
   const auto voiceLanes = [](const FmLaneKernel& kernel)
@@ -211,6 +212,12 @@ void VoiceLaneRenderer::RenderInOperatorLanes(const FmLaneKernel& kernel, iplug:
                                                                  left, right, first, n);
     }
   }
+}
+
+void VoiceLaneRenderer::SyncLaneStates()
+{
+  for (int lane = 0; lane < mHeldLanes; ++lane)
+    mLaneVoices[static_cast<size_t>(lane)]->SyncLaneState(*mBlock, lane);
 }
 
 void VoiceLaneRenderer::ReturnLaneStates()

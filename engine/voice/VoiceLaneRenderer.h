@@ -46,9 +46,11 @@ public:
 
   void RenderVoices(iplug::SynthVoice* const* voices, int count, double** inputs, double** outputs,
                     int nInputs, int nOutputs, int startIdx, int nFrames) override;
-  // Every voice takes back the running state its lane holds. Audio thread, at the end of each block:
-  // between blocks the voices hold their own states.
+  // Every voice takes back the running state its lane holds (ReturnLaneStates), or a copy of it while
+  // the lane goes on holding it (SyncLaneStates). Audio thread; the engine syncs at the end of each
+  // block, so that between blocks every voice holds its own state as well.
   void ReturnLaneStates();
+  void SyncLaneStates();
   // Audio thread, before each piece: true when the engine's control rows hold one value each over it.
   void SetRowsConstant(bool constant) { mRowsConstant = constant; }
 

@@ -21,13 +21,16 @@ public:
   // octave table; the increment is (ratio x noteHz + offset) x tableStep (8192 / rate), kept within one
   // cycle (the table repeats, so the sound is the same). A frequency that is not finite reads octave 0 and
   // stands still.
-  void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep)
+  // inputsStand: the caller knows that tables, step, waveform, ratio and offset are those of the last
+  // call.
+  void SetFrequency(double noteHz, const WavetableSet& tables, float tableStep, bool inputsStand = false)
   {
     // Pitch inputs move far more rarely than every rendering call.
     const PatchOperator& op = *mOperator;
     const FrequencyInputs& last = mFrequencyInputs;
-    if (&tables == last.mTables && tableStep == last.mTableStep && op.mWaveform == last.mWaveform &&
-        op.mRatio == last.mRatio && op.mOffset == last.mOffset)
+    if (inputsStand ||
+        (&tables == last.mTables && tableStep == last.mTableStep && op.mWaveform == last.mWaveform &&
+         op.mRatio == last.mRatio && op.mOffset == last.mOffset))
     {
       if (noteHz == last.mNoteHz) return;
       // A pitch that moves within its octave keeps the table: only the increment follows.
