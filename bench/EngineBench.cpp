@@ -48,7 +48,7 @@ void BM_Engine(benchmark::State& state)
   state.counters["realtime_factor"] =
       cpuSeconds > 0.0 ? double(state.iterations()) * blockSize / kRate / cpuSeconds : 0.0;
   const FmLaneKernel lanes = FmLaneKernel::ForThisCpu();
-  state.SetLabel(std::string(PatchLabel(patchKind)) + ", voices in " + lanes.mTarget + " (" +
+  state.SetLabel(std::string(PatchLabel(patchKind)) + ", voices in units up to " + lanes.mTarget + " (" +
                  std::to_string(lanes.mWidth) + " lanes)");
 }
 

@@ -24,8 +24,8 @@ namespace
 {
 constexpr int kBlock = 256;
 constexpr int kMaxVoices = 16;
-constexpr int kRuns = 9;          // per engine, interleaved
-constexpr int kBlocksPerRun = 64; // per run
+constexpr int kRuns = 15;         // per engine, interleaved
+constexpr int kBlocksPerRun = 32; // per run
 
 volatile double gSink = 0.0;
 
