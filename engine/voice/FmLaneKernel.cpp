@@ -15,6 +15,30 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 static_assert(HWY_MAX_BYTES / sizeof(float) <= FmLaneBlock::kMaxLanes, "a vector holds at most kMaxLanes");
 
+// The truncation of a table index, which lies in [0, 2^25) (phase and raised offset below 2^24, the FM
+// input bounded): the conversion's own result, without Highway's fix-up of lanes past the int range,
+// which none reaches.
+template <class DI, class V> hn::Vec<DI> TruncateIndex(DI di, V index)
+{
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
+  return hn::ConvertTo(di, index);
+#elif HWY_TARGET <= HWY_AVX3
+  if constexpr (sizeof(index.raw) == 64)
+    return hn::Vec<DI>{_mm512_cvttps_epi32(index.raw)};
+  else if constexpr (sizeof(index.raw) == 32)
+    return hn::Vec<DI>{_mm256_cvttps_epi32(index.raw)};
+  else
+    return hn::Vec<DI>{_mm_cvttps_epi32(index.raw)};
+#elif HWY_TARGET <= HWY_AVX2
+  if constexpr (sizeof(index.raw) == 32)
+    return hn::Vec<DI>{_mm256_cvttps_epi32(index.raw)};
+  else
+    return hn::Vec<DI>{_mm_cvttps_epi32(index.raw)};
+#else
+  return hn::Vec<DI>{_mm_cvttps_epi32(index.raw)};
+#endif
+}
+
 // The scalar bounded step, lane by lane: index = (phase + offset) + FM input (never negative, so the
 // conversion truncates to the floor), linear interpolation between the two table samples, the output
 // clamped to full scale, the phase wrapped; the FM inputs of the next sample from these outputs. Plain
@@ -169,6 +193,7 @@ void RenderLanes(FmLaneBlock& b, int laneCount, int count)
   const VI one = hn::Set(di, 1);
   const V lowest = hn::Set(d, -1.0f), highest = hn::Set(d, 1.0f);
   const bool audible[kNumOperators] = {b.mAudible[0], b.mAudible[1], b.mAudible[2], b.mAudible[3]};
+  const float* const base = b.mBase; // read once: the stores below may alias it for the compiler
 
   for (size_t v = 0; v < size_t(laneCount); v += n)
   {
@@ -222,11 +247,11 @@ void RenderLanes(FmLaneBlock& b, int laneCount, int count)
         if (audible[k])
         {
           const V index = hn::Add(hn::Add(phase[k], offset[k]), fm[k]);
-          const VI whole = hn::ConvertTo(di, index);
+          const VI whole = TruncateIndex(di, index);
           const V fraction = hn::Sub(index, hn::ConvertTo(d, whole));
           const VI at = hn::Add(hn::And(whole, wrap), table[k]);
-          const V here = hn::GatherIndex(d, b.mBase, at);
-          const V next = hn::GatherIndex(d, b.mBase, hn::Add(at, one));
+          const V here = hn::GatherIndex(d, base, at);
+          const V next = hn::GatherIndex(d, base, hn::Add(at, one));
           const V wave = hn::Add(here, hn::Mul(hn::Sub(next, here), fraction));
           const V amplitude = kPerSample ? hn::Load(d, b.mAmplitude[j][k] + v) : level[k];
           out[k] = hn::Min(hn::Max(hn::Mul(wave, amplitude), lowest), highest);
@@ -345,7 +370,7 @@ void RenderOperatorsIn(FmOperatorLanes& b, int count)
   for (int j = 0; j < count; ++j)
   {
     const V index = hn::Add(hn::Add(phase, offset), fm);
-    const auto whole = hn::ConvertTo(di, index);
+    const auto whole = TruncateIndex(di, index);
     const V fraction = hn::Sub(index, hn::ConvertTo(d, whole));
     const auto at = hn::Add(hn::And(whole, wrap), table);
     V here, next;
