@@ -180,8 +180,9 @@ template <class D, class V> struct FormantLanes
   }
 };
 
-template <bool kPerSample, bool kLadder, bool kStateVariable, bool kFormant>
-void RenderLanes(FmLaneBlock& b, int laneCount, int count)
+// kAllAudible: every operator sounds in some lane, and the sample loop tests none of them.
+template <bool kPerSample, bool kLadder, bool kStateVariable, bool kFormant, bool kAllAudible>
+void RenderLanesOf(FmLaneBlock& b, int laneCount, int count)
 {
   const hn::ScalableTag<float> d;
   const hn::RebindToSigned<decltype(d)> di;
@@ -244,7 +245,7 @@ void RenderLanes(FmLaneBlock& b, int laneCount, int count)
       V out[kNumOperators];
       for (int k = 0; k < kNumOperators; ++k)
       {
-        if (audible[k])
+        if (kAllAudible || audible[k])
         {
           const V index = hn::Add(hn::Add(phase[k], offset[k]), fm[k]);
           const VI whole = TruncateIndex(di, index);
@@ -297,6 +298,15 @@ void RenderLanes(FmLaneBlock& b, int laneCount, int count)
       hn::Store(fm[k], d, b.mFm[k] + v);
     }
   }
+}
+
+template <bool kPerSample, bool kLadder, bool kStateVariable, bool kFormant>
+void RenderLanes(FmLaneBlock& b, int laneCount, int count)
+{
+  if (b.mAudible[0] && b.mAudible[1] && b.mAudible[2] && b.mAudible[3])
+    RenderLanesOf<kPerSample, kLadder, kStateVariable, kFormant, true>(b, laneCount, count);
+  else
+    RenderLanesOf<kPerSample, kLadder, kStateVariable, kFormant, false>(b, laneCount, count);
 }
 
 // As BoundedFmStep: bound = max(routing bound, |FM input|) (the routing's bound unless the FM input is

@@ -32,6 +32,7 @@ struct LaneCase
   int mSwitchTo = -1;       // a filter type held from block 12 to block 20, over sounding notes
   bool mPatchMoves = false; // the routing, pitches, levels and filter move from block 14, over sounding notes
   bool mBypassed = false;   // "Lowpass 6" wide open (bypassed) but from block 10 to 20 and after block 28
+  int mSilent = -1;         // this operator at level 0 in every voice
 };
 
 std::string Describe(const LaneCase& c)
@@ -47,7 +48,7 @@ void SetUpPatch(EngineRig& rig, const LaneCase& c)
   const double ratios[kNumOperators] = {1.0, 1.5, 2.01, 3.7};
   for (int op = 0; op < kNumOperators; ++op)
   {
-    dsp.SetParam(op * kParamsPerOperator + kParamOpALevel, 100.0 - 5.0 * op);
+    dsp.SetParam(op * kParamsPerOperator + kParamOpALevel, op == c.mSilent ? 0.0 : 100.0 - 5.0 * op);
     dsp.SetParam(op * kParamsPerOperator + kParamOpARatio, ratios[op]);
     dsp.SetParam(op * kParamsPerOperator + kParamOpAWaveform, (op * 4 + c.mAlgorithm) % kNumWaveforms);
     dsp.SetParam(op * kParamsPerOperator + kParamOpAVelocitySense, 0.3 * op);
@@ -244,6 +245,22 @@ TEST(VoiceLanes, PartlyFilledAndSeveralGroupsOfLanesMatchTheScalarVoices)
   ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 2);
   ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 3);
   ExpectLikeScalar({3, kFilterLowpass12, 100.0, 70.0, true}, 20, 20);
+}
+
+// An operator silent in every lane steps its phase without reading; the others sound as one by one.
+TEST(VoiceLanes, AnOperatorSilentInEveryLaneMatchesTheScalarVoicesOnEveryTarget)
+{
+  ForEachTarget(
+      [](const FmLaneKernel&)
+      {
+        for (const int algorithm : {4, 15}) // D to C and B to A, out A and C; all four out, no FM
+          for (int silent = 0; silent < kNumOperators; ++silent)
+          {
+            LaneCase c{algorithm, kFilterLowpass24, 100.0, 60.0, false};
+            c.mSilent = silent;
+            ExpectLikeScalar(c);
+          }
+      });
 }
 
 // Monophonic notes move from voice to voice and the previous one releases on its own, with glide.
