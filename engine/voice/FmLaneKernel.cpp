@@ -347,7 +347,16 @@ void SumLanes(const FmLaneBlock& b, int laneCount, int count, double* sums)
   for (int j = 0; j < count; ++j)
   {
     auto sum = hn::Zero(dd);
-    for (size_t v = 0; v < size_t(laneCount); v += n)
+    size_t v = 0;
+    // Four vectors at a time, in the same order of additions.
+    for (; v + 4 * n <= size_t(laneCount); v += 4 * n)
+    {
+      sum = hn::Add(sum, hn::PromoteTo(dd, hn::Load(df, b.mOutput[j] + v)));
+      sum = hn::Add(sum, hn::PromoteTo(dd, hn::Load(df, b.mOutput[j] + v + n)));
+      sum = hn::Add(sum, hn::PromoteTo(dd, hn::Load(df, b.mOutput[j] + v + 2 * n)));
+      sum = hn::Add(sum, hn::PromoteTo(dd, hn::Load(df, b.mOutput[j] + v + 3 * n)));
+    }
+    for (; v < size_t(laneCount); v += n)
       sum = hn::Add(sum, hn::PromoteTo(dd, hn::Load(df, b.mOutput[j] + v)));
     sums[j] = hn::GetLane(hn::SumOfLanes(dd, sum));
   }
