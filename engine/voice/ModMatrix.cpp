@@ -76,6 +76,12 @@ void ModMatrix::SetSlotAmount(int slot, float amount)
 {
   if (slot < 0 || slot >= kNumSlots) return;
   mSlots[static_cast<size_t>(slot)].mAmount = amount;
+  // The routes carry their slot's amount, under the lock as the rebuild writes them.
+  while (mRoutingLock.test_and_set(std::memory_order_acquire))
+    std::this_thread::yield();
+  for (int r = 0; r < mRouteCount; ++r)
+    if (mRoutes[static_cast<size_t>(r)].mSlot == slot) mRoutes[static_cast<size_t>(r)].mAmount = amount;
+  mRoutingLock.clear(std::memory_order_release);
 }
 
 void ModMatrix::RebuildRouting()
@@ -95,9 +101,9 @@ void ModMatrix::RebuildRouting()
         repeated |= mRoutes[static_cast<size_t>(r)].mDestination == destination &&
                     mRoutes[static_cast<size_t>(r)].mSource == slot.mSource - 1;
       const DestinationPlace place = PlaceOf(destination);
-      if (!repeated)
-        mRoutes[static_cast<size_t>(count++)] = {slot.mSource - 1, s, destination, place.mOffset,
-                                                 place.mScale};
+      const int32_t index = place.mOffset / int32_t(sizeof(float));
+      const Route route{slot.mSource - 1, s, destination, index, place.mScale, slot.mAmount};
+      if (!repeated) mRoutes[static_cast<size_t>(count++)] = route;
     }
   }
   mRouteCount = count;
@@ -206,18 +212,14 @@ void ModMatrix::Evaluate()
 {
   // Each routed value, times its destination's units (1 for most: the same value), added in route
   // order, into a local copy that nothing else can reach.
-  Outputs outputs{};
-  char* places = reinterpret_cast<char*>(&outputs);
+  static_assert(sizeof(Outputs) % sizeof(float) == 0, "the outputs are floats");
+  float outputs[sizeof(Outputs) / sizeof(float)] = {};
   const int count = mRouteCount;
   for (int r = 0; r < count; ++r)
   {
     const Route& route = mRoutes[static_cast<size_t>(r)];
-    const float value =
-        mSourceValues[static_cast<size_t>(route.mSource)] * mSlots[static_cast<size_t>(route.mSlot)].mAmount;
-    float destination;
-    std::memcpy(&destination, places + route.mOffset, sizeof destination);
-    destination += value * route.mScale;
-    std::memcpy(places + route.mOffset, &destination, sizeof destination);
+    const float value = mSourceValues[static_cast<size_t>(route.mSource)] * route.mAmount;
+    outputs[route.mIndex] += value * route.mScale;
   }
-  mOutputs = outputs;
+  std::memcpy(&mOutputs, outputs, sizeof outputs);
 }

@@ -100,8 +100,9 @@ private:
     int32_t mSource;      // index into the source values, 0..7
     int32_t mSlot;        // 0..7
     int32_t mDestination; // EModDestination, 1..17
-    int32_t mOffset;      // of the destination's value in Outputs, in bytes
+    int32_t mIndex;       // of the destination's value in Outputs, in floats
     float mScale;         // the destination's units per unit of the value
+    float mAmount;        // the slot's
   };
 
   void Evaluate();
