@@ -56,6 +56,7 @@ ModMatrix::ModMatrix(const PatchModel& patch, RandomGenerator& random)
                                                                                   Lfo(patch.mLfo[1], random)},
       mPatch(&patch)
 {
+  RebuildRouting(); // no routes yet: every place routes nothing
 }
 
 void ModMatrix::SetSlotSource(int slot, int source)
@@ -107,6 +108,9 @@ void ModMatrix::RebuildRouting()
     }
   }
   mRouteCount = count;
+  // The places past the routes add nothing into a spare place of Evaluate's row.
+  for (int r = count; r < kNumSlots; ++r)
+    mRoutes[static_cast<size_t>(r)] = {0, -1, kModDestNone, kSparePlace, 0.0f, 0.0f};
   uint32_t routed = 0;
   for (int r = 0; r < count; ++r)
     routed |= 1u << mRoutes[static_cast<size_t>(r)].mSource;
@@ -213,13 +217,19 @@ void ModMatrix::Evaluate()
   // Each routed value, times its destination's units (1 for most: the same value), added in route
   // order, into a local copy that nothing else can reach.
   static_assert(sizeof(Outputs) % sizeof(float) == 0, "the outputs are floats");
-  float outputs[sizeof(Outputs) / sizeof(float)] = {};
-  const int count = mRouteCount;
-  for (int r = 0; r < count; ++r)
+  static_assert(kSparePlace == sizeof(Outputs) / sizeof(float), "the spare place follows the outputs");
+  if (mRouteCount == 0)
   {
-    const Route& route = mRoutes[static_cast<size_t>(r)];
+    mOutputs = Outputs{};
+    return;
+  }
+  // Every place of the routes, a fixed count the compiler unrolls; the places past the routes add into
+  // the spare place, which is not read.
+  float outputs[kSparePlace + 1] = {};
+  for (const Route& route : mRoutes)
+  {
     const float value = mSourceValues[static_cast<size_t>(route.mSource)] * route.mAmount;
     outputs[route.mIndex] += value * route.mScale;
   }
-  std::memcpy(&mOutputs, outputs, sizeof outputs);
+  std::memcpy(&mOutputs, outputs, sizeof mOutputs);
 }

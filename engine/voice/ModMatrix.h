@@ -106,6 +106,7 @@ private:
   };
 
   void Evaluate();
+  static constexpr int32_t kSparePlace = 17; // Evaluate's place past the outputs' floats
   void AdvanceEnvelopes(int frames);
 
   std::array<EnvelopeGenerator, 2> mEnvelopes;
@@ -114,7 +115,8 @@ private:
   std::array<Slot, kNumSlots> mSlots{};
   const PatchModel* mPatch;
   std::array<float, kNumSources> mSourceValues{};
-  // The routed pairs in destination order, and within a destination in slot order.
+  // The routed pairs in destination order, and within a destination in slot order; past them, places
+  // that route nothing.
   std::array<Route, kNumSlots> mRoutes{};
   int mRouteCount = 0;
   std::atomic<uint32_t> mRoutedSources{0}; // bit i: source value i is read by a route

@@ -276,6 +276,14 @@ TEST(ModMatrix, DuplicateAndEmptySlotsRouteNothing)
   outputs = matrix.TickAndEvaluate(controllers);
   EXPECT_FLOAT_EQ(outputs.mLevel[kOpB], 0.25f);
   EXPECT_FLOAT_EQ(outputs.mGlobalPitch, 0.4f * 12.0f);
+
+  // Emptied slots route nothing any more.
+  route(0, kModSourceNone, kModDestGlobalPitch, 1.0f);
+  route(2, kModSourceAftertouch, kModDestNone, 1.0f);
+  EXPECT_EQ(matrix.RouteCount(), 1);
+  outputs = matrix.TickAndEvaluate(controllers);
+  EXPECT_FLOAT_EQ(outputs.mLevel[kOpB], -0.25f);
+  EXPECT_EQ(outputs.mGlobalPitch, 0.0f);
 }
 
 // Through the engine: "Modwheel" to "Global Pitch" at 100 with the wheel at 127 plays key 69 at 880 Hz.
