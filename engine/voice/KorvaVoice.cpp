@@ -258,6 +258,7 @@ void KorvaVoice::SetUpOscillators(double bendSemitones, double glideOctaves,
   const double exponent = (bendSemitones + modulation.mGlobalPitch) / 12.0 + glideOctaves;
   if (!(exponent == mSharedPitch.mInput)) mSharedPitch = {exponent, std::exp2(exponent)};
   const double shared = mSharedPitch.mFactor;
+#pragma GCC unroll 4
   for (int k = 0; k < kNumOperators; ++k)
   {
     const float pitch = modulation.mPitch[k];
@@ -334,6 +335,7 @@ bool KorvaVoice::BeginPiece(const VoicePieceInputs& inputs, int n)
     PieceConstants& constants = mPiece;
     constants.mGain = static_cast<float>(inputs.mGain);
     constants.mRowsConstant = inputs.mRowsConstant;
+#pragma GCC unroll 4
     for (int k = 0; k < kNumOperators; ++k)
     {
       const int row = kFirstLevelRow + k;
@@ -494,6 +496,7 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
   const bool sameBase = held && mLaneBase == block.mBase;
   // The FM inputs' reach is the kernel's to check, across the lanes (FmLaneKernel::mPrepare).
   bool covers = block.mBase != nullptr;
+#pragma GCC unroll 4
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
@@ -515,6 +518,7 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
     return mLaneConstant;
   }
   mLaneAlone = false;
+#pragma GCC unroll 4
   for (int k = 0; k < kNumOperators; ++k)
   {
     const WavetableOscillator& oscillator = mOscillators[k];
@@ -528,6 +532,7 @@ bool KorvaVoice::LoadLaneInFull(FmLaneBlock& block, int lane, int first, int cou
     if (mLaneAudible[k]) block.mAudible[k] = true;
   }
   if (!held || mLanePhaseVersion != mPhaseVersion)
+#pragma GCC unroll 4
     for (int k = 0; k < kNumOperators; ++k)
       block.mPhaseOffset[k][lane] = routing.mPhaseOffset[k];
   mLanePhaseVersion = mPhaseVersion;
@@ -675,6 +680,7 @@ bool KorvaVoice::AmplitudesStand(int first) const
 {
   const PieceConstants& c = mPiece;
   if (!mLaneLevelsStand) return false;
+#pragma GCC unroll 4
   for (int k = 0; k < kNumOperators; ++k)
   {
     const double* row = c.mLevelRow[k];
@@ -868,6 +874,7 @@ bool KorvaVoice::PreparePiece(const VoicePieceInputs& inputs, const ModMatrix::O
   constants.mRowsConstant = inputs.mRowsConstant;
   if (!fresh && mRoutingValid)
   {
+#pragma GCC unroll 4
     for (int k = 0; k < kNumOperators; ++k)
     {
       const int row = kFirstLevelRow + k;
@@ -909,6 +916,7 @@ bool KorvaVoice::PrepareMovedRouting(const ModMatrix::Outputs& modulation)
   bool stands = true;
   if (!(modulation.mPhase == in.mModPhase))
   {
+#pragma GCC unroll 4
     for (int k = 0; k < kNumOperators; ++k)
       if (!(modulation.mPhase[k] == in.mModPhase[k]))
       {

@@ -150,6 +150,7 @@ void ModMatrix::SkipShortFirstStages()
 
 const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& controllers, int further)
 {
+#pragma GCC unroll 2
   for (int e = 0; e < 2; ++e)
   {
     EnvelopeGenerator& envelope = mEnvelopes[static_cast<size_t>(e)];
@@ -160,6 +161,7 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
   // random values takes the further frames at once (the draws keep their order).
   const uint32_t routed = mRoutedSources.load(std::memory_order_relaxed);
   std::array<bool, 2> movedOn{};
+#pragma GCC unroll 2
   for (int lfo = 0; lfo < 2; ++lfo)
   {
     const int source = kModSourceLfo1 - 1 + lfo;
@@ -185,6 +187,7 @@ const ModMatrix::Outputs& ModMatrix::TickAndEvaluate(const ControllerValues& con
   if (further > 0)
   {
     AdvanceEnvelopes(further);
+#pragma GCC unroll 2
     for (int lfo = 0; lfo < 2; ++lfo)
       if (!movedOn[static_cast<size_t>(lfo)]) mLfos[static_cast<size_t>(lfo)].Advance(further);
   }
@@ -200,7 +203,8 @@ void ModMatrix::AdvanceSources(int frames)
 
 void ModMatrix::AdvanceEnvelopes(int frames)
 {
-  // An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
+// An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
+#pragma GCC unroll 2
   for (EnvelopeGenerator& envelope : mEnvelopes)
   {
     for (int i = 0; i < frames; ++i)
