@@ -72,6 +72,7 @@ struct FmLaneBlock
   alignas(64) float mSaturation[kNumSaturationTerms][kMaxLanes];
   alignas(64) float mLadderOn[kMaxLanes];
   bool mAnyLadder = false;
+  bool mLadderEverywhere = false; // every lane below the kernel's lane count runs the ladder
 
   // The state-variable highpass and bandpass in the lanes, in the same manner: its coefficients, its
   // two states, and mStateVariableOn 1 where the lane's voice runs it.

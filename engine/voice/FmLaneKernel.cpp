@@ -181,7 +181,9 @@ template <class D, class V> struct FormantLanes
 };
 
 // kAllAudible: every operator sounds in some lane, and the sample loop tests none of them.
-template <bool kPerSample, bool kLadder, bool kStateVariable, bool kFormant, bool kAllAudible>
+// kLadderEverywhere: every lane runs the ladder, and takes its output without a choice.
+template <bool kPerSample, bool kLadder, bool kStateVariable, bool kFormant, bool kAllAudible,
+          bool kLadderEverywhere = false>
 void RenderLanesOf(FmLaneBlock& b, int laneCount, int count)
 {
   const hn::ScalableTag<float> d;
@@ -274,7 +276,10 @@ void RenderLanesOf(FmLaneBlock& b, int laneCount, int count)
                                  hn::Add(hn::Mul(out[kOpC], mix[kOpC]), hn::Mul(out[kOpD], mix[kOpD])));
       const V x = hn::Mul(gain, voiceMix);
       V y = x;
-      if (kLadder) y = hn::IfThenElse(ladderOn, ladder.Tick(x), y);
+      if (kLadderEverywhere)
+        y = ladder.Tick(x);
+      else if (kLadder)
+        y = hn::IfThenElse(ladderOn, ladder.Tick(x), y);
       if (kStateVariable) y = hn::IfThenElse(stateVariableOn, stateVariable.Tick(x), y);
       if (kFormant) y = hn::IfThenElse(formantOn, formant.Tick(x), y);
       hn::Store(y, d, b.mOutput[j] + v);
@@ -303,7 +308,17 @@ void RenderLanesOf(FmLaneBlock& b, int laneCount, int count)
 template <bool kPerSample, bool kLadder, bool kStateVariable, bool kFormant>
 void RenderLanes(FmLaneBlock& b, int laneCount, int count)
 {
-  if (b.mAudible[0] && b.mAudible[1] && b.mAudible[2] && b.mAudible[3])
+  const bool allAudible = b.mAudible[0] && b.mAudible[1] && b.mAudible[2] && b.mAudible[3];
+  if constexpr (kLadder && !kStateVariable && !kFormant)
+    if (b.mLadderEverywhere)
+    {
+      if (allAudible)
+        RenderLanesOf<kPerSample, true, false, false, true, true>(b, laneCount, count);
+      else
+        RenderLanesOf<kPerSample, true, false, false, false, true>(b, laneCount, count);
+      return;
+    }
+  if (allAudible)
     RenderLanesOf<kPerSample, kLadder, kStateVariable, kFormant, true>(b, laneCount, count);
   else
     RenderLanesOf<kPerSample, kLadder, kStateVariable, kFormant, false>(b, laneCount, count);

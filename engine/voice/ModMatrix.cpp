@@ -203,8 +203,8 @@ void ModMatrix::AdvanceSources(int frames)
 
 void ModMatrix::AdvanceEnvelopes(int frames)
 {
-// An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
 #pragma GCC unroll 2
+  // An idle or sustaining envelope gives the same value at every tick, so its ticks can stop there.
   for (EnvelopeGenerator& envelope : mEnvelopes)
   {
     for (int i = 0; i < frames; ++i)

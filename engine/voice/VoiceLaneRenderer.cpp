@@ -270,10 +270,13 @@ void VoiceLaneRenderer::RenderChunk(const FmLaneKernel& kernel, int lanes, doubl
     block.mFormantOn[lane] = 0.0f;
   }
   // Lanes outside the ladder run it on zeros, which stay zeros.
+  block.mLadderEverywhere = block.mAnyLadder;
   if (block.mAnyLadder)
     for (int lane = 0; lane < padded; ++lane)
       if (block.mLadderOn[lane] == 0.0f)
       {
+        // The padding lanes' ladder on zeros gives their zeros all the same.
+        if (lane < lanes) block.mLadderEverywhere = false;
         for (float(&weight)[kMaxLanes] : block.mLadder)
           weight[lane] = 0.0f;
         for (float(&state)[kMaxLanes] : block.mLadderState)

@@ -33,6 +33,7 @@ struct LaneCase
   bool mPatchMoves = false; // the routing, pitches, levels and filter move from block 14, over sounding notes
   bool mBypassed = false;   // "Lowpass 6" wide open (bypassed) but from block 10 to 20 and after block 28
   int mSilent = -1;         // this operator at level 0 in every voice
+  bool mSomeBypassed = false; // "Lowpass 6" wide open for the loudest notes only (filter velocity)
 };
 
 std::string Describe(const LaneCase& c)
@@ -63,6 +64,15 @@ void SetUpPatch(EngineRig& rig, const LaneCase& c)
     dsp.SetParam(kParamMonophonic, 1.0);
     dsp.SetParam(kParamGlideTime, 80.0);
     dsp.SetParam(kParamPitchDrift, 0.5);
+  }
+  if (c.mSomeBypassed)
+  {
+    dsp.SetParam(kParamFilterCutoff, 20000.0);
+    dsp.SetParam(kParamFilterResonance, 0.0);
+    dsp.SetParam(kParamFilterVelocitySense, 100.0);
+    dsp.SetParam(kParamMod1Source, kModSourceModEnv1);
+    dsp.SetParam(kParamMod1Destination, kModDestCutoff);
+    dsp.SetParam(kParamMod1Amount, 100.0);
   }
   if (!c.mModulated) return;
   const int routes[8][2] = {{kModSourceModEnv1, kModDestCutoff},   {kModSourceLfo1, kModDestOpBLevel},
@@ -230,12 +240,16 @@ TEST(VoiceLanes, PatchChangesOverSoundingNotesMatchTheScalarVoices)
     }
 }
 
-// Leaving the bypass, the ladder takes up the samples that passed, in the lanes as one by one.
+// Leaving the bypass, the ladder takes up the samples that passed, in the lanes as one by one; and
+// lanes bypassed beside lanes in the ladder, in one chunk.
 TEST(VoiceLanes, LeavingTheBypassOverSoundingNotesMatchesTheScalarVoices)
 {
   LaneCase c{4, kFilterLowpass6, 80.0, 30.0, false};
   c.mBypassed = true;
   ExpectLikeScalar(c);
+  LaneCase some{4, kFilterLowpass6, 80.0, 30.0, false};
+  some.mSomeBypassed = true;
+  ExpectLikeScalar(some);
 }
 
 // Two and three voices leave most of a vector's lanes empty; twenty fill one group of sixteen lanes
