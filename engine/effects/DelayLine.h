@@ -35,6 +35,18 @@ public:
   // wraps within.
   void Process(const double* in, double* out, int n);
 
+  // Audio thread, a delay of a sample or more (FeedsAlone(n)): in[0 .. n) into the line as Process writes
+  // it, with no output formed. True when every cell written is finite, so every tap read was: then, at wet 0
+  // and dry 1, Process's output would have been in itself (tap x 0 + in x 1). Otherwise MixFed gives that
+  // output. Within n of the line's length a tap could read a cell the feed writes later in the same n.
+  bool FeedsAlone(int n) const { return mDelay >= 1.0 && mDelay < double(mLength - n - 1); }
+  bool MixesDry() const { return mWet == 0.0 && mDry == 1.0; }
+  int32_t ReadIndex() const { return mRead; }
+  bool Feed(const double* in, int n);
+  // Process's output of the n samples just fed from read (the read index before Feed): the taps read
+  // cells written before them, which the feed has left as they were read.
+  void MixFed(int32_t read, const double* in, double* out, int n) const;
+
   // Audio thread, between runs of Process: the n samples just processed are checked for
   // silence when their input was silent (a sounding input resets the count).
   void NoteWritten(int32_t n, bool silentInput)
@@ -56,8 +68,18 @@ public:
 
 private:
   int32_t Advance(int32_t index, int32_t n) const { return int32_t((int64_t(index) + n) % mLength); }
-  // n samples with no index wrapping and no written cell read (the tap's cell before it included).
-  void Run(const Cell* __restrict tap, Cell* __restrict write, const double* __restrict in,
+  // Both indexes past a run that ends at most at the line's end.
+  void MoveOn(int32_t run)
+  {
+    mRead += run;
+    mWrite += run;
+    if (mRead >= mLength) mRead = 0;
+    if (mWrite >= mLength) mWrite = 0;
+  }
+  // n samples with no index wrapping and no written cell read (the tap's cell before it included):
+  // with kOutputs the mixed output too; without, the writes alone, false when a tap read is not finite.
+  template <bool kOutputs>
+  bool Run(const Cell* __restrict tap, Cell* __restrict write, const double* __restrict in,
            double* __restrict out, int n) const;
 
   double mSampleRate = DelayTap::kDefaultRate;
@@ -108,26 +130,65 @@ template <typename Cell> inline void BasicDelayLine<Cell>::Process(const double*
       ++i;
       continue;
     }
-    Run(buffer + mRead, buffer + mWrite, in + i, out + i, run);
-    mRead += run;
-    mWrite += run;
-    if (mRead >= mLength) mRead = 0;
-    if (mWrite >= mLength) mWrite = 0;
+    Run<true>(buffer + mRead, buffer + mWrite, in + i, out + i, run);
+    MoveOn(run);
     i += run;
   }
 }
 
 template <typename Cell>
-inline void BasicDelayLine<Cell>::Run(const Cell* __restrict tap, Cell* __restrict write, const double* __restrict in,
-                                      double* __restrict out, int n) const
+template <bool kOutputs>
+inline bool BasicDelayLine<Cell>::Run(const Cell* __restrict tap, Cell* __restrict write,
+                                      const double* __restrict in, double* __restrict out, int n) const
 {
   const double frac = mFrac, feedback = mFeedback, wet = mWet, dry = mDry;
+  uint32_t notFinite = 0; // a tap not finite writes a cell not finite (the feedback, or 0, times it is)
   for (int j = 0; j < n; ++j)
   {
     const double x = in[j];
     const double v = double(tap[j]);
     const double d = v + (double(tap[j - 1]) - v) * frac;
-    write[j] = Cell(feedback * d + x);
-    out[j] = d * wet + x * dry;
+    const Cell cell = Cell(feedback * d + x);
+    write[j] = cell;
+    if constexpr (kOutputs)
+      out[j] = d * wet + x * dry;
+    else
+      notFinite |= DelayTap::NotFiniteBit(float(cell));
+  }
+  return (notFinite & 0x80000000u) == 0;
+}
+
+template <typename Cell> inline bool BasicDelayLine<Cell>::Feed(const double* in, int n)
+{
+  Cell* buffer = mBuffer.data();
+  bool finite = true;
+  for (int i = 0; i < n;)
+  {
+    const int run = std::min({n - i, mLength - mRead, mLength - mWrite, DelayTap::FreeRun(mRead, mWrite)});
+    if (mRead == 0 || run <= 0)
+    {
+      const double d = DelayTap::Read(buffer, mRead, mWrite, mLength, mDelay, mFrac, in[i]);
+      finite = finite && std::isfinite(d);
+      buffer[size_t(mWrite)] = Cell(mFeedback * d + in[i]);
+      if (++mRead >= mLength) mRead = 0;
+      if (++mWrite >= mLength) mWrite = 0;
+      ++i;
+      continue;
+    }
+    finite = Run<false>(buffer + mRead, buffer + mWrite, in + i, nullptr, run) && finite;
+    MoveOn(run);
+    i += run;
+  }
+  return finite;
+}
+
+template <typename Cell>
+inline void BasicDelayLine<Cell>::MixFed(int32_t read, const double* in, double* out, int n) const
+{
+  for (int j = 0; j < n; ++j)
+  {
+    const double d = DelayTap::Read(mBuffer.data(), read, read, mLength, mDelay, mFrac, in[j]);
+    out[j] = d * mWet + in[j] * mDry;
+    if (++read >= mLength) read = 0;
   }
 }

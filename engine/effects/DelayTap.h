@@ -47,6 +47,15 @@ inline double Read(const Cell* buffer, int32_t read, int32_t write, int32_t leng
   const int32_t previous = read == 0 ? length - 1 : read - 1;
   return v + (double(buffer[previous]) - v) * frac;
 }
+// Non-zero in the sign bit when the float x is an infinity or NaN: its exponent all ones, which one
+// more carries into the sign bit. Integer steps with no comparison, which vectorise on every unit.
+inline uint32_t NotFiniteBit(float x)
+{
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return (bits & 0x7f800000u) + 0x00800000u;
+}
+
 // The longest run from read and write (a delay of a sample or more, so they differ) on which no cell
 // written is one read, the cell before read included: the gap ahead of the reads, or the gap behind
 // them less that one cell. 0 when the write index is just behind the cell before read.

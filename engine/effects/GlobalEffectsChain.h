@@ -93,6 +93,8 @@ private:
                int nFrames);
   // The mono and ping-pong delays from l[0 .. n) into l and r, mixed by the ping-pong width.
   void RunDelays(const GlobalEffectSettings::Delay& delay, double* l, double* r, int n);
+  // With every mix at 0: RunDelays and the gain, the lines fed without forming the delays' mix.
+  bool FeedDelays(const GlobalEffectSettings::Delay& delay, double* l, double* r, const double* gain, int n);
   // The DAC emulation of one channel over x[0 .. n), in place.
   void RunDac(int channel, double* x, int n);
   // The DAC emulation of both channels side by side from l and r, times gain, into outL and outR;

@@ -90,15 +90,54 @@ inline void BasicGlobalEffectsChain<Cell>::PassDry(const GlobalEffectSettings::D
     }
     for (int i = 0; i < n; ++i)
       l[i] = silentIn ? 0.0 : l[i] + 0.0;
-    RunDelays(delay, l, r, n);
+    const bool fed = FeedDelays(delay, l, r, gain + start, n);
+    if (!fed) RunDelays(delay, l, r, n);
     mDelay.NoteWritten(n, silentIn);
     mPingPong.NoteWritten(n, silentIn);
+    if (fed) continue;
     for (int i = 0; i < n; ++i)
     {
       l[i] *= gain[start + i];
       r[i] *= gain[start + i];
     }
   }
+}
+
+// RunDelays at mix 0, then the gain, to the bit: when every tap read is finite each delay's output is
+// its input x (tap x 0 is a zero, and x is never -0 here), so both channels are x x width +
+// x x mono share. Only the lines are fed. False (nothing done) where a tap could read a cell the slice
+// writes later or the mix is not dry.
+template <typename Cell>
+inline bool BasicGlobalEffectsChain<Cell>::FeedDelays(const GlobalEffectSettings::Delay& delay,
+                                                      double* __restrict l, double* __restrict r,
+                                                      const double* __restrict gain, int n)
+{
+  if (!(mDelay.FeedsAlone(n) && mPingPong.FeedsAlone(n) && mDelay.MixesDry() && mPingPong.MixesDry()))
+    return false;
+  const int32_t read = mDelay.ReadIndex(), readA = mPingPong.ReadIndexA(), readB = mPingPong.ReadIndexB();
+  const bool monoFinite = mDelay.Feed(l, n);
+  const bool pingFinite = mPingPong.Feed(l, n);
+  const double width = delay.mWidth;
+  const double monoShare = delay.mMonoShare;
+  if (!(monoFinite && pingFinite))
+  {
+    // A line holds an infinity or NaN: the outputs as the delays would have given them.
+    std::array<double, kSliceSize> mono, pingA, pingB;
+    mDelay.MixFed(read, l, mono.data(), n);
+    mPingPong.MixFed(readA, readB, l, pingA.data(), pingB.data(), n);
+    for (int i = 0; i < n; ++i)
+    {
+      l[i] = (pingA[i] * width + mono[i] * monoShare) * gain[i];
+      r[i] = (pingB[i] * width + mono[i] * monoShare) * gain[i];
+    }
+    return true;
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = l[i];
+    l[i] = r[i] = (x * width + x * monoShare) * gain[i];
+  }
+  return true;
 }
 
 template <typename Cell>

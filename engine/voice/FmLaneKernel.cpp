@@ -401,22 +401,27 @@ void RenderOperatorsIn(FmOperatorLanes& b, int count)
   const auto audible = hn::RebindMask(d, hn::Ne(hn::Load(di, b.mAudible), hn::Zero(di)));
   constexpr int kVoices = int(kWidth) / kNumOperators;
   alignas(64) float sums[kWidth];
+  // A voice alone: each operator's table start as an address of its own. Tables may lie below the
+  // base: the address is formed as an integer, as a gather forms it.
+  intptr_t origin[kNumOperators] = {};
+  if constexpr (kWidth == kNumOperators)
+    for (int k = 0; k < kNumOperators; ++k)
+      origin[k] = reinterpret_cast<intptr_t>(b.mBase) + intptr_t(b.mTable[k]) * intptr_t(sizeof(float));
   for (int j = 0; j < count; ++j)
   {
     const V index = hn::Add(hn::Add(phase, offset), fm);
     const auto whole = TruncateIndex(di, index);
     const V fraction = hn::Sub(index, hn::ConvertTo(d, whole));
-    const auto at = hn::Add(hn::And(whole, wrap), table);
     V here, next;
     if constexpr (kWidth == kNumOperators)
     {
-      // A voice alone: each operator's two samples in one load, shorter on the path from one sample
-      // to the next than a gather of each. Tables may lie below the base: the address is formed as an
-      // integer, as a gather forms it.
+      // Each operator's two samples in one load, its start added in the address: shorter on the path
+      // from one sample to the next than a gather of each.
+      const auto within = hn::And(whole, wrap); // 0 <= within < 8192
       const auto pair = [&](size_t k)
       {
-        const intptr_t bytes = intptr_t(hn::ExtractLane(at, k)) * intptr_t(sizeof(float));
-        return hn::LoadU(d2, reinterpret_cast<const float*>(reinterpret_cast<intptr_t>(b.mBase) + bytes));
+        const intptr_t bytes = intptr_t(uint32_t(hn::ExtractLane(within, k))) * intptr_t(sizeof(float));
+        return hn::LoadU(d2, reinterpret_cast<const float*>(origin[k] + bytes));
       };
       const V low = hn::Combine(d, pair(1), pair(0)), high = hn::Combine(d, pair(3), pair(2));
       here = hn::ConcatEven(d, high, low);
@@ -424,6 +429,7 @@ void RenderOperatorsIn(FmOperatorLanes& b, int count)
     }
     else
     {
+      const auto at = hn::Add(hn::And(whole, wrap), table);
       here = hn::GatherIndex(d, b.mBase, at);
       next = hn::GatherIndex(d, b.mBase, hn::Add(at, one));
     }

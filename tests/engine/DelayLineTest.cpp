@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -15,6 +18,30 @@ std::vector<double> ImpulseThrough(DelayLine& line, size_t length)
   for (size_t i = 0; i < length; ++i)
     out.push_back(line.Process(i == 0 ? 1.0 : 0.0));
   return out;
+}
+// Uniform in [-0.5, 0.5), the same every run.
+std::vector<double> Noise(size_t length)
+{
+  std::vector<double> in(length);
+  uint32_t noise = 1;
+  for (double& x : in)
+  {
+    noise = noise * 1664525u + 1013904223u;
+    x = double(noise) / 4294967296.0 - 0.5;
+  }
+  return in;
+}
+
+// Lines of 500 cells (100 Hz), the time, a feedback of 0.7 and the wet share.
+template <typename Line> void SetShortLines(std::initializer_list<Line*> lines, double ms, double wet)
+{
+  for (Line* line : lines)
+  {
+    line->SetSampleRate(100);
+    line->SetDelay(ms);
+    line->SetFeedback(0.7);
+    line->SetMix(wet);
+  }
 }
 } // namespace
 
@@ -129,32 +156,14 @@ TEST(PingPongDelay, LeftHearsTheLongLineRightTheShortOneAndEachFeedsTheOther)
 // sample to the longest, slices of odd sizes.
 TEST(DelayLine, RunsMatchSampleBySampleAcrossWraps)
 {
-  std::vector<double> in(1733);
-  uint32_t noise = 1;
-  for (double& x : in)
-  {
-    noise = noise * 1664525u + 1013904223u;
-    x = double(noise) / 4294967296.0 - 0.5;
-  }
+  std::vector<double> in = Noise(1733);
   for (double ms : {0.0, 4.0, 10.0, 15.0, 372.5, 2490.0, 4990.0})
     for (int slice : {1, 37, 64})
     {
       DelayLine bySample, byRun;
       PingPongDelay pingBySample, pingByRun;
-      for (DelayLine* line : {&bySample, &byRun})
-      {
-        line->SetSampleRate(100);
-        line->SetDelay(ms);
-        line->SetFeedback(0.7);
-        line->SetMix(0.4);
-      }
-      for (PingPongDelay* line : {&pingBySample, &pingByRun})
-      {
-        line->SetSampleRate(100);
-        line->SetDelay(ms);
-        line->SetFeedback(0.7);
-        line->SetMix(0.4);
-      }
+      SetShortLines<DelayLine>({&bySample, &byRun}, ms, 0.4);
+      SetShortLines<PingPongDelay>({&pingBySample, &pingByRun}, ms, 0.4);
       std::vector<double> out(in.size()), a(in.size()), b(in.size());
       for (size_t start = 0; start < in.size(); start += size_t(slice))
       {
@@ -169,6 +178,95 @@ TEST(DelayLine, RunsMatchSampleBySampleAcrossWraps)
         pingBySample.Process(in[i], in[i], expectA, expectB);
         ASSERT_EQ(a[i], expectA) << ms << " ms, slices of " << slice << ", at " << i;
         ASSERT_EQ(b[i], expectB) << ms << " ms, slices of " << slice << ", at " << i;
+      }
+    }
+}
+
+// At mix 0 the feed alone leaves the lines as the run form does: where it says every tap was finite
+// the run form's output is the input to the bit, elsewhere MixFed gives that output; the echoes that
+// follow once the mix comes up are alike. Short lines as above, an infinity and a NaN passing through,
+// delays up to the longest (where the feed declines and the run form goes on).
+TEST(DelayLine, FeedAloneLeavesTheLinesAsTheRunForm)
+{
+  std::vector<double> in = Noise(1733);
+  in[300] = INFINITY;
+  in[900] = NAN;
+  // To the bit; a NaN's sign and payload follow the compiler's order of operands, in the run form too.
+  const auto bits = [](double x)
+  {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return std::isnan(x) ? uint64_t(1) : b;
+  };
+  for (double ms : {4.0, 10.0, 15.0, 372.5, 2490.0, 4990.0})
+    for (int slice : {1, 37, 64})
+    {
+      DelayLine run, fed;
+      PingPongDelay pingRun, pingFed;
+      SetShortLines<DelayLine>({&run, &fed}, ms, 0.0);
+      SetShortLines<PingPongDelay>({&pingRun, &pingFed}, ms, 0.0);
+      std::vector<double> out(in.size()), a(in.size()), b(in.size());
+      std::vector<double> expect(in.size()), expectA(in.size()), expectB(in.size());
+      int finiteFeeds = 0, otherFeeds = 0;
+      for (size_t start = 0; start < in.size(); start += size_t(slice))
+      {
+        const int n = int(std::min(in.size() - start, size_t(slice)));
+        const double* x = in.data() + start;
+        run.Process(x, expect.data() + start, n);
+        pingRun.Process(x, expectA.data() + start, expectB.data() + start, n);
+        if (fed.FeedsAlone(n))
+        {
+          const int32_t read = fed.ReadIndex();
+          if (fed.Feed(x, n))
+            std::copy(x, x + n, out.begin() + long(start)), ++finiteFeeds;
+          else
+            fed.MixFed(read, x, out.data() + start, n), ++otherFeeds;
+        }
+        else
+          fed.Process(x, out.data() + start, n);
+        if (pingFed.FeedsAlone(n))
+        {
+          const int32_t readA = pingFed.ReadIndexA(), readB = pingFed.ReadIndexB();
+          if (pingFed.Feed(x, n))
+          {
+            std::copy(x, x + n, a.begin() + long(start));
+            std::copy(x, x + n, b.begin() + long(start));
+          }
+          else
+            pingFed.MixFed(readA, readB, x, a.data() + start, b.data() + start, n);
+        }
+        else
+          pingFed.Process(x, a.data() + start, b.data() + start, n);
+      }
+      for (size_t i = 0; i < in.size(); ++i)
+      {
+        ASSERT_EQ(bits(out[i]), bits(expect[i])) << ms << " ms, slices of " << slice << ", at " << i;
+        ASSERT_EQ(bits(a[i]), bits(expectA[i])) << ms << " ms, slices of " << slice << ", at " << i;
+        ASSERT_EQ(bits(b[i]), bits(expectB[i])) << ms << " ms, slices of " << slice << ", at " << i;
+      }
+      // The short delays meet the infinity and the NaN in their taps; the longest declines.
+      if (ms == 15.0)
+      {
+        EXPECT_GT(finiteFeeds, 0) << slice;
+        EXPECT_GT(otherFeeds, 0) << slice;
+      }
+      if (ms == 4990.0)
+      {
+        EXPECT_EQ(finiteFeeds + otherFeeds, 0) << slice;
+      }
+      // The echoes of the lines' contents once the mix comes up.
+      for (DelayLine* line : {&run, &fed})
+        line->SetMix(0.4);
+      for (PingPongDelay* line : {&pingRun, &pingFed})
+        line->SetMix(0.4);
+      for (int i = 0; i < 600; ++i)
+      {
+        double runA, runB, fedA, fedB;
+        pingRun.Process(0.25, 0.25, runA, runB);
+        pingFed.Process(0.25, 0.25, fedA, fedB);
+        ASSERT_EQ(bits(run.Process(0.25)), bits(fed.Process(0.25))) << ms << " ms, slices of " << slice;
+        ASSERT_EQ(bits(runA), bits(fedA)) << ms << " ms, slices of " << slice;
+        ASSERT_EQ(bits(runB), bits(fedB)) << ms << " ms, slices of " << slice;
       }
     }
 }
