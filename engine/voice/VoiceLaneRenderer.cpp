@@ -26,11 +26,14 @@ VoiceLaneRenderer::VoiceLaneRenderer(const VoiceSharedState& shared, const FmLan
 // Measured on the units' kernels: the path from one sample to the next is the cost of a few voices,
 // and a vector costs about as much with its lanes empty as full. So a voice alone runs its operators
 // side by side in four lanes, in the widest unit (the same four lanes in every unit, its best
-// instructions); two to four voices do so together while one unit's vector holds them all, in the
-// narrowest that does (a wider unit's gathers cost more); more voices run side by side in the
-// narrowest unit they fill (of units as wide, the later, better one). The portable code renders the
+// instructions); two voices do so together in one 256-bit vector (a 512-bit vector of three or four
+// voices' operators took about 5 % longer than those voices side by side in 128-bit lanes); more
+// voices run side by side in the narrowest unit they fill (of units as wide, the later, better one). The portable code renders the
 // voices one by one: of its lanes of a single float, four-operator FM costs more (about 4 % in time,
 // 10 % in instructions at 16 voices), though a single sine costs less.
+// Floats in the widest vector that several voices' operators share.
+constexpr int kWidestSharedOperatorVector = 8;
+
 void VoiceLaneRenderer::ChooseForms()
 {
   const auto voiceLanes = [](const FmLaneKernel& kernel)
@@ -44,6 +47,7 @@ void VoiceLaneRenderer::ChooseForms()
     {
       const FmLaneKernel& kernel = mKernels[static_cast<size_t>(i)];
       if (!kernel.mRenderOperators || kernel.mOperatorVoices < count) continue;
+      if (count > 1 && kernel.mWidth > kWidestSharedOperatorVector) continue;
       if (count > 1 && operators >= 0 &&
           kernel.mOperatorVoices > mKernels[static_cast<size_t>(operators)].mOperatorVoices)
         continue;

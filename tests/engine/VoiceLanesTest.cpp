@@ -398,6 +398,8 @@ TEST(VoiceLanes, TheFormFollowsTheNumberOfVoices)
       ASSERT_NE(kernel.mRenderOperators, nullptr);
       EXPECT_GE(kernel.mOperatorVoices, count);
       EXPECT_LE(count, FmOperatorLanes::kMaxVoices);
+      // Several voices share no vector wider than 256 bits: slower there than in voice lanes.
+      if (count > 1) EXPECT_LE(kernel.mWidth, 8) << count;
     }
     if (choice.mForm != EForm::kVoiceLanes) continue;
     EXPECT_GE(kernel.mWidth, 2) << count;
