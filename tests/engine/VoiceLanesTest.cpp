@@ -399,7 +399,10 @@ TEST(VoiceLanes, TheFormFollowsTheNumberOfVoices)
       EXPECT_GE(kernel.mOperatorVoices, count);
       EXPECT_LE(count, FmOperatorLanes::kMaxVoices);
       // Several voices share no vector wider than 256 bits: slower there than in voice lanes.
-      if (count > 1) EXPECT_LE(kernel.mWidth, 8) << count;
+      if (count > 1)
+      {
+        EXPECT_LE(kernel.mWidth, 8) << count;
+      }
     }
     if (choice.mForm != EForm::kVoiceLanes) continue;
     EXPECT_GE(kernel.mWidth, 2) << count;
