@@ -42,53 +42,23 @@ protected:
   {
     KORVA_REQUIRE_MODULE();
     KORVA_REQUIRE_XVFB();
-    // The module first: it points XDG_DATA_HOME at the test process's folder, which this test's own
-    // replaces while it runs.
-    mModule = e2e::LoadModule();
-    ASSERT_TRUE(mModule);
-    std::string pattern = (fs::temp_directory_path() / "korva-demo-presets-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mHome = pattern;
-    if (const char* old = std::getenv("XDG_DATA_HOME")) mOldHome = old;
-    setenv("XDG_DATA_HOME", mHome.c_str(), 1);
-
+    ASSERT_NO_FATAL_FAILURE(LoadModuleWithOwnHome());
     // The step of make run that installs them.
-    const fs::path presets = mHome / "Tallowick" / "Korva" / "Presets";
     const e2e::CommandResult install = e2e::RunCommand(
         e2e::ShellQuote(std::string(KORVA_SOURCE_DIR) + "/tools/install-presets.sh") + " " +
-        e2e::ShellQuote(presets.string()) + " 2>&1");
+        e2e::ShellQuote(mHome->Presets().string()) + " 2>&1");
     ASSERT_EQ(install.exitCode, 0) << install.output;
     EXPECT_NE(install.output.find("5 installed"), std::string::npos) << install.output;
 
     ASSERT_NO_FATAL_FAILURE(OpenParent(1100, 800));
-    mHost = std::make_unique<testhost::Host>();
-    mInstance = e2e::CreateInstance(*mModule, *mHost);
-    ASSERT_TRUE(mInstance);
+    ASSERT_NO_FATAL_FAILURE(CreateOwnInstance());
     ASSERT_TRUE(mInstance->Activate(48000, 1, 512));
     ASSERT_TRUE(mInstance->StartProcessing());
     mGui = mInstance->Extensions().gui;
     ASSERT_NO_FATAL_FAILURE(ShowEditor(mGui, 5));
   }
 
-  void TearDown() override
-  {
-    KorvaWindowFixture::TearDown();
-    if (mHome.empty()) return;
-    if (mOldHome.empty())
-      unsetenv("XDG_DATA_HOME");
-    else
-      setenv("XDG_DATA_HOME", mOldHome.c_str(), 1);
-    std::error_code ignored;
-    fs::remove_all(mHome, ignored);
-  }
-
-  void Click(int x, int y)
-  {
-    MoveTo(x, y);
-    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-    Pump(3);
-  }
+  void Click(int x, int y) { KorvaWindowFixture::Click(mChild, x, y); }
 
   // The preset the plug-in holds, as the host's state says.
   CurrentPreset Current()
@@ -122,8 +92,6 @@ protected:
     return out;
   }
 
-  fs::path mHome;
-  std::string mOldHome;
   const clap_plugin_gui* mGui = nullptr;
 };
 
